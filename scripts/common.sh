@@ -1,0 +1,46 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages the project needs
+# and configures a build folder.
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Packages for building, testing and running Veltrone on Debian 12.
+PACKAGES=(
+  g++ cmake pkg-config make
+  qt6-base-dev qt6-qpa-plugins    # Qt 6 Widgets, offscreen platform for the GUI tests
+  libsdl2-dev                     # sound output
+  libsimpleini-dev                # ini files
+  libcli11-dev                    # command line of veltrone-batch
+  libgtest-dev libgmock-dev       # tests
+  libbenchmark-dev                # benchmarks
+)
+
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Veltrone needs these Debian packages (or your system's equivalents): ${missing[*]}" >&2
+    echo "This system has no apt-get; install them by hand and run this script again." >&2
+    exit 1
+  fi
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Missing packages: ${missing[*]}" >&2
+      echo "Run this script as root, or install them with: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+build_jobs() { nproc 2>/dev/null || echo 2; }

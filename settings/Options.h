@@ -1,0 +1,59 @@
+#pragma once
+// Every user setting in one record, read from and written to the settings file
+// "Veltrone.ini". The file also carries the main frequency of the main window.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IniFile;
+
+// The program's version, recorded in the settings file.
+inline constexpr double ProgramVersion = 0.65;
+
+class TOptions {
+ public:
+  std::string TempFolder;
+  std::string ProtocolFolder;
+  std::string BatchFolder;
+  std::string LastProfilePath;
+  double SoundDuration = 3;
+  bool AutoSoundDuration = true;
+  double TransitionTime = 0;
+  double DeltaFrequency = 1;
+  std::shared_ptr<::IniFile> IniFile;
+  bool HideFrequency = false;
+  int32_t LeftMouseButtonTask = 0;
+  int32_t RightMouseButtonTask = 0;
+  bool ChangeFrequency = true;
+  double BatchStartFrequency = 1;
+  double BatchEndFrequency = 98;
+  double BatchFrequencyStep = 1;
+  double BatchDuration = 30;
+  double BatchTransitionTime = 0.2;
+  std::string BatchFilenamePostfix = "Test";
+  double StimulationFrequency = 100;
+  double StimulationTime = 60;
+  double StimulationVolume = 0.5;
+  bool EnvOn = true;
+  double EnvPeaksPerSecond = 6;
+  double EnvMinHeight = 0.3;
+  double EnvMaxHeight = 0.6;
+  double EnvMinLength = 0;
+  double EnvMaxLength = 0.2;
+  double EnvMinTransition = 0.03;
+  double EnvMaxTransition = 0.08;
+  double EnvSpeed = 1;
+  bool AboutBoxShowed = false;
+  double Version = 0;
+
+  // Opens the settings file (SettingsFilePath()) and reads every key, with defaults,
+  // also "Sound"/"Frequency" into the main frequency.
+  void Load();
+  // Writes every key and the main frequency back; reports a failure itself.
+  void Save();
+};
+
+// The one settings record, and the main frequency of the main window in hertz.
+extern TOptions Options;
+extern double Frequency;

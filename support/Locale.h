@@ -1,0 +1,26 @@
+#pragma once
+// The locale formats the program uses: the decimal separator (settings file, profile
+// files, batch file names), today's date in the short date format and the time of day
+// in the long time format (protocol files, default file names). The GUI sets them from
+// the system locale at start; the command-line tools take the C library's locale;
+// tests set fixed values.
+
+#include <functional>
+#include <string>
+
+struct LocaleFormats {
+  char DecimalSeparator = '.';
+  std::function<std::string()> ShortDateNow;  // e.g. "14.12.2024"
+  std::function<std::string()> LongTimeNow;   // e.g. "14:03:27"
+};
+
+const LocaleFormats& CurrentLocale();
+void SetLocale(LocaleFormats Formats);
+
+// The formats of the C library's current locale (setlocale): its decimal point and
+// the %x and %X forms of strftime.
+LocaleFormats CLibraryLocale();
+
+char DecimalSeparator();
+std::string ShortDateNow();
+std::string LongTimeNow();

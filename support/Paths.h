@@ -1,0 +1,31 @@
+#pragma once
+// Paths, file names and folders in the platform's path syntax (on Linux "/" separates
+// folders and there are no drives; a leading "//" is kept as a network path is).
+
+#include <cstdint>
+#include <string>
+
+// The separator of folders in paths: '/' on Linux and macOS, '\\' on Windows.
+char PathDelimiter();
+
+std::string TrimBlanks(const std::string& Text);
+std::string TrimFolderName(const std::string& Folder);
+std::string NormalizeFolderName(const std::string& Folder);
+void CutToFolder(std::string& Path);
+std::string ExtractFolder(const std::string& Path);
+std::string ExtractName(const std::string& Path);
+std::string ExtractExtension(const std::string& Path);
+std::string StripExtension(const std::string& Path);
+std::string UniqueFileName(const std::string& Path);
+bool IsExistingFile(const std::string& Path);
+bool IsExistingFolder(const std::string& Path);
+bool IsFileNameChar(char C);
+bool CheckPathName(const std::string& Path, std::string& Reason);
+std::string MakeFileName(const std::string& Text);
+std::string DateForFileName();
+bool CreateFolderPath(const std::string& Folder);
+// 0 when the folder can be used, 1 otherwise; Folder is cleaned in place.
+int32_t CheckFolder(std::string& Folder, const std::string& Description);
+
+// Asks "File ... exists! Overwrite?" when Path names an existing file.
+bool ConfirmOverwrite(const std::string& Path);

@@ -1,0 +1,19 @@
+#pragma once
+// I/O result codes of file operations and their messages.
+
+#include <cstdint>
+#include <string>
+
+// The text of an I/O result code ("Path not found", ..., "Error Nr. 32").
+std::string IOErrorText(int32_t Code);
+
+// The I/O result code for a C library errno value (ENOENT on a folder: 3, ...).
+int32_t IOCodeFromErrno(int Error, bool FolderMissing);
+
+// The result code of the last file operation; reading it clears it.
+int32_t IOResult();
+void SetIOResult(int32_t Code);
+
+// When the last file operation failed: an "IOError" box with What, two line breaks,
+// the code's text and a full stop; answers true. Otherwise false.
+bool CheckIOResult(const std::string& What);
