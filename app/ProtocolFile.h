@@ -1,0 +1,34 @@
+#pragma once
+// The protocol text file: three header lines, then one line per saved frequency (time,
+// tab, frequency). Single-byte text with CR LF line ends. Every line is flushed to disk
+// before the append returns, so an abrupt end of the program loses no saved match.
+// Every failure is reported in an error box naming the file and the reason.
+
+#include <cstdio>
+#include <string>
+
+class TProtocolFile {
+ public:
+  TProtocolFile() = default;
+  ~TProtocolFile();
+  TProtocolFile(const TProtocolFile&) = delete;
+  TProtocolFile& operator=(const TProtocolFile&) = delete;
+
+  // Creates (or empties) FileName and writes the header with Date. False after an error
+  // box; no file is open then.
+  bool Create(const std::string& FileName, const std::string& Date);
+  // Appends "Time<tab>FrequencyText". False after an error box; the file stays open.
+  bool AppendLine(const std::string& Time, const std::string& FrequencyText);
+  // Closes the file. False after an error box; the file counts as closed all the same.
+  bool Close();
+
+  bool IsOpen() const { return File != nullptr; }
+  const std::string& FileName() const { return Name; }
+
+ private:
+  bool WriteAndFlush(const std::string& Text);
+  void ReportError(const std::string& What, int Error) const;
+
+  std::FILE* File = nullptr;
+  std::string Name;
+};

@@ -1,0 +1,95 @@
+#include "app/ProtocolFile.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/TestHome.h"
+
+namespace {
+
+const std::string Header =
+    "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n";
+
+TEST(ProtocolFile, WritesHeaderAndEachLineAtOnce) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = TestHomeFolder() + "/HumProtocol.txt";
+  TProtocolFile Protocol;
+  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  EXPECT_EQ(ReadWholeFile(Name), Header);
+  ASSERT_TRUE(Protocol.AppendLine("14:03:27", "63.00"));
+  // On disk before the file is closed.
+  EXPECT_EQ(ReadWholeFile(Name), Header + "14:03:27\t63.00\r\n");
+  ASSERT_TRUE(Protocol.AppendLine("14:04:01", "58.50"));
+  EXPECT_TRUE(Protocol.Close());
+  EXPECT_FALSE(Protocol.IsOpen());
+  EXPECT_EQ(ReadWholeFile(Name), Header + "14:03:27\t63.00\r\n14:04:01\t58.50\r\n");
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST(ProtocolFile, CreateReplacesAnExistingFile) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = TestHomeFolder() + "/Old.txt";
+  WriteWholeFile(Name, "a much longer text that was there before the protocol started");
+  TProtocolFile Protocol;
+  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  EXPECT_EQ(ReadWholeFile(Name), Header);
+}
+
+struct CreateFailure {
+  const char* Path;  // below the test home; "/dev/full" as it stands
+  const char* Reason;
+};
+
+class ProtocolFileCreateFailure : public testing::TestWithParam<CreateFailure> {};
+
+TEST_P(ProtocolFileCreateFailure, ReportsFileAndReasonAndStaysClosed) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Path = GetParam().Path;
+  const std::string Name = Path.starts_with("/dev/") ? Path : TestHomeFolder() + Path;
+  std::filesystem::create_directory(TestHomeFolder() + "/Folder");
+  TProtocolFile Protocol;
+  EXPECT_FALSE(Protocol.Create(Name, "14.12.2024"));
+  EXPECT_FALSE(Protocol.IsOpen());
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  const MessageBoxRequest& Box = Dialogs.Boxes[0].Request;
+  EXPECT_EQ(Box.Caption, "Error");
+  EXPECT_EQ(Box.Icon, BoxIcon::Error);
+  EXPECT_NE(Box.Text.find("\r\r" + Name + "\r\r" + GetParam().Reason + "."), std::string::npos)
+      << Box.Text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProtocolFileCreateFailure,
+    testing::Values(CreateFailure{"/Missing/HumProtocol.txt", "No such file or directory"},
+                    CreateFailure{"/Folder", "Is a directory"},
+                    CreateFailure{"/dev/full", "No space left on device"}));
+
+// A file size limit makes the next line fail to reach the disk.
+TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = TestHomeFolder() + "/HumProtocol.txt";
+  TProtocolFile Protocol;
+  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  rlimit Saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
+  rlimit Small = Saved;
+  Small.rlim_cur = Header.size() + 3;
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const bool Appended = Protocol.AppendLine("14:03:27", "63.00");
+  setrlimit(RLIMIT_FSIZE, &Saved);
+  std::signal(SIGXFSZ, OldHandler);
+
+  EXPECT_FALSE(Appended);
+  EXPECT_TRUE(Protocol.IsOpen());
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
+  EXPECT_NE(Dialogs.Boxes[0].Request.Text.find(Name + "\r\rFile too large."), std::string::npos)
+      << Dialogs.Boxes[0].Request.Text;
+}
+
+}  // namespace
