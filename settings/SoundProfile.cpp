@@ -1,0 +1,63 @@
+#include "settings/SoundProfile.h"
+
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "support/MessageBoxes.h"
+
+namespace {
+
+struct ProfileFloat {
+  const char* Key;
+  double TOptions::*Field;
+};
+
+const char* const SoundSection = "Sound";
+const char* const EnvelopeSection = "Envelope";
+
+// The keys of the profile in the order they are read and written; "Frequency" comes
+// after the sound keys, "On" before the envelope keys.
+const ProfileFloat SoundKeys[] = {
+    {"Sound Duration", &TOptions::SoundDuration},
+    {"Transition Time", &TOptions::TransitionTime},
+};
+const char* const FrequencyKey = "Frequency";
+const char* const EnvOnKey = "On";
+const ProfileFloat EnvelopeKeys[] = {
+    {"Peaks Per Second", &TOptions::EnvPeaksPerSecond},
+    {"Min Height", &TOptions::EnvMinHeight},
+    {"Max Height", &TOptions::EnvMaxHeight},
+    {"Min Length", &TOptions::EnvMinLength},
+    {"Max Length", &TOptions::EnvMaxLength},
+    {"Min Transition", &TOptions::EnvMinTransition},
+    {"Max Transition", &TOptions::EnvMaxTransition},
+    {"Speed", &TOptions::EnvSpeed},
+};
+
+// The main frequency when a profile does not hold one, as in the settings file.
+const double DefaultMainFrequency = 60;
+
+}  // namespace
+
+void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& MainFrequency) {
+  const TOptions Defaults;
+  const IniFile Profile(FileName);
+  for (const ProfileFloat& Entry : SoundKeys)
+    Target.*Entry.Field = Profile.ReadFloat(SoundSection, Entry.Key, Defaults.*Entry.Field);
+  MainFrequency = Profile.ReadFloat(SoundSection, FrequencyKey, DefaultMainFrequency);
+  Target.EnvOn = Profile.ReadBool(EnvelopeSection, EnvOnKey, Defaults.EnvOn);
+  for (const ProfileFloat& Entry : EnvelopeKeys)
+    Target.*Entry.Field = Profile.ReadFloat(EnvelopeSection, Entry.Key, Defaults.*Entry.Field);
+}
+
+bool WriteSoundProfile(const std::string& FileName, const TOptions& Source, double MainFrequency) {
+  IniFile Profile(FileName);
+  for (const ProfileFloat& Entry : SoundKeys)
+    Profile.WriteFloat(SoundSection, Entry.Key, Source.*Entry.Field);
+  Profile.WriteFloat(SoundSection, FrequencyKey, MainFrequency);
+  Profile.WriteBool(EnvelopeSection, EnvOnKey, Source.EnvOn);
+  for (const ProfileFloat& Entry : EnvelopeKeys)
+    Profile.WriteFloat(EnvelopeSection, Entry.Key, Source.*Entry.Field);
+  if (Profile.UpdateFile()) return true;
+  ErrorBox("Could not write Options into\r\r" + FileName, "Error");
+  return false;
+}

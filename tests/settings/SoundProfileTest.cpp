@@ -1,0 +1,148 @@
+#include "settings/SoundProfile.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "support/Locale.h"
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/TestHome.h"
+
+namespace {
+
+// The sound and envelope values a profile carries, for comparing whole profiles.
+struct ProfileValues {
+  double SoundDuration, TransitionTime, Frequency;
+  bool EnvOn;
+  double PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition,
+      MaxTransition, Speed;
+  bool operator==(const ProfileValues&) const = default;
+};
+
+ProfileValues ValuesOf(const TOptions& O, double MainFrequency) {
+  return {O.SoundDuration,   O.TransitionTime, MainFrequency,     O.EnvOn,
+          O.EnvPeaksPerSecond, O.EnvMinHeight, O.EnvMaxHeight,    O.EnvMinLength,
+          O.EnvMaxLength,    O.EnvMinTransition, O.EnvMaxTransition, O.EnvSpeed};
+}
+
+const ProfileValues Defaults{3, 0, 60, true, 6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1};
+
+// Options with a value other than the default in every profile field.
+TOptions Changed() {
+  TOptions O;
+  O.SoundDuration = 2.5;
+  O.TransitionTime = 0.125;
+  O.EnvOn = false;
+  O.EnvPeaksPerSecond = 3.75;
+  O.EnvMinHeight = 0.1;
+  O.EnvMaxHeight = 0.9;
+  O.EnvMinLength = 0.05;
+  O.EnvMaxLength = 0.4;
+  O.EnvMinTransition = 0.01;
+  O.EnvMaxTransition = 0.15;
+  O.EnvSpeed = 2;
+  return O;
+}
+
+std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Name; }
+
+TEST(SoundProfile, RoundTripRestoresEveryValueInKeyOrder) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = InHome("Soundprofile_1.vt");
+  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 63.25));
+
+  TOptions Read;
+  double MainFrequency = 0;
+  ReadSoundProfile(Name, Read, MainFrequency);
+  EXPECT_EQ(ValuesOf(Read, MainFrequency), ValuesOf(Changed(), 63.25));
+
+  const std::string Text = ReadWholeFile(Name);
+  size_t Position = 0;
+  for (const char* Key : {"[Sound]", "Sound Duration", "Transition Time", "Frequency",
+                          "[Envelope]", "On", "Peaks Per Second", "Min Height", "Max Height",
+                          "Min Length", "Max Length", "Min Transition", "Max Transition",
+                          "Speed"}) {
+    const size_t Found = Text.find(Key, Position);
+    ASSERT_NE(Found, std::string::npos) << Key << " in order in\n" << Text;
+    Position = Found;
+  }
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST(SoundProfile, WritingKeepsTheOtherLinesOfAnExistingFile) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = InHome("Veltrone.ini");
+  WriteWholeFile(Name,
+                 "[Paths]\nTemp Folder=/somewhere\n[Sound]\nVolume=5\nFrequency=1\n"
+                 "[Envelope]\nSpeed=7\n[Batch]\nFilename Postfix=Test\n");
+  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 41));
+
+  const IniFile Written(Name);
+  EXPECT_EQ(Written.ReadString("Paths", "Temp Folder", ""), "/somewhere");
+  EXPECT_EQ(Written.ReadString("Sound", "Volume", ""), "5");
+  EXPECT_EQ(Written.ReadString("Batch", "Filename Postfix", ""), "Test");
+  EXPECT_EQ(Written.ReadFloat("Sound", "Frequency", 0), 41);
+  EXPECT_EQ(Written.ReadFloat("Envelope", "Speed", 0), 2);
+}
+
+TEST(SoundProfile, OnAt0ClearsTheEnvelopeAndKeepsItsValues) {
+  const std::string Name = InHome("Off.vt");
+  WriteWholeFile(Name, "[Envelope]\nOn=0\nPeaks Per Second=2\nSpeed=3\n");
+  TOptions Read;
+  double MainFrequency = 0;
+  ReadSoundProfile(Name, Read, MainFrequency);
+  EXPECT_FALSE(Read.EnvOn);
+  EXPECT_EQ(Read.EnvPeaksPerSecond, 2);
+  EXPECT_EQ(Read.EnvSpeed, 3);
+}
+
+TEST(SoundProfile, CommaValuesReadWithAPointTakeTheirDefaults) {
+  LocaleFormats Comma;
+  Comma.DecimalSeparator = ',';
+  SetLocale(Comma);
+  const std::string Name = InHome("Comma.vt");
+  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 63.25));
+  EXPECT_NE(ReadWholeFile(Name).find("2,5"), std::string::npos);
+
+  LocaleFormats Point;
+  Point.DecimalSeparator = '.';
+  SetLocale(Point);
+  TOptions Read = Changed();
+  double MainFrequency = 0;
+  ReadSoundProfile(Name, Read, MainFrequency);
+  // Whole numbers convert either way; every fraction falls back to its default.
+  ProfileValues Expected = Defaults;
+  Expected.EnvOn = false;
+  Expected.Speed = 2;
+  EXPECT_EQ(ValuesOf(Read, MainFrequency), Expected);
+}
+
+TEST(SoundProfile, GarbageOrMissingFilesGiveTheDefaults) {
+  std::filesystem::create_directory(InHome("Folder.vt"));
+  WriteWholeFile(InHome("Garbage.vt"), std::string("\0\xff[[[\n=\n[Sound\nFrequency==x\n", 26));
+  WriteWholeFile(InHome("Words.vt"),
+                 "[Sound]\nSound Duration=long\nFrequency=\n[Envelope]\nOn=yes\nSpeed=1e999x\n");
+  for (const char* File : {"Missing.vt", "Folder.vt", "Garbage.vt", "Words.vt"}) {
+    TOptions Read = Changed();
+    double MainFrequency = 5;
+    ReadSoundProfile(InHome(File), Read, MainFrequency);
+    EXPECT_EQ(ValuesOf(Read, MainFrequency), Defaults) << File;
+  }
+}
+
+TEST(SoundProfile, FailedWriteIsReported) {
+  std::filesystem::create_directory(InHome("Folder.vt"));
+  WriteWholeFile(InHome("Plain.txt"), "a file, not a folder");
+  for (const std::string& Name : {InHome("Plain.txt/P.vt"), InHome("Folder.vt")}) {
+    ScriptedUserDialogs Dialogs;
+    EXPECT_FALSE(WriteSoundProfile(Name, Changed(), 60));
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u) << Name;
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not write Options into\r\r" + Name);
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  }
+}
+
+}  // namespace
