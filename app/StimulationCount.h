@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-// StimulationTime (seconds) in ticks of IntervalMs, rounded to the nearest whole number
+// Seconds in ticks of IntervalMs, rounded to the nearest whole number
 // (halves to the even one); limited to 0 .. INT32_MAX (a NaN gives 0).
-int32_t StimulationTickTotal(double StimulationTime, int32_t IntervalMs);
+int32_t TickTotalFor(double Seconds, int32_t IntervalMs);
 
 // Ticks / Total in percent, rounded (halves to the even one); 100 when Total is 0 or
 // less, since such a stimulation ends at its first tick.
-int32_t StimulationPercent(int32_t Ticks, int32_t Total);
+int32_t TickPercent(int32_t Ticks, int32_t Total);

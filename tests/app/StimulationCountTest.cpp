@@ -17,7 +17,7 @@ TEST(StimulationCount, TickTotalIsTheTimeInIntervalsRoundedHalfToEven) {
                         {0, 0},       {-3, 0},         {NAN, 0},
                         {1e300, std::numeric_limits<int32_t>::max()}};
   for (const Case& C : Cases)
-    EXPECT_EQ(StimulationTickTotal(C.Seconds, 10), C.Expected) << C.Seconds << " s";
+    EXPECT_EQ(TickTotalFor(C.Seconds, 10), C.Expected) << C.Seconds << " s";
 }
 
 TEST(StimulationCount, PercentRoundsHalfToEvenAndSurvivesATotalOf0) {
@@ -29,7 +29,7 @@ TEST(StimulationCount, PercentRoundsHalfToEvenAndSurvivesATotalOf0) {
   const Case Cases[] = {{3000, 6000, 50}, {1, 6000, 0},   {6000, 6000, 100}, {1, 8, 12},
                         {3, 8, 38},       {1, 200, 0},    {3, 200, 2},       {1, 0, 100}};
   for (const Case& C : Cases)
-    EXPECT_EQ(StimulationPercent(C.Ticks, C.Total), C.Expected) << C.Ticks << "/" << C.Total;
+    EXPECT_EQ(TickPercent(C.Ticks, C.Total), C.Expected) << C.Ticks << "/" << C.Total;
 }
 
 }  // namespace
