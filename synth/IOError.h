@@ -7,7 +7,9 @@
 // The text of an I/O result code ("Path not found", ..., "Error Nr. 32").
 std::string IOErrorText(int32_t Code);
 
-// The I/O result code for a C library errno value (ENOENT on a folder: 3, ...).
+// The I/O result code for a C library errno value: a missing file 2 (3 when its folder is
+// missing), no right to write or a read-only file system 5, a full disk 101, ...; an errno
+// value without a code of its own gives 1000 + the value.
 int32_t IOCodeFromErrno(int Error, bool FolderMissing);
 
 // The result code of the last file operation; reading it clears it.

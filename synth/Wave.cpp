@@ -1,0 +1,214 @@
+#include "synth/Wave.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <string>
+
+#include "support/MessageBoxes.h"
+#include "synth/SampleRounding.h"
+
+namespace {
+
+// Every sample is defined in extended precision: gain, phase and value as long doubles,
+// pi at full long double precision, sinl, then rounded half to even. That exact value is
+// computed here for one sample; the fast path below falls back to it near a tie.
+class ExactSine {
+ public:
+  ExactSine(double Frequency, double Amplitude, long double RampLength, int64_t SampleCount,
+            int32_t SampleRate)
+      : Frequency(Frequency), Amplitude(Amplitude), RampLength(RampLength),
+        SampleCount(SampleCount), SampleRate(SampleRate) {}
+
+  int16_t Sample(int64_t I) const {
+    long double Gain = 1;
+    if (I < RampLength) Gain = static_cast<long double>(I) / RampLength;
+    const int64_t ToEnd = SampleCount - 1 - I;
+    if (ToEnd < RampLength) Gain = static_cast<long double>(ToEnd) / RampLength;
+    const long double Phase =
+        ((static_cast<long double>(I) * Frequency) / SampleRate) * 2 * std::numbers::pi_v<long double>;
+    const long double Value = ((32768.0L * Amplitude) * Gain) * std::sin(Phase);
+    return RoundToSample(Value);
+  }
+
+ private:
+  long double Frequency;
+  long double Amplitude;
+  long double RampLength;
+  int64_t SampleCount;
+  long double SampleRate;
+};
+
+// sin(X * pi / 2) for |X| < 2^40, in double: X is split into a whole number of quarter
+// turns Q (exactly) and a rest R in [-1/2, 1/2]; sin or cos of R * pi / 2 then comes from
+// its Taylor polynomial, whose truncation error on [-pi/4, pi/4] stays below 2^-57. The
+// result is within 4 * 2^-53 of the true sine of the (rounded) argument.
+inline double SinOfQuarterTurns(double X) {
+  constexpr double Shift = 0x1.8p52;
+  const double Shifted = X + Shift;
+  const double Q = Shifted - Shift;
+  const uint64_t Quadrant = std::bit_cast<uint64_t>(Shifted);  // low bits: Q mod 4
+  const double R = (X - Q) * (std::numbers::pi / 2);
+  const double R2 = R * R;
+  const double Sin =
+      R + R * R2 *
+              (-1.0 / 6 +
+               R2 * (1.0 / 120 +
+                     R2 * (-1.0 / 5040 +
+                           R2 * (1.0 / 362880 +
+                                 R2 * (-1.0 / 39916800 +
+                                       R2 * (1.0 / 6227020800 + R2 * (-1.0 / 1307674368000)))))));
+  const double Cos =
+      1.0 + R2 * (-1.0 / 2 +
+                  R2 * (1.0 / 24 +
+                        R2 * (-1.0 / 720 +
+                              R2 * (1.0 / 40320 +
+                                    R2 * (-1.0 / 3628800 +
+                                          R2 * (1.0 / 479001600 +
+                                                R2 * (-1.0 / 87178291200 +
+                                                      R2 * (1.0 / 20922789888000))))))));
+  const double Value = (Quadrant & 1) ? Cos : Sin;
+  return (Quadrant & 2) ? -Value : Value;
+}
+
+// Fills the samples in double precision. A double value is rounded like the exact one
+// unless a tie x.5 lies within Tolerance of it, which bounds the difference of the two:
+// the phase in turns carries at most 2 roundings of 2^-53 (2 * 2^-53 * Phase in radians),
+// the sine polynomial 4, the gain 3 and the two products 2 units of 2^-53, all relative to
+// 32768 * Amplitude; the long double side adds far less. Tolerance takes twice that and
+// more, and samples near a tie are computed again exactly.
+class FastSine {
+ public:
+  FastSine(const ExactSine& Exact, double Frequency, double Amplitude, double RampLength,
+           int64_t SampleCount, int32_t SampleRate)
+      : Exact(Exact),
+        QuartersPerSample(4 * (Frequency / SampleRate)),
+        Scale(32768.0 * Amplitude),
+        InverseRamp(1.0 / RampLength),
+        LastSample(SampleCount - 1) {
+    const double MaxPhase =
+        std::fabs(QuartersPerSample * static_cast<double>(LastSample)) * (std::numbers::pi / 2);
+    Tolerance = Scale * 0x1p-53 * (4 * MaxPhase + 32);
+  }
+
+  // Whether the quarter-turn reduction holds for every sample of the buffer.
+  static bool Covers(double Frequency, int64_t SampleCount, int32_t SampleRate) {
+    const double MaxQuarters = std::fabs(4 * (Frequency / SampleRate)) * static_cast<double>(SampleCount);
+    return MaxQuarters < 0x1p40;
+  }
+
+  void FadeIn(int16_t* Out, int64_t Begin, int64_t End) const {
+    Fill(Out, Begin, End, [this](int64_t I) { return static_cast<double>(I) * InverseRamp; });
+  }
+  void Full(int16_t* Out, int64_t Begin, int64_t End) const {
+    Fill(Out, Begin, End, [](int64_t) { return 1.0; });
+  }
+  void FadeOut(int16_t* Out, int64_t Begin, int64_t End) const {
+    Fill(Out, Begin, End,
+         [this](int64_t I) { return static_cast<double>(LastSample - I) * InverseRamp; });
+  }
+
+ private:
+  static constexpr int64_t BlockSize = 256;
+
+  template <class GainOf>
+  double Value(int64_t I, GainOf Gain) const {
+    return (Scale * Gain(I)) * SinOfQuarterTurns(static_cast<double>(I) * QuartersPerSample);
+  }
+
+  bool NearTie(double V) const { return 0.5 - std::fabs(V - RoundHalfEven(V)) <= Tolerance; }
+
+  template <class GainOf>
+  void Fill(int16_t* Out, int64_t Begin, int64_t End, GainOf Gain) const {
+    for (int64_t BlockBegin = Begin; BlockBegin < End; BlockBegin += BlockSize) {
+      const int64_t BlockEnd = std::min(End, BlockBegin + BlockSize);
+      bool AnyNearTie = false;
+      for (int64_t I = BlockBegin; I < BlockEnd; ++I) {
+        const double V = Value(I, Gain);
+        const double Rounded = std::clamp(RoundHalfEven(V), -32768.0, 32767.0);
+        Out[I] = static_cast<int16_t>(Rounded);
+        AnyNearTie |= NearTie(V);
+      }
+      if (!AnyNearTie) continue;
+      for (int64_t I = BlockBegin; I < BlockEnd; ++I)
+        if (NearTie(Value(I, Gain))) Out[I] = Exact.Sample(I);
+    }
+  }
+
+  const ExactSine& Exact;
+  double QuartersPerSample;
+  double Scale;
+  double InverseRamp;
+  int64_t LastSample;
+  double Tolerance;
+};
+
+void RefuseSinus(const std::string& Text) { ErrorBox("TWave.GenerateSinus\r\r" + Text, "Error"); }
+
+}  // namespace
+
+TWave::TWave() { UpdateByteRate(); }
+
+void TWave::UpdateByteRate() { ByteRate = (BitsPerSample / 8) * Channels * SampleRate; }
+
+void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, double Transition,
+                          int32_t& Status) {
+  Status = -1;
+  if (Channels != 1 && Channels != 2) {
+    RefuseSinus(std::to_string(Channels) + " channels are not supported.");
+    return;
+  }
+  if (BitsPerSample != 8 && BitsPerSample != 16) {
+    RefuseSinus(std::to_string(BitsPerSample) + " Bits per sample are not supported.");
+    return;
+  }
+  if (!(Amplitude >= 0 && Amplitude <= 1)) {
+    RefuseSinus("Amplitude must be between 0 and 1.");
+    return;
+  }
+  const long double Periods = std::rint(static_cast<long double>(Duration) * Frequency);
+  Duration = static_cast<double>(Periods / Frequency);
+  if (!(Duration > 0)) {
+    ErrorBox("The sound duration or the frequency\r\ris too small to generate at least ONE Sinuswave.",
+             "Error");
+    return;
+  }
+  const long double RampLength = std::rint(static_cast<long double>(SampleRate) * Transition);
+  const long double Samples = std::rint(static_cast<long double>(SampleRate) * Duration);
+  const int32_t BytesPerFrame = (BitsPerSample / 8) * Channels;
+  // A longer sound would not fit the 32-bit sizes of a WAV file.
+  if (!(Samples <= std::numeric_limits<int32_t>::max() / BytesPerFrame)) {
+    RefuseSinus("The sound duration is too long.");
+    return;
+  }
+
+  SampleCount = static_cast<int32_t>(Samples);
+  DataSize = SampleCount * BytesPerFrame;
+  Left.resize(SampleCount);
+  Right.resize(SampleCount);
+
+  const ExactSine Exact(Frequency, Amplitude, RampLength, SampleCount, SampleRate);
+  if (FastSine::Covers(Frequency, SampleCount, SampleRate)) {
+    // Fade-in for i < RampLength, fade-out (which wins) for SampleCount - 1 - i < RampLength.
+    // A NaN ramp length fades nowhere, as both comparisons fail.
+    const int64_t Count = SampleCount;
+    const auto Bounded = [Count](long double X) {
+      return X >= Count ? Count : (X > 0 ? static_cast<int64_t>(X) : int64_t{0});
+    };
+    const long double Ramp = std::isnan(RampLength) ? 0 : RampLength;
+    const int64_t FadeOutBegin = Bounded(Count - Ramp);
+    const int64_t FadeInEnd = std::min(Bounded(Ramp), FadeOutBegin);
+    const FastSine Fast(Exact, Frequency, Amplitude, static_cast<double>(RampLength), Count,
+                        SampleRate);
+    Fast.FadeIn(Left.data(), 0, FadeInEnd);
+    Fast.Full(Left.data(), FadeInEnd, FadeOutBegin);
+    Fast.FadeOut(Left.data(), FadeOutBegin, Count);
+  } else {
+    for (int32_t I = 0; I < SampleCount; ++I) Left[I] = Exact.Sample(I);
+  }
+  Right = Left;
+  Status = 0;
+}
