@@ -7,9 +7,17 @@
 
 // Parses Text as a number (three attempts: as typed, commas made points, points made
 // commas). Code 0 on success; the position of the first offending character (from 1),
-// or the length + 1 when the text ends too early, on failure; -1 for an empty text,
-// which leaves Value untouched.
+// or the length + 1 when the text ends too early, on failure; -1 for an empty text.
+// Value changes only on success.
 void ParseFloat(const std::string& Text, double& Value, int32_t& Code);
+
+// One locale-independent conversion: blanks, an optional sign, digits with an optional
+// Separator and fraction, an optional exponent (E or e, optional sign, digits), then the
+// end of the text; a missing number part counts as 0. Returns 0 and sets Value on
+// success; else the position of the first character that does not fit (from 1), the
+// length + 1 when the text ends too early, or the position of the number's first
+// character when it is too large for a double. Value changes only on success.
+int32_t ConvertFloat(const std::string& Text, char Separator, double& Value);
 
 // Text with every comma replaced by a point.
 std::string CommaToPoint(const std::string& Text);

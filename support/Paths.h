@@ -8,6 +8,8 @@
 // The separator of folders in paths: '/' on Linux and macOS, '\\' on Windows.
 char PathDelimiter();
 
+// Space, tab, line feed or carriage return.
+bool IsBlank(char C);
 std::string TrimBlanks(const std::string& Text);
 std::string TrimFolderName(const std::string& Folder);
 std::string NormalizeFolderName(const std::string& Folder);
