@@ -1,8 +1,8 @@
 #pragma once
 // An ini file (sections in square brackets, key=value lines) with the value formats of
-// the settings and profile files. Reads come from the file as loaded; writes are
-// collected and applied by UpdateFile, which re-reads the file, sets the written keys
-// (other sections, keys and comments stay, in their order) and replaces the file
+// the settings and profile files. Reads give the file as loaded with the writes made
+// since; writes are collected and applied by UpdateFile, which re-reads the file, sets
+// the written keys (every other line stays as it is, in its place) and replaces the file
 // atomically, so a failed write never leaves a half-written file.
 
 #include <cstdint>

@@ -1,0 +1,120 @@
+#include "settings/Options.h"
+
+#include "settings/IniFile.h"
+#include "support/AppPaths.h"
+#include "support/MessageBoxes.h"
+#include "support/Paths.h"
+
+TOptions Options;
+double Frequency = 60;
+
+namespace {
+
+// The main frequency when the settings file does not hold one.
+constexpr double DefaultFrequency = 60;
+
+// Calls the visitor for every key of the settings file, in file order, with the field
+// it belongs to and the field's default.
+template <class Visitor>
+void ForEachKey(TOptions& O, Visitor& V) {
+  const TOptions D;
+  const std::string Documents = DefaultDocumentsFolder();
+  V.Folder("Paths", "Temp Folder", O.TempFolder, DefaultTempFolder());
+  V.Folder("Paths", "Protocol Folder", O.ProtocolFolder, Documents);
+  V.Folder("Paths", "Batch Folder", O.BatchFolder, Documents);
+  V.Folder("Paths", "Last Profile Path", O.LastProfilePath, Documents);
+  V.Float("Sound", "Sound Duration", O.SoundDuration, D.SoundDuration);
+  V.Bool("Sound", "Auto Sound Duration", O.AutoSoundDuration, D.AutoSoundDuration);
+  V.Float("Sound", "Transition Time", O.TransitionTime, D.TransitionTime);
+  V.Float("Sound", "Delta Frequency", O.DeltaFrequency, D.DeltaFrequency);
+  V.Float("Sound", "Frequency", Frequency, DefaultFrequency);
+  V.Bool("Controls", "Hide Frequency", O.HideFrequency, D.HideFrequency);
+  V.Integer("Controls", "Left Mouse Button Task", O.LeftMouseButtonTask, D.LeftMouseButtonTask);
+  V.Integer("Controls", "Right Mouse Button Task", O.RightMouseButtonTask, D.RightMouseButtonTask);
+  V.Bool("Controls", "Change Frequency", O.ChangeFrequency, D.ChangeFrequency);
+  V.Float("Batch", "Start Frequency", O.BatchStartFrequency, D.BatchStartFrequency);
+  V.Float("Batch", "End Frequency", O.BatchEndFrequency, D.BatchEndFrequency);
+  V.Float("Batch", "Frequency Step", O.BatchFrequencyStep, D.BatchFrequencyStep);
+  V.Float("Batch", "Duration", O.BatchDuration, D.BatchDuration);
+  V.Float("Batch", "Transition Time", O.BatchTransitionTime, D.BatchTransitionTime);
+  V.String("Batch", "Filename Postfix", O.BatchFilenamePostfix, D.BatchFilenamePostfix);
+  V.Float("Stimulation", "Frequency", O.StimulationFrequency, D.StimulationFrequency);
+  V.Float("Stimulation", "Time", O.StimulationTime, D.StimulationTime);
+  V.Float("Stimulation", "Volume", O.StimulationVolume, D.StimulationVolume);
+  V.Bool("Envelope", "On", O.EnvOn, D.EnvOn);
+  V.Float("Envelope", "Peaks Per Second", O.EnvPeaksPerSecond, D.EnvPeaksPerSecond);
+  V.Float("Envelope", "Min Height", O.EnvMinHeight, D.EnvMinHeight);
+  V.Float("Envelope", "Max Height", O.EnvMaxHeight, D.EnvMaxHeight);
+  V.Float("Envelope", "Min Length", O.EnvMinLength, D.EnvMinLength);
+  V.Float("Envelope", "Max Length", O.EnvMaxLength, D.EnvMaxLength);
+  V.Float("Envelope", "Min Transition", O.EnvMinTransition, D.EnvMinTransition);
+  V.Float("Envelope", "Max Transition", O.EnvMaxTransition, D.EnvMaxTransition);
+  V.Float("Envelope", "Speed", O.EnvSpeed, D.EnvSpeed);
+  V.Bool("General", "About Box Showed", O.AboutBoxShowed, D.AboutBoxShowed);
+  V.Version("General", "Version", O.Version, D.Version);
+}
+
+struct Reader {
+  const IniFile& Ini;
+  void Folder(const char* S, const char* K, std::string& Field, const std::string& Default) {
+    Field = NormalizeFolderName(Ini.ReadString(S, K, Default));
+  }
+  void String(const char* S, const char* K, std::string& Field, const std::string& Default) {
+    Field = Ini.ReadString(S, K, Default);
+  }
+  void Bool(const char* S, const char* K, bool& Field, bool Default) {
+    Field = Ini.ReadBool(S, K, Default);
+  }
+  void Integer(const char* S, const char* K, int32_t& Field, int32_t Default) {
+    Field = Ini.ReadInteger(S, K, Default);
+  }
+  void Float(const char* S, const char* K, double& Field, double Default) {
+    Field = Ini.ReadFloat(S, K, Default);
+  }
+  void Version(const char* S, const char* K, double& Field, double Default) {
+    Float(S, K, Field, Default);
+  }
+};
+
+struct Writer {
+  IniFile& Ini;
+  void Folder(const char* S, const char* K, const std::string& Field, const std::string&) {
+    Ini.WriteString(S, K, Field);
+  }
+  void String(const char* S, const char* K, const std::string& Field, const std::string&) {
+    Ini.WriteString(S, K, Field);
+  }
+  void Bool(const char* S, const char* K, bool Field, bool) { Ini.WriteBool(S, K, Field); }
+  void Integer(const char* S, const char* K, int32_t Field, int32_t) {
+    Ini.WriteInteger(S, K, Field);
+  }
+  void Float(const char* S, const char* K, double Field, double) { Ini.WriteFloat(S, K, Field); }
+  // The file records the version of the program that wrote it.
+  void Version(const char* S, const char* K, double, double) {
+    Ini.WriteFloat(S, K, ProgramVersion);
+  }
+};
+
+}  // namespace
+
+void TOptions::Load() {
+  IniFile = std::make_shared<::IniFile>(SettingsFilePath());
+  Reader Read{*IniFile};
+  ForEachKey(*this, Read);
+  // The default temporary folder is the program's own: made without asking.
+  if (TempFolder == NormalizeFolderName(DefaultTempFolder()) && !IsExistingFolder(TempFolder))
+    CreateFolderPath(TempFolder);
+}
+
+void TOptions::Save() {
+  std::string FileName = SettingsFilePath();
+  try {
+    if (!IniFile) IniFile = std::make_shared<::IniFile>(FileName);
+    FileName = IniFile->FileName();
+    Writer Write{*IniFile};
+    ForEachKey(*this, Write);
+    if (IniFile->UpdateFile()) return;
+  } catch (const std::exception&) {
+  }
+  ErrorBox("Could not write Options into\r\r" + FileName, "Error");
+}
