@@ -1,0 +1,52 @@
+#pragma once
+// The batch job: one WAV file per frequency step, from the start frequency towards the
+// end frequency, into the batch folder. Plain C++; the front ends (the batch dialog and
+// veltrone-batch) follow it through callbacks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TOptions;
+
+// The number of files for a range and step: |End - Start| / |Step| rounded to the
+// nearest whole number (ties to even), plus 1; 1 when Step is 0. Capped at the largest
+// 32-bit count, so that an absurd step cannot overflow.
+int32_t BatchFileCount(double Start, double End, double Step);
+// The number of digits of Count (98 gives 2, 100 gives 3).
+int32_t BatchNumberWidth(int32_t Count);
+// "01. 1.00 Hz Test.wav": the zero-padded number, the frequency with two decimals and
+// the locale's decimal separator, the postfix.
+std::string BatchFileName(int32_t Number, int32_t Width, double Frequency,
+                          const std::string& Postfix);
+// Percent of Count done after Number files, rounded to the nearest (ties to even).
+int32_t BatchProgressPercent(int32_t Number, int32_t Count);
+
+struct BatchEvents {
+  // After the envelope question was answered Yes (or not needed), before the first file.
+  std::function<void()> Starting;
+  // After each file: the percent done, the number of files done so far and of all files.
+  std::function<void(int32_t Percent, int32_t FilesDone, int32_t FileCount)> Progress;
+  // After each file's progress: lets pending events through; true stops the job.
+  std::function<bool()> CancelRequested;
+};
+
+enum class BatchEnd {
+  Finished,  // every file was tried (some may have failed to be written)
+  Declined,  // the envelope question was answered No: nothing written
+  Stopped,   // the generator or the envelope refused: "Job canceled."
+  Canceled,  // CancelRequested said so after a file
+};
+
+struct BatchResult {
+  BatchEnd End = BatchEnd::Finished;
+  int32_t FileCount = 0;
+  int32_t FilesWritten = 0;
+  int32_t FilesFailed = 0;
+};
+
+// Runs the job on the batch and envelope fields of Settings (taken as they are when it
+// starts): asks first when the envelope is on, then computes and writes file after file
+// with its own wave buffer and envelope. A file that cannot be written is reported by the
+// writer and skipped.
+BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events);

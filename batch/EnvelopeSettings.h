@@ -1,0 +1,27 @@
+#pragma once
+// The eight envelope parameters as the user types them, and their checks: the rules and
+// messages the main window applies to its envelope fields before a batch run.
+
+#include <cstdint>
+#include <string>
+
+class TOptions;
+
+struct EnvelopeSettingsText {
+  std::string PeaksPerSecond;
+  std::string MinHeight;
+  std::string MaxHeight;
+  std::string MinLength;
+  std::string MaxLength;
+  std::string MinTransition;
+  std::string MaxTransition;
+  std::string Speed;
+};
+
+// The envelope fields of Settings as the fields show them (0.3, 6).
+EnvelopeSettingsText ShowEnvelopeSettings(const TOptions& Settings);
+
+// Reads Texts into the envelope fields of Settings in order, checking each right after
+// it is stored; the first failing check shows its error box and gives -1; 0 when all
+// passed.
+int32_t ReadEnvelopeSettings(const EnvelopeSettingsText& Texts, TOptions& Settings);

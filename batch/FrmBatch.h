@@ -1,0 +1,45 @@
+#pragma once
+// The batch dialog: edits the batch settings of Options and writes one WAV file per
+// frequency step, with a progress bar and a Cancel button that stops the run after the
+// file in progress.
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TFrmBatch;
+}
+
+// Set by Cancel; the running job looks at it after each file.
+extern bool JobCanceled;
+
+class TFrmBatch : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TFrmBatch(QWidget* Parent = nullptr);
+  ~TFrmBatch() override;
+
+  void ShowSettings();
+  // Reads and checks the fields into Options; 0 when every check passed. Values stored
+  // before a failing check stay stored.
+  int32_t ReadSettings();
+  // Runs the job on Options on this thread, letting events through after each file.
+  void GenerateFiles();
+
+  // Cancel, Escape and the window's close button all cancel a run.
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void FormShow();
+  void BtStartClick();
+  void BtCancelClick();
+  void EdFolderChange();
+
+  std::unique_ptr<Ui::TFrmBatch> Form;
+  bool Running = false;
+};

@@ -1,0 +1,210 @@
+#include "batch/BatchJob.h"
+
+#include <filesystem>
+#include <limits>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/TestHome.h"
+#include "tests/batch/WaveFileCheck.h"
+#include "settings/Options.h"
+#include "support/Locale.h"
+#include "support/Random.h"
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+
+namespace {
+
+TEST(BatchFileCount, CountsStepsRoundedToEvenPlusOne) {
+  const struct {
+    double Start, End, Step;
+    int32_t Count, Width;
+  } Cases[] = {
+      {1, 98, 1, 98, 2},      {10, 20, 10, 2, 1},  {1, 6, 2, 3, 1},    // 2.5 rounds to 2
+      {1, 8, 2, 5, 1},                                                // 3.5 rounds to 4
+      {100, 50, -10, 6, 1},   {50, 50, 0, 1, 1},   {50, 51, 0, 1, 1},  {1, 100, 1, 100, 3},
+      {0, 1, 1e-300, std::numeric_limits<int32_t>::max(), 10},       // capped, no overflow
+  };
+  for (const auto& Case : Cases) {
+    const int32_t Count = BatchFileCount(Case.Start, Case.End, Case.Step);
+    EXPECT_EQ(Count, Case.Count) << Case.Start << " to " << Case.End << " step " << Case.Step;
+    EXPECT_EQ(BatchNumberWidth(Count), Case.Width) << Count;
+  }
+}
+
+TEST(BatchFileName, NumberFrequencyWithLocaleSeparatorAndPostfix) {
+  EXPECT_EQ(BatchFileName(1, 2, 1, "Test"), "01. 1.00 Hz Test.wav");
+  EXPECT_EQ(BatchFileName(98, 2, 98, "Test"), "98. 98.00 Hz Test.wav");
+  EXPECT_EQ(BatchFileName(7, 3, 47.3, "Test"), "007. 47.30 Hz Test.wav");
+  EXPECT_EQ(BatchFileName(1, 1, 5, ""), "1. 5.00 Hz .wav");
+  LocaleFormats Comma;
+  Comma.DecimalSeparator = ',';
+  SetLocale(Comma);
+  EXPECT_EQ(BatchFileName(1, 2, 1, "Test"), "01. 1,00 Hz Test.wav");
+}
+
+TEST(BatchProgressPercent, RoundsHalfToEven) {
+  EXPECT_EQ(BatchProgressPercent(1, 3), 33);
+  EXPECT_EQ(BatchProgressPercent(2, 3), 67);
+  EXPECT_EQ(BatchProgressPercent(3, 3), 100);
+  EXPECT_EQ(BatchProgressPercent(1, 8), 12);  // 12.5
+  EXPECT_EQ(BatchProgressPercent(3, 8), 38);  // 37.5
+}
+
+// A batch job into a fresh folder, one-second files (44100 samples at whole hertz),
+// envelope off; records the progress it reports.
+class BatchJobRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = TestHomeFolder() + "/out";
+    std::filesystem::create_directory(Folder);
+    Settings.BatchFolder = Folder;
+    Settings.BatchDuration = 1;
+    Settings.BatchTransitionTime = 0.2;
+    Settings.EnvOn = false;
+    Events.Starting = [this] { ++Starts; };
+    Events.Progress = [this](int32_t Percent, int32_t Done, int32_t Count) {
+      Progress.push_back(Percent);
+      EXPECT_EQ(Done, static_cast<int32_t>(Progress.size()));
+      EXPECT_EQ(Count, BatchFileCount(Settings.BatchStartFrequency, Settings.BatchEndFrequency,
+                                      Settings.BatchFrequencyStep));
+    };
+  }
+
+  BatchResult Run(double Start, double End, double Step) {
+    Settings.BatchStartFrequency = Start;
+    Settings.BatchEndFrequency = End;
+    Settings.BatchFrequencyStep = Step;
+    return GenerateBatchFiles(Settings, Events);
+  }
+
+  std::string Folder;
+  TOptions Settings;
+  BatchEvents Events;
+  int Starts = 0;
+  std::vector<int32_t> Progress;
+};
+
+TEST_F(BatchJobRun, WritesOneWholeFilePerFrequency) {
+  const struct {
+    double Start, End, Step;
+    std::vector<std::string> Names;
+  } Cases[] = {
+      {1, 6, 2, {"1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav", "3. 5.00 Hz Test.wav"}},
+      {1, 8, 2,
+       {"1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav", "3. 5.00 Hz Test.wav",
+        "4. 7.00 Hz Test.wav", "5. 9.00 Hz Test.wav"}},
+      {100, 50, -10,
+       {"1. 100.00 Hz Test.wav", "2. 90.00 Hz Test.wav", "3. 80.00 Hz Test.wav",
+        "4. 70.00 Hz Test.wav", "5. 60.00 Hz Test.wav", "6. 50.00 Hz Test.wav"}},
+      {50, 50, 0, {"1. 50.00 Hz Test.wav"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Names.back());
+    std::filesystem::remove_all(Folder);
+    std::filesystem::create_directory(Folder);
+    const BatchResult Result = Run(Case.Start, Case.End, Case.Step);
+    EXPECT_EQ(Result.End, BatchEnd::Finished);
+    EXPECT_EQ(Result.FilesWritten, static_cast<int32_t>(Case.Names.size()));
+    EXPECT_EQ(Result.FilesFailed, 0);
+    std::vector<std::string> Sorted = Case.Names;
+    std::sort(Sorted.begin(), Sorted.end());
+    EXPECT_THAT(FileNamesIn(Folder), ElementsAreArray(Sorted));
+    for (const std::string& Name : Case.Names) {
+      ExpectWaveFile(Folder + "/" + Name, 44100);
+      // Amplitude 0.5 of full scale, whatever the main window's volume.
+      EXPECT_EQ(PeakSample(Folder + "/" + Name), 16384) << Name;
+    }
+    Progress.clear();
+  }
+}
+
+TEST_F(BatchJobRun, ReportsProgressRoundedAndStartsOnce) {
+  Run(1, 6, 2);
+  EXPECT_EQ(Starts, 1);
+  EXPECT_THAT(Progress, ElementsAre(33, 67, 100));
+}
+
+TEST_F(BatchJobRun, HundredFilesGetThreeDigitNumbersAndAnEmptyPostfixIsKept) {
+  Settings.BatchDuration = 0.1;
+  Settings.BatchTransitionTime = 0;
+  Settings.BatchFilenamePostfix = "";
+  const BatchResult Result = Run(10, 109, 1);
+  EXPECT_EQ(Result.FilesWritten, 100);
+  const std::vector<std::string> Names = FileNamesIn(Folder);
+  ASSERT_EQ(Names.size(), 100u);
+  EXPECT_EQ(Names.front(), "001. 10.00 Hz .wav");
+  EXPECT_EQ(Names.back(), "100. 109.00 Hz .wav");
+}
+
+TEST_F(BatchJobRun, CancelStopsAfterTheFileInProgress) {
+  Events.CancelRequested = [this] { return Progress.size() == 1; };
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Canceled);
+  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 1.00 Hz Test.wav"));
+  ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
+  EXPECT_THAT(Progress, ElementsAre(33));
+}
+
+TEST_F(BatchJobRun, EnvelopeQuestionAnsweredNoWritesNothing) {
+  ScriptedUserDialogs Dialogs;
+  Dialogs.AnswerNext(BoxAnswer::No);
+  Settings.EnvOn = true;
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Declined);
+  EXPECT_EQ(Starts, 0);
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Envelope is switched on.\r\rProceed?");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Question");
+}
+
+TEST_F(BatchJobRun, EnvelopeShapesEveryFileWhenConfirmed) {
+  ScriptedUserDialogs Dialogs;
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  SetFixedRandomSeed(5);
+  Settings.EnvOn = true;
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  ASSERT_EQ(Result.FilesWritten, 3);
+  for (const std::string& Name : FileNamesIn(Folder)) {
+    ExpectWaveFile(Folder + "/" + Name, 44100);
+    EXPECT_LT(PeakSample(Folder + "/" + Name), 16384) << Name;  // gains below 1
+  }
+}
+
+TEST_F(BatchJobRun, GeneratorRefusalStopsAndKeepsTheFilesWritten) {
+  ScriptedUserDialogs Dialogs;
+  const BatchResult Result = Run(10, 0, -10);  // the second frequency is 0 Hz
+  EXPECT_EQ(Result.End, BatchEnd::Stopped);
+  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 10.00 Hz Test.wav"));
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "The sound duration or the frequency\r\ris too small to generate at least ONE "
+            "Sinuswave.");
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Text, "Job canceled.");
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Caption, "Stop");
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Icon, BoxIcon::Error);
+}
+
+TEST_F(BatchJobRun, FileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+  ScriptedUserDialogs Dialogs;
+  std::filesystem::create_directory(Folder + "/2. 3.00 Hz Test.wav");  // blocks file 2
+  WriteWholeFile(Folder + "/3. 5.00 Hz Test.wav", "old");                 // is replaced
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  EXPECT_EQ(Result.FilesWritten, 2);
+  EXPECT_EQ(Result.FilesFailed, 1);
+  EXPECT_THAT(Progress, ElementsAre(33, 67, 100));
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
+                                               "3. 5.00 Hz Test.wav"));
+  ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
+  ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
+}
+
+}  // namespace

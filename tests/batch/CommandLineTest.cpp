@@ -1,0 +1,183 @@
+// Runs the real veltrone-batch on a fresh home folder.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/testkit/TestHome.h"
+#include "tests/batch/WaveFileCheck.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+std::string Quote(const std::string& Text) {
+  std::string Quoted = "'";
+  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+struct Outcome {
+  int ExitCode;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs veltrone-batch with Args, standard input not a terminal.
+Outcome RunBatch(const std::vector<std::string>& Args) {
+  const std::string OutPath = TestHomeFolder() + "/stdout.txt";
+  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
+  std::string Command = Quote(VELTRONE_BATCH_PROGRAM);
+  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
+  Command += " </dev/null >" + Quote(OutPath) + " 2>" + Quote(ErrPath);
+  const int Status = std::system(Command.c_str());
+  EXPECT_TRUE(WIFEXITED(Status)) << Command;
+  return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    Folder = TestHomeFolder() + "/out";
+    std::filesystem::create_directory(Folder);
+  }
+
+  // Three one-second files, 1, 3 and 5 Hz, into Folder, plus Extra.
+  std::vector<std::string> ThreeFiles(std::vector<std::string> Extra = {}) {
+    std::vector<std::string> Args{"--start", "1",  "--end",        "6",   "--step",
+                                  "2",       "--duration", "1", "--transition", "0.2",
+                                  "--folder", Folder, "--postfix", "Test"};
+    Args.insert(Args.end(), Extra.begin(), Extra.end());
+    return Args;
+  }
+
+  std::string Folder;
+};
+
+TEST_F(CommandLine, WritesTheFilesItIsGiven) {
+  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out, "3 files written into " + Folder + "\n");
+  EXPECT_EQ(Run.Err, "");  // no progress bar when standard error is not a terminal
+  EXPECT_THAT(FileNamesIn(Folder),
+              ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav", "3. 5.00 Hz Test.wav"));
+  for (const std::string& Name : FileNamesIn(Folder)) {
+    ExpectWaveFile(Folder + "/" + Name, 44100);
+    EXPECT_EQ(PeakSample(Folder + "/" + Name), 16384);
+  }
+}
+
+TEST_F(CommandLine, DefaultsAreTheSettingsOfVeltroneIniWhichStaysUntouched) {
+  const std::string ConfigFolder = TestHomeFolder() + "/config";
+  std::filesystem::create_directory(ConfigFolder);
+  const std::string Ini =
+      "[Paths]\nBatch Folder=" + Folder +
+      "\n[Batch]\nStart Frequency=30\nEnd Frequency=10\nFrequency Step=-10\nDuration=1\n"
+      "Transition Time=0.1\nFilename Postfix=Ini\n[Envelope]\nOn=0\n";
+  WriteWholeFile(ConfigFolder + "/Veltrone.ini", Ini);
+  const Outcome Run = RunBatch({});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(FileNamesIn(Folder),
+              ElementsAre("1. 30.00 Hz Ini.wav", "2. 20.00 Hz Ini.wav", "3. 10.00 Hz Ini.wav"));
+  EXPECT_EQ(ReadWholeFile(ConfigFolder + "/Veltrone.ini"), Ini);
+  EXPECT_THAT(FileNamesIn(ConfigFolder), ElementsAre("Veltrone.ini"));
+}
+
+TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
+  const struct {
+    std::vector<std::string> Args;
+    std::string Message;
+  } Cases[] = {
+      {{"--start", "-5"}, "Error: The start frequency must be a positive floating point number\n"},
+      {{"--start", "50", "--end", "51", "--step", "0"}, "Error: Frequency Step = 0\n"},
+      {{"--start", "100", "--end", "50", "--step", "10"},
+       "Error: \"End frequency\" must be greater or equal than \"start frequency\",\n\n"
+       "when using positive steps.\n"},
+      {{"--duration", "0"},
+       "Error: The duration must be a floating point number\nbigger than zero.\n"},
+      {{"--envelope", "on", "--min-height", "2", "--yes"},
+       "Error: Envelope min height must be a floating point number\n\nbetween 0 and 1\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Message);
+    std::vector<std::string> Args = ThreeFiles({"--envelope", "off"});
+    Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
+    const Outcome Run = RunBatch(Args);
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Err, Case.Message);
+    EXPECT_TRUE(FileNamesIn(Folder).empty());
+  }
+}
+
+TEST_F(CommandLine, MissingFolderIsCreatedOnlyWithYes) {
+  Folder = TestHomeFolder() + "/new/batch";
+  Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("Would you like it to be created?"));
+  EXPECT_THAT(Run.Err, HasSubstr("Pass --yes to answer yes."));
+  EXPECT_FALSE(std::filesystem::exists(Folder));
+
+  Run = RunBatch(ThreeFiles({"--envelope", "off", "--yes"}));
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(FileNamesIn(Folder).size(), 3u);
+}
+
+TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
+  Outcome Run = RunBatch(ThreeFiles({"--envelope", "on"}));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("Question: Envelope is switched on.\n\nProceed?"));
+  EXPECT_THAT(Run.Err, HasSubstr("No files written."));
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+
+  const std::string Second = TestHomeFolder() + "/second";
+  std::filesystem::create_directory(Second);
+  Run = RunBatch(ThreeFiles({"--envelope", "on", "--yes", "--seed", "42"}));
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  Run = RunBatch(ThreeFiles({"--envelope", "on", "--yes", "--seed", "42", "--folder", Second}));
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  for (const std::string& Name : FileNamesIn(Folder)) {
+    EXPECT_LT(PeakSample(Folder + "/" + Name), 16384) << Name;
+    EXPECT_TRUE(ReadWholeFile(Folder + "/" + Name) == ReadWholeFile(Second + "/" + Name)) << Name;
+  }
+}
+
+TEST_F(CommandLine, FileThatCannotBeWrittenFailsTheRunAfterTheOthers) {
+  std::filesystem::create_directory(Folder + "/2. 3.00 Hz Test.wav");
+  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("1 of 3 files could not be written."));
+  ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
+  ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
+}
+
+TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
+  Outcome Run = RunBatch({"--help"});
+  EXPECT_EQ(Run.ExitCode, 0);
+  for (const char* Option : {"--start", "--end", "--step", "--duration", "--transition",
+                             "--folder", "--postfix", "--envelope", "--peaks-per-second",
+                             "--min-height", "--max-height", "--min-length", "--max-length",
+                             "--min-transition", "--max-transition", "--speed", "--seed",
+                             "--yes", "--version"})
+    EXPECT_THAT(Run.Out, HasSubstr(Option));
+  EXPECT_THAT(Run.Out, HasSubstr("a missing folder is not created"));
+
+  Run = RunBatch({"--version"});
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_THAT(Run.Out, HasSubstr("veltrone-batch 0.65"));
+
+  for (const std::vector<std::string>& Wrong :
+       {std::vector<std::string>{"--envelope", "maybe"}, {"--bogus"}, {"--seed", "x"}}) {
+    Run = RunBatch(Wrong);
+    EXPECT_EQ(Run.ExitCode, 2) << Wrong[0];
+    EXPECT_THAT(Run.Err, Not(testing::IsEmpty()));
+  }
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "batch/EnvelopeSettings.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "settings/Options.h"
+
+namespace {
+
+TEST(EnvelopeSettings, EachRuleWithItsMessage) {
+  const struct {
+    std::string EnvelopeSettingsText::* Field;
+    const char* Text;
+    std::string Message;  // "" when accepted
+  } Cases[] = {
+      {&EnvelopeSettingsText::PeaksPerSecond, "0", ""},
+      {&EnvelopeSettingsText::PeaksPerSecond, "-1",
+       "Envelope peaks per second must be a positive floating point number"},
+      {&EnvelopeSettingsText::MinHeight, "1.2",
+       "Envelope min height must be a floating point number\r\rbetween 0 and 1"},
+      {&EnvelopeSettingsText::MaxHeight, "", 
+       "Envelope max height must be a floating point number\r\rbetween 0 and 1"},
+      {&EnvelopeSettingsText::MaxHeight, "0,2", "Envelope min height must be smaller than max height"},
+      {&EnvelopeSettingsText::MaxHeight, "0,3", ""},
+      {&EnvelopeSettingsText::MinLength, "-0.1",
+       "Envelope min length must be a positive floating point number"},
+      {&EnvelopeSettingsText::MaxLength, "-0.1",
+       "Envelope max length must be a positive floating point number\r\rbigger than min length"},
+      {&EnvelopeSettingsText::MinTransition, "x",
+       "Envelope min transition must be a positive floating point number"},
+      {&EnvelopeSettingsText::MaxTransition, "0.02",
+       "Envelope max transition must be a positive floating point number\r\r"
+       "bigger than min transition"},
+      {&EnvelopeSettingsText::Speed, "0",
+       "Envelope speed must be a floating point number\r\rbigger than zero."},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Text);
+    TOptions Settings;
+    EnvelopeSettingsText Texts = ShowEnvelopeSettings(Settings);
+    Texts.*Case.Field = Case.Text;
+    ScriptedUserDialogs Dialogs;
+    const int32_t Result = ReadEnvelopeSettings(Texts, Settings);
+    if (Case.Message.empty()) {
+      EXPECT_EQ(Result, 0);
+      EXPECT_TRUE(Dialogs.Boxes.empty());
+    } else {
+      EXPECT_NE(Result, 0);
+      EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{Case.Message});
+    }
+  }
+}
+
+TEST(EnvelopeSettings, StoresEveryValue) {
+  TOptions Settings;
+  const EnvelopeSettingsText Texts{"3", "0,1", "0.9", "0.05", "0.5", "0.01", "0.2", "2"};
+  ScriptedUserDialogs Dialogs;
+  EXPECT_EQ(ReadEnvelopeSettings(Texts, Settings), 0);
+  EXPECT_EQ(Settings.EnvPeaksPerSecond, 3);
+  EXPECT_EQ(Settings.EnvMinHeight, 0.1);
+  EXPECT_EQ(Settings.EnvMaxHeight, 0.9);
+  EXPECT_EQ(Settings.EnvMinLength, 0.05);
+  EXPECT_EQ(Settings.EnvMaxLength, 0.5);
+  EXPECT_EQ(Settings.EnvMinTransition, 0.01);
+  EXPECT_EQ(Settings.EnvMaxTransition, 0.2);
+  EXPECT_EQ(Settings.EnvSpeed, 2);
+}
+
+}  // namespace
