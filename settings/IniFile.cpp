@@ -1,6 +1,7 @@
 #include "settings/IniFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -196,23 +197,14 @@ bool ReplaceAtomically(const fs::path& Path, const std::string& Text) {
   return Written;
 }
 
-std::optional<uint32_t> ParseHex(const std::string& Digits) {
-  if (Digits.empty()) return std::nullopt;
-  uint64_t Value = 0;
-  for (const char C : Digits) {
-    int Digit;
-    if (C >= '0' && C <= '9')
-      Digit = C - '0';
-    else if (C >= 'a' && C <= 'f')
-      Digit = C - 'a' + 10;
-    else if (C >= 'A' && C <= 'F')
-      Digit = C - 'A' + 10;
-    else
-      return std::nullopt;
-    Value = Value * 16 + static_cast<uint64_t>(Digit);
-    if (Value > 0xFFFFFFFFu) return std::nullopt;
-  }
-  return static_cast<uint32_t>(Value);
+// Text as a whole number without sign in the given base.
+template <class Number>
+std::optional<Number> ParseDigits(const std::string& Text, int Base) {
+  Number Value = 0;
+  const char* End = Text.data() + Text.size();
+  const auto Result = std::from_chars(Text.data(), End, Value, Base);
+  if (Text.empty() || Result.ec != std::errc() || Result.ptr != End) return std::nullopt;
+  return Value;
 }
 
 // Decimal within the 32-bit range, or hexadecimal ("$" or "0x") of up to 32 bits taken
@@ -225,21 +217,16 @@ std::optional<int32_t> ParseInteger(const std::string& Value) {
     Text.erase(0, 1);
   }
   std::optional<uint32_t> Hex;
-  if (!Text.empty() && Text[0] == '$')
-    Hex = ParseHex(Text.substr(1));
-  else if (Text.size() > 1 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
-    Hex = ParseHex(Text.substr(2));
-  if (Hex) return static_cast<int32_t>(Negative ? 0u - *Hex : *Hex);
-  if (Text.empty() || Text.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
-  int64_t Magnitude = 0;
-  for (const char C : Text) {
-    Magnitude = Magnitude * 10 + (C - '0');
-    if (Magnitude > int64_t{1} << 31) return std::nullopt;
+  if (Text.rfind("$", 0) == 0) {
+    Hex = ParseDigits<uint32_t>(Text.substr(1), 16);
+  } else if (Text.rfind("0x", 0) == 0 || Text.rfind("0X", 0) == 0) {
+    Hex = ParseDigits<uint32_t>(Text.substr(2), 16);
   }
-  const int64_t Result = Negative ? -Magnitude : Magnitude;
-  if (Result > INT32_MAX) return std::nullopt;
-  return static_cast<int32_t>(Result);
+  if (Hex) return static_cast<int32_t>(Negative ? 0u - *Hex : *Hex);
+  const std::optional<uint64_t> Magnitude = ParseDigits<uint64_t>(Text, 10);
+  if (!Magnitude || *Magnitude > (Negative ? 2147483648u : 2147483647u)) return std::nullopt;
+  return static_cast<int32_t>(Negative ? -static_cast<int64_t>(*Magnitude)
+                                       : static_cast<int64_t>(*Magnitude));
 }
 
 std::string ReadFileOrEmpty(const std::string& Name) {
