@@ -147,6 +147,24 @@ TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
   }
 }
 
+TEST_F(CommandLine, OnATerminalItAsksAndDrawsAProgressBar) {
+  // script(1) runs the program on a pseudo-terminal and types the answers: yes to the
+  // folder, Enter (the default, yes) to the envelope.
+  Folder = TestHomeFolder() + "/typed";
+  std::string Program = Quote(VELTRONE_BATCH_PROGRAM);
+  for (const std::string& Arg : ThreeFiles({"--envelope", "on"})) Program += " " + Quote(Arg);
+  const std::string Shown = TestHomeFolder() + "/terminal.txt";
+  const int Status = std::system(("printf 'y\\n\\n' | script -qec " + Quote(Program) +
+                                  " /dev/null >" + Quote(Shown))
+                                     .c_str());
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << ReadWholeFile(Shown);
+  EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("Would you like it to be created? [Y/n] "));
+  EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("Proceed? [Y/n] "));
+  EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("\r[" + std::string(40, '#') + "] 100%  3/3"));
+  EXPECT_EQ(FileNamesIn(Folder).size(), 3u);
+}
+
 TEST_F(CommandLine, FileThatCannotBeWrittenFailsTheRunAfterTheOthers) {
   std::filesystem::create_directory(Folder + "/2. 3.00 Hz Test.wav");
   const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
