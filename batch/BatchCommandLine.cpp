@@ -1,7 +1,11 @@
 // veltrone-batch: the batch job of the Batch dialog on the command line. Its defaults
 // are the batch and envelope settings of the user's Veltrone.ini, which it never writes.
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <clocale>
@@ -23,6 +27,16 @@ namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+
+bool IsTerminal(int FileDescriptor) {
+#ifdef _WIN32
+  return _isatty(FileDescriptor) != 0;
+#else
+  return isatty(FileDescriptor) == 1;
+#endif
+}
+constexpr int StandardInput = 0;
+constexpr int StandardError = 2;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
@@ -132,8 +146,8 @@ int main(int argc, char** argv) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
 
-  ProgressLine Progress(isatty(STDERR_FILENO) == 1);
-  TerminalDialogs Dialogs(AssumeYes, isatty(STDIN_FILENO) == 1, std::cin, std::cerr);
+  ProgressLine Progress(IsTerminal(StandardError));
+  TerminalDialogs Dialogs(AssumeYes, IsTerminal(StandardInput), std::cin, std::cerr);
   Dialogs.BeforeOutput = [&Progress] { Progress.Break(); };
   InstallUserDialogs(&Dialogs);
   if (SeedOption->count() > 0) SetFixedRandomSeed(Seed);
