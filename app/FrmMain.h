@@ -1,0 +1,106 @@
+#pragma once
+// The main window: the main frequency and the volume of the looping hum, the envelope
+// settings, and every control that changes them. Every action ends in SetFreq,
+// CalculateWave or StopPlaying, the one road by which the hum reaches the player.
+
+#include <QMainWindow>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "synth/Envelope.h"
+#include "synth/Wave.h"
+
+namespace Ui {
+class TFrmMain;
+}
+class TFrmAbout;
+
+// The lowest frequency the frequency field accepts, in hertz.
+inline constexpr double MinFrequency = 1;
+
+class TFrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Reads the settings and fills the controls; no sound plays until the user asks.
+  explicit TFrmMain(QWidget* Parent = nullptr);
+  // Writes the settings back.
+  ~TFrmMain() override;
+
+  // The sample buffers and the envelope of the window; the main frequency is the global
+  // Frequency of the settings.
+  TWave Wave;
+  TEnvelope Envelope;
+  TWave StimulationWave;
+  double Volume = 0.7;     // 0 to 1, not stored
+  bool Playing = false;    // the hum file loops in the player
+  bool Stimulating = false;
+  bool ProtocolOpen = false;
+  bool FirstShow = true;
+
+  // The road of a sound.
+  void CalculateWave();
+  void StopPlaying();
+  void TogglePlaying();
+  void SetFreq();
+  void SetLbVolume();
+
+  // Typed input. ReadEnvelopeParams: Status 0 when all is well, -1 after an error box.
+  void ReadFrequency();
+  void ReadEnvelopeParams(int32_t& Status);
+  void ShowSettings();
+
+  // Steps of frequency and volume.
+  void FreqUp(double Factor);
+  void FreqDown(double Factor);
+  void OctaveUp();
+  void OctaveDown();
+  void VolumeUp(double Step);
+  void VolumeDown(double Step);
+  // The hidden-frequency look of the frequency field, after Options.HideFrequency.
+  void SetStyle();
+
+  void ShowHelpTopic();
+
+  // The temporary hum file in Options.TempFolder.
+  static std::string HumFileName();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+  // Key preview, the mouse wheel and presses on the free areas, for the whole window.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  std::unique_ptr<Ui::TFrmMain> Form;
+  TFrmAbout* FrmAbout;
+
+  void SetUpControls();
+  void ConnectHandlers();
+  void SetHelpContexts();
+
+  void FormShow();
+  // False keeps the window open.
+  bool FormClose();
+  void FormDestroy();
+
+  // Steps 6 to 10 of a sound: computes the hum into Wave and writes the hum file.
+  // False when the generator or the envelope refused (after their boxes).
+  bool ComputeHumFile(const std::string& FileName);
+
+  void BtStartClick();
+  void BtStopClick();
+  void ChBEnvOnClick();
+  void BtGenerateNewEnvelopeClick();
+  void ChBHideFreqClick();
+  void About2Click();
+
+  // True when the key was consumed.
+  bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  bool EdFreqKeyPress(const QString& Text, int Key);
+  void FormMouseDown(Qt::MouseButton Button);
+  void FormMouseWheel(double WheelDelta);
+  // True when a press at Position of Area lands on no control of Area.
+  static bool IsFreeArea(const QWidget* Area, const QPoint& Position);
+};

@@ -1,0 +1,291 @@
+// The main window's controls that move the frequency and the volume without typing.
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <filesystem>
+
+#include "support/Numbers.h"
+#include "tests/gui/MainWindowFixture.h"
+
+namespace {
+
+using FrmMainInputTest = MainWindowFixture;
+
+// Records the keys that reach a widget.
+class KeyProbe final : public QObject {
+ public:
+  explicit KeyProbe(QWidget* Widget) { Widget->installEventFilter(this); }
+  bool Saw(int Key) const { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::KeyPress) Keys.push_back(static_cast<QKeyEvent*>(Event)->key());
+    return false;
+  }
+
+ private:
+  std::vector<int> Keys;
+};
+
+// --- keys ---
+
+struct KeyCase {
+  Qt::Key Key;
+  Qt::KeyboardModifiers Modifiers;
+  bool PlayingBefore;
+  double Frequency;  // expected afterwards, from 60 Hz
+  double Volume;     // expected afterwards, from 0.7
+  bool Playing;
+};
+void PrintTo(const KeyCase& Case, std::ostream* Out) {
+  *Out << QKeySequence(Case.Key | Case.Modifiers).toString().toStdString()
+       << (Case.PlayingBefore ? " while playing" : "");
+}
+
+class KeyTableTest : public MainWindowFixture, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyTableTest, ActsAndConsumesTheKey) {
+  const KeyCase& Case = GetParam();
+  Open();
+  QLineEdit* EdFreq = Field("EdFreq");
+  if (Case.PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  const KeyProbe Probe(EdFreq);
+  QTest::keyClick(EdFreq, Case.Key, Case.Modifiers);
+  EXPECT_NEAR(Frequency, Case.Frequency, 1e-9);
+  EXPECT_NEAR(Window->Volume, Case.Volume, 1e-9);
+  EXPECT_EQ(Window->Playing, Case.Playing);
+  EXPECT_FALSE(Probe.Saw(Case.Key)) << "the field saw the key";
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_EQ(EdFreq->text(), QString::fromStdString(DisplayFixed(Frequency)));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+constexpr auto None = Qt::NoModifier;
+constexpr auto Shift = Qt::ShiftModifier;
+constexpr auto Ctrl = Qt::ControlModifier;
+constexpr auto Alt = Qt::AltModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyTableTest,
+    testing::Values(
+        KeyCase{Qt::Key_F5, None, false, 61, 0.7, true},
+        KeyCase{Qt::Key_F5, Shift, false, 60.1, 0.7, true},
+        KeyCase{Qt::Key_F5, Ctrl, false, 70, 0.7, true},
+        KeyCase{Qt::Key_F5, Ctrl | Shift, false, 70, 0.7, true},  // Ctrl wins
+        KeyCase{Qt::Key_F5, Alt, false, 61, 0.7, true},
+        KeyCase{Qt::Key_F6, None, false, 59, 0.7, true},
+        KeyCase{Qt::Key_F6, Shift, false, 59.9, 0.7, true},
+        KeyCase{Qt::Key_F6, Ctrl, false, 50, 0.7, true},
+        KeyCase{Qt::Key_F7, None, false, 120, 0.7, true},
+        KeyCase{Qt::Key_F8, Shift, false, 30, 0.7, true},
+        KeyCase{Qt::Key_F3, None, false, 60, 0.8, true},
+        KeyCase{Qt::Key_F3, Shift, false, 60, 0.71, true},
+        KeyCase{Qt::Key_F3, Ctrl, false, 60, 1, true},
+        KeyCase{Qt::Key_F4, None, false, 60, 0.6, true},
+        KeyCase{Qt::Key_F4, Alt, true, 60, 0.6, true},  // does not close the window
+        KeyCase{Qt::Key_F4, Ctrl, false, 60, 0, true},
+        KeyCase{Qt::Key_F9, None, false, 60, 0.7, true},
+        KeyCase{Qt::Key_F9, None, true, 60, 0.7, false},
+        KeyCase{Qt::Key_Escape, None, true, 60, 0.7, false},
+        KeyCase{Qt::Key_F2, None, true, 60, 0.7, true}));
+
+// Alt+F2 and Alt+F9 belong to the stimulation and the protocol; they never reach a
+// control. Every other key, F1 included, does.
+TEST_F(FrmMainInputTest, OnlyTheTableKeysAreConsumed) {
+  Open();
+  QLineEdit* EdEnvSpeed = Field("EdEnvSpeed");
+  const KeyProbe Probe(EdEnvSpeed);
+  QTest::keyClick(EdEnvSpeed, Qt::Key_F2, Alt);
+  QTest::keyClick(EdEnvSpeed, Qt::Key_F9, Alt);
+  EXPECT_FALSE(Probe.Saw(Qt::Key_F2));
+  EXPECT_FALSE(Probe.Saw(Qt::Key_F9));
+
+  EdEnvSpeed->setText("12");
+  EdEnvSpeed->setCursorPosition(2);
+  for (Qt::Key Key : {Qt::Key_F1, Qt::Key_Backspace, Qt::Key_Left, Qt::Key_F10})
+    QTest::keyClick(EdEnvSpeed, Key);
+  QTest::keyClicks(EdEnvSpeed, "5");
+  EXPECT_TRUE(Probe.Saw(Qt::Key_F1));
+  EXPECT_TRUE(Probe.Saw(Qt::Key_F10));
+  EXPECT_EQ(EdEnvSpeed->text(), "51");
+  EXPECT_DOUBLE_EQ(Frequency, 60);
+}
+
+// --- wheel ---
+
+void TurnWheel(QWidget* Over, int AngleDelta) {
+  QWheelEvent Event({5, 5}, Over->mapToGlobal(QPointF(5, 5)), {}, {0, AngleDelta}, Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Over, &Event);
+}
+
+TEST_F(FrmMainInputTest, WheelStepsTheFrequencyOverAnyControl) {
+  Open();
+  for (const auto& [Over, Delta, Expected] :
+       {std::tuple{"EdFreq", 120, 61.0}, {"BtStop", -240, 59.0}, {"EdEnvSpeed", 60, 59.5},
+        {"PBVolume", -30, 59.25}, {"GBEnvelope", 120, 60.25}}) {
+    TurnWheel(Control(Over), Delta);
+    EXPECT_DOUBLE_EQ(Frequency, Expected) << Over;
+  }
+  EXPECT_EQ(Field("EdFreq")->text(), "60.25");
+  EXPECT_TRUE(Window->Playing);
+}
+
+TEST_F(FrmMainInputTest, WheelBelowZeroStopsAtZero) {
+  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=1\n");
+  Open();
+  TurnWheel(Field("EdFreq"), -360);
+  EXPECT_EQ(Frequency, 0);
+  EXPECT_EQ(Field("EdFreq")->text(), "0.00");
+  EXPECT_EQ(Dialogs.Texts().back(), "Generate sinus stopped");
+  EXPECT_FALSE(Window->Playing);
+}
+
+// --- buttons ---
+
+TEST_F(FrmMainInputTest, FrequencyButtonsStepAndKeepTheirBounds) {
+  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=3.5\n");
+  Open();
+  std::vector<QString> Shown;
+  const auto Press = [&](const char* Button) {
+    QTest::mouseClick(Control(Button), Qt::LeftButton);
+    Shown.push_back(Field("EdFreq")->text());
+  };
+  for (int I = 0; I < 4; ++I) Press("BtDown");
+  Press("BtOctaveDown");
+  Press("BtDown");
+  Press("BtUp");
+  Press("BtOctaveUp");
+  EXPECT_EQ(Shown, (std::vector<QString>{"2.50", "1.50", "1.00", "1.00", "0.50", "1.00", "2.00",
+                                         "4.00"}));
+  EXPECT_TRUE(Window->Playing);
+}
+
+TEST_F(FrmMainInputTest, VolumeButtonsStepWithinZeroToOne) {
+  Open();
+  QProgressBar* PBVolume = Control<QProgressBar>("PBVolume");
+  QTest::mouseClick(Control("BtVolumeDown"), Qt::LeftButton);
+  EXPECT_NEAR(Window->Volume, 0.65, 1e-9);
+  EXPECT_EQ(PBVolume->value(), 65);
+  EXPECT_TRUE(Window->Playing);
+  for (int I = 0; I < 8; ++I) QTest::mouseClick(Control("BtVolumeUp"), Qt::LeftButton);
+  EXPECT_EQ(Window->Volume, 1);
+  EXPECT_EQ(PBVolume->value(), 100);
+  QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
+  QTest::mouseClick(Control("BtVolumeUp"), Qt::LeftButton);  // at the top: computed again
+  EXPECT_EQ(Window->Volume, 1);
+  EXPECT_TRUE(Window->Playing);
+}
+
+// --- mouse-button tasks ---
+
+struct MouseCase {
+  Qt::MouseButton Button;
+  int Task;  // of that button
+  bool PlayingBefore;
+  double Frequency;  // expected afterwards, from 60 Hz
+  double Volume;     // expected afterwards, from 0.7
+  bool Playing;
+};
+void PrintTo(const MouseCase& Case, std::ostream* Out) {
+  *Out << (Case.Button == Qt::LeftButton ? "left" : Case.Button == Qt::RightButton ? "right" : "middle")
+       << " task " << Case.Task << (Case.PlayingBefore ? " while playing" : "");
+}
+
+class MouseTaskTest : public MainWindowFixture,
+                      public testing::WithParamInterface<std::tuple<MouseCase, std::string>> {};
+
+TEST_P(MouseTaskTest, PressOnAFreeAreaPerformsTheTask) {
+  const auto& [Case, AreaName] = GetParam();
+  const char* Key = Case.Button == Qt::RightButton ? "Right" : "Left";
+  WriteSettings(std::string(KnownVersion) + "[Controls]\n" + Key +
+                " Mouse Button Task=" + std::to_string(Case.Task) + "\n");
+  Open();
+  if (Case.PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  QWidget* Area = AreaName == "GBEnvelope" ? Control("GBEnvelope") : Window->centralWidget();
+  QTest::mouseClick(Area, Case.Button, Qt::NoModifier, FreePointOf(Area));
+  EXPECT_NEAR(Frequency, Case.Frequency, 1e-9);
+  EXPECT_NEAR(Window->Volume, Case.Volume, 1e-9);
+  EXPECT_EQ(Window->Playing, Case.Playing);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, MouseTaskTest,
+    testing::Combine(
+        testing::Values(MouseCase{Qt::LeftButton, 0, false, 60, 0.7, true},
+                        MouseCase{Qt::RightButton, 0, true, 60, 0.7, false},
+                        MouseCase{Qt::LeftButton, 1, true, 60, 0.7, false},
+                        MouseCase{Qt::RightButton, 1, false, 60, 0.7, true},
+                        MouseCase{Qt::LeftButton, 2, false, 61, 0.7, true},
+                        MouseCase{Qt::RightButton, 2, false, 59, 0.7, true},
+                        MouseCase{Qt::LeftButton, 4, false, 60, 0.8, true},
+                        MouseCase{Qt::RightButton, 4, false, 60, 0.6, true},
+                        MouseCase{Qt::LeftButton, 5, false, 60, 0.7, false},
+                        MouseCase{Qt::RightButton, -1, true, 60, 0.7, true},
+                        MouseCase{Qt::MiddleButton, 0, true, 60, 0.7, true}),
+        testing::Values(std::string("CentralWidget"), std::string("GBEnvelope"))));
+
+TEST_F(FrmMainInputTest, PressesOnControlsPerformNoTask) {
+  WriteSettings(std::string(KnownVersion) + "[Controls]\nLeft Mouse Button Task=2\n");
+  Open();
+  QTest::mouseClick(Field("EdFreq"), Qt::LeftButton);
+  QTest::mouseClick(Field("EdEnvSpeed"), Qt::LeftButton);
+  QTest::mouseClick(Control("LbVolume"), Qt::LeftButton);
+  QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(Frequency, 60);
+}
+
+TEST_F(FrmMainInputTest, EachPressOfADoubleClickCounts) {
+  WriteSettings(std::string(KnownVersion) + "[Controls]\nLeft Mouse Button Task=2\n");
+  Open();
+  QWidget* Area = Window->centralWidget();
+  QTest::mouseClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
+  QTest::mouseDClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
+  EXPECT_DOUBLE_EQ(Frequency, 62);
+}
+
+TEST_F(FrmMainInputTest, StartSoundTaskRestartsAPlayingHum) {
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  std::filesystem::remove(HumFile());
+  QWidget* Area = Window->centralWidget();
+  QTest::mouseClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
+  EXPECT_EQ(HumFileSize(), 264644u);
+  EXPECT_TRUE(Window->Playing);
+}
+
+// --- hiding the frequency ---
+
+TEST_F(FrmMainInputTest, HideGreysAndHidesTheFrequencyAndSurvivesARestart) {
+  Open();
+  QLineEdit* EdFreq = Field("EdFreq");
+  EXPECT_EQ(EdFreq->palette().color(QPalette::Text), QColor(0, 0, 128));
+  Control<QCheckBox>("ChBHideFreq")->click();
+  EXPECT_TRUE(Options.HideFrequency);
+  EXPECT_TRUE(EdFreq->isHidden());
+  EXPECT_EQ(EdFreq->palette().color(QPalette::Base), QColor(128, 128, 128));
+  EXPECT_EQ(EdFreq->palette().color(QPalette::Text), QColor(128, 128, 128));
+  QTest::keyClick(Control("BtStop"), Qt::Key_F5);
+  EXPECT_EQ(EdFreq->text(), "61.00");  // still written into the hidden field
+  EXPECT_TRUE(Control("LbMainFrequency")->isVisible());
+
+  CloseAndDestroy();
+  Open();
+  EdFreq = Field("EdFreq");
+  EXPECT_TRUE(Control<QCheckBox>("ChBHideFreq")->isChecked());
+  EXPECT_TRUE(EdFreq->isHidden());
+  Control<QCheckBox>("ChBHideFreq")->click();
+  EXPECT_FALSE(EdFreq->isHidden());
+  EXPECT_EQ(EdFreq->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+  EXPECT_EQ(EdFreq->palette().color(QPalette::Text), QColor(0, 0, 128));
+}
+
+}  // namespace
