@@ -23,18 +23,9 @@ int64_t RoundToIndex(long double X) {
   return static_cast<int64_t>(std::clamp(X, -Limit, Limit));
 }
 
-// Whether S lies within Tolerance of a midpoint between the float nearest to it and one of
-// that float's neighbours, where rounding to float could go the other way.
-bool NearFloatMidpoint(double S, double Tolerance) {
-  const float F = static_cast<float>(S);
-  if (!std::isfinite(F)) return true;
-  const uint32_t Bits = std::bit_cast<uint32_t>(F);
-  const uint32_t Magnitude = Bits & 0x7fffffffu;
-  const double Mirrored = (Bits >> 31) ? -S : S;  // as if F were positive
-  const double Nearest = std::bit_cast<float>(Magnitude);
-  const double Above = std::bit_cast<float>(Magnitude + 1);
-  const double Below = Magnitude ? std::bit_cast<float>(Magnitude - 1) : -std::bit_cast<float>(1u);
-  return (Nearest + Above) / 2 - Mirrored <= Tolerance || Mirrored - (Nearest + Below) / 2 <= Tolerance;
+// Whether rounding to float could take Sum elsewhere than any value within Tolerance of it.
+inline bool NearFloatMidpoint(double Sum, double Tolerance) {
+  return static_cast<float>(Sum + Tolerance) != static_cast<float>(Sum - Tolerance);
 }
 
 struct Peak {
@@ -46,12 +37,13 @@ struct Peak {
 // Adds one peak to the gains: its plateau of Level from Start to End, and its flanks
 // Level * exp(-(d / Width)^2) at the distance d from the plateau's edges, out to From and To.
 // Indices wrap around the end of the gains. Every sum is defined in extended precision and
-// stored as a float. Flank terms are computed in double: a double sum rounds to the same float
-// unless a float midpoint lies within the bound of its difference to the extended sum, and
-// such sums are computed again in extended precision. The bound: the squared distance ratio
-// Y2 carries at most 7, exp 2 and the product with Level 2 roundings of 2^-53 relative to the
-// flank term, i.e. (7 * Y2 + 4) units of it, and the double sum one unit of itself; the
-// tolerance takes at least twice that.
+// stored as a float. The sums are computed in double instead: a double sum rounds to the same
+// float unless a float midpoint lies within the bound of its difference to the extended sum,
+// and such sums are computed again in extended precision.
+// The bound for a flank: the squared distance ratio Y2 carries at most 7, exp 2 and the
+// product with Level 2 roundings of 2^-53 relative to the flank term, (7 * Y2 + 4) units of
+// it; the double sum adds one unit of itself. For the plateau: Level in double one unit of
+// Level, the sum one unit of itself. The tolerances take at least twice the bounds.
 class PeakPainter {
  public:
   PeakPainter(std::vector<float>& Gains, int64_t Count) : Gains(Gains), Count(Count) {}
@@ -64,14 +56,14 @@ class PeakPainter {
       PaintMirroredFlanks(P);
     else
       PaintFlanksInOrder(P);
-    int64_t K = Wrap(P.Start);
-    for (int64_t J = P.Start; J <= P.End; ++J) {
-      Gains[K] = static_cast<float>(Gains[K] + P.Level);
-      K = K == Count - 1 ? 0 : K + 1;
-    }
+    PaintPlateau(P);
   }
 
  private:
+  static constexpr double Unit = 0x1p-53;
+  static constexpr int64_t Block = 1024;  // distances whose terms are computed together
+  static constexpr int64_t Chunk = 64;    // sums checked together
+
   int64_t Wrap(int64_t J) const { return ((J % Count) + Count) % Count; }
 
   // Then the order of the additions does not matter, and the left and right flank share
@@ -80,49 +72,93 @@ class PeakPainter {
     return P.From <= P.Start && P.Start <= P.End && P.End <= P.To && P.To - P.From < Count;
   }
 
+  double FlankTerm(int64_t Distance, double& Slack) const {
+    const double Y = static_cast<double>(Distance) * InverseWidth;
+    const double Y2 = Y * Y;
+    const double Term = LevelInDouble * std::exp(-Y2);
+    Slack = std::fabs(Term) * (16 * Y2 + 16) * Unit;
+    return Term;
+  }
+
+  // The distance's sign does not matter: (-D / Width)^2 equals (D / Width)^2 exactly.
+  float ExactFlank(float Gain, int64_t Distance) const {
+    const long double X = static_cast<long double>(Distance) / Current->Width;
+    return static_cast<float>(Gain + Current->Level * std::exp(-(X * X)));
+  }
+
   void PaintMirroredFlanks(const Peak& P) {
     const int64_t LeftCount = P.Start - P.From;
     const int64_t RightCount = P.To - P.End;
-    int64_t KLeft = Wrap(P.Start - 1);
-    int64_t KRight = Wrap(P.End + 1);
-    for (int64_t D = 1; D <= std::max(LeftCount, RightCount); ++D) {
-      const double Y = static_cast<double>(D) * InverseWidth;
-      const double Y2 = Y * Y;
-      const double Term = LevelInDouble * std::exp(-Y2);
-      if (D <= LeftCount) {
-        AddFlank(KLeft, Term, Y2, D);
-        KLeft = KLeft == 0 ? Count - 1 : KLeft - 1;
-      }
-      if (D <= RightCount) {
-        AddFlank(KRight, Term, Y2, D);
-        KRight = KRight == Count - 1 ? 0 : KRight + 1;
-      }
+    for (int64_t First = 1; First <= std::max(LeftCount, RightCount); First += Block) {
+      const int64_t Last = std::min(First + Block, std::max(LeftCount, RightCount) + 1);
+      for (int64_t D = First; D < Last; ++D) Terms[D - First] = FlankTerm(D, Slacks[D - First]);
+      const auto Flank = [&](int64_t I) { return std::pair(Terms[I], Slacks[I]); };
+      const auto Exact = [&](float Gain, int64_t I) { return ExactFlank(Gain, First + I); };
+      AddAlong<-1>(P.Start - First, std::min(Last, LeftCount + 1) - First, Flank, Exact);
+      AddAlong<1>(P.End + First, std::min(Last, RightCount + 1) - First, Flank, Exact);
     }
   }
 
   void PaintFlanksInOrder(const Peak& P) {
+    const auto AddFlank = [&](int64_t J, int64_t Distance) {
+      double Slack;
+      const double Term = FlankTerm(Distance, Slack);
+      float& Gain = Gains[Wrap(J)];
+      const double Sum = Gain + Term;
+      const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
+      Gain = NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
+    };
     for (int64_t J = P.From; J <= P.To; ++J) {
-      if (J < P.Start) AddFlank(Wrap(J), P.Start - J);
-      if (J > P.End) AddFlank(Wrap(J), J - P.End);
+      if (J < P.Start) AddFlank(J, P.Start - J);
+      if (J > P.End) AddFlank(J, J - P.End);
     }
   }
 
-  void AddFlank(int64_t K, int64_t Distance) {
-    const double Y = static_cast<double>(Distance) * InverseWidth;
-    const double Y2 = Y * Y;
-    AddFlank(K, LevelInDouble * std::exp(-Y2), Y2, Distance);
+  void PaintPlateau(const Peak& P) {
+    const double Slack = 2 * std::fabs(LevelInDouble) * Unit;
+    AddAlong<1>(P.Start, P.End - P.Start + 1,
+                [&](int64_t) { return std::pair(LevelInDouble, Slack); },
+                [&](float Gain, int64_t) { return static_cast<float>(Gain + P.Level); });
   }
 
-  void AddFlank(int64_t K, double Term, double Y2, int64_t Distance) {
-    const double Sum = Gains[K] + Term;
-    const double Tolerance = (std::fabs(Term) * (16 * Y2 + 16) + 2 * std::fabs(Sum)) * 0x1p-53;
-    Gains[K] = NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(K, Distance) : static_cast<float>(Sum);
+  // Adds Term(I) to the gain at J + Step * I for I from 0 to Length - 1, in this order,
+  // wrapping around the end; Exact(Gain, I) gives the sum where double precision may not do.
+  template <int Step, class TermOf, class ExactOf>
+  void AddAlong(int64_t J, int64_t Length, TermOf Term, ExactOf Exact) {
+    int64_t Done = 0;
+    while (Done < Length) {
+      const int64_t K = Wrap(J + Step * Done);
+      const int64_t Run = std::min(Length - Done, Step > 0 ? Count - K : K + 1);
+      float* Run0 = Gains.data() + K;
+      for (int64_t Begin = 0; Begin < Run; Begin += Chunk) {
+        const int64_t End = std::min(Run, Begin + Chunk);
+        AddChunk<Step>(Run0, Begin, End, Done, Term, Exact);
+      }
+      Done += Run;
+    }
   }
 
-  // The distance's sign does not matter: (-D / Width)^2 equals (D / Width)^2 exactly.
-  float ExactFlank(int64_t K, int64_t Distance) const {
-    const long double X = static_cast<long double>(Distance) / Current->Width;
-    return static_cast<float>(Gains[K] + Current->Level * std::exp(-(X * X)));
+  template <int Step, class TermOf, class ExactOf>
+  void AddChunk(float* Run0, int64_t Begin, int64_t End, int64_t Offset, TermOf Term,
+                ExactOf Exact) {
+    float Before[Chunk];
+    unsigned AnyNear = 0;
+    for (int64_t I = Begin; I < End; ++I) {
+      float& Gain = Run0[Step * I];
+      const auto [Value, Slack] = Term(Offset + I);
+      const double Sum = Gain + Value;
+      const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
+      Before[I - Begin] = Gain;
+      Gain = static_cast<float>(Sum);
+      AnyNear |= NearFloatMidpoint(Sum, Tolerance);
+    }
+    if (!AnyNear) return;
+    for (int64_t I = Begin; I < End; ++I) {
+      const auto [Value, Slack] = Term(Offset + I);
+      const double Sum = Before[I - Begin] + Value;
+      if (NearFloatMidpoint(Sum, Slack + 4 * std::fabs(Sum) * Unit))
+        Run0[Step * I] = Exact(Before[I - Begin], Offset + I);
+    }
   }
 
   std::vector<float>& Gains;
@@ -130,6 +166,8 @@ class PeakPainter {
   const Peak* Current = nullptr;
   double LevelInDouble = 0;
   double InverseWidth = 0;
+  double Terms[Block];
+  double Slacks[Block];
 };
 
 }  // namespace
@@ -194,8 +232,7 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
     P.To = RoundToIndex(P.End + 6 * P.Width);
     Painter.Paint(P);
   }
-  for (float& Gain : Left)
-    if (Gain > 1) Gain = 1;
+  for (float& Gain : Left) Gain = std::min(Gain, 1.0f);  // above 1 becomes 1
   Right = Left;
   LastDuration = Duration;
   Generated = true;

@@ -2,6 +2,7 @@
 // Rounding to the nearest whole number with ties to the even one, and into the range of a
 // signed 16-bit sample, shared by the sine generator and the envelope.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,17 +16,13 @@ inline double RoundHalfEven(double X) {
   return (X + Shift) - Shift;
 }
 
-// Round(X) held inside -32768..32767; a NaN gives 0.
+// Round(X) held inside -32768..32767 (a NaN gives -32768); free of branches, so that loops
+// over samples can use vector instructions.
 inline int16_t RoundToSample(double X) {
-  if (X >= 32767.0) return 32767;
-  if (X <= -32768.0) return -32768;
-  if (X != X) return 0;
-  return static_cast<int16_t>(RoundHalfEven(X));
+  return static_cast<int16_t>(
+      static_cast<int32_t>(RoundHalfEven(std::min(32767.0, std::max(-32768.0, X)))));
 }
 
 inline int16_t RoundToSample(long double X) {
-  if (X >= 32767.0L) return 32767;
-  if (X <= -32768.0L) return -32768;
-  if (X != X) return 0;
-  return static_cast<int16_t>(std::rint(X));
+  return static_cast<int16_t>(std::rint(std::min(32767.0L, std::max(-32768.0L, X))));
 }

@@ -18,15 +18,15 @@ namespace {
 // computed here for one sample; the fast path below falls back to it near a tie.
 class ExactSine {
  public:
-  ExactSine(double Frequency, double Amplitude, long double RampLength, int64_t SampleCount,
+  ExactSine(double Frequency, double Amplitude, long double RampLength, int32_t SampleCount,
             int32_t SampleRate)
       : Frequency(Frequency), Amplitude(Amplitude), RampLength(RampLength),
         SampleCount(SampleCount), SampleRate(SampleRate) {}
 
-  int16_t Sample(int64_t I) const {
+  int16_t Sample(int32_t I) const {
     long double Gain = 1;
     if (I < RampLength) Gain = static_cast<long double>(I) / RampLength;
-    const int64_t ToEnd = SampleCount - 1 - I;
+    const int32_t ToEnd = SampleCount - 1 - I;
     if (ToEnd < RampLength) Gain = static_cast<long double>(ToEnd) / RampLength;
     const long double Phase =
         ((static_cast<long double>(I) * Frequency) / SampleRate) * 2 * std::numbers::pi_v<long double>;
@@ -38,7 +38,7 @@ class ExactSine {
   long double Frequency;
   long double Amplitude;
   long double RampLength;
-  int64_t SampleCount;
+  int32_t SampleCount;
   long double SampleRate;
 };
 
@@ -70,8 +70,11 @@ inline double SinOfQuarterTurns(double X) {
                                           R2 * (1.0 / 479001600 +
                                                 R2 * (-1.0 / 87178291200 +
                                                       R2 * (1.0 / 20922789888000))))))));
-  const double Value = (Quadrant & 1) ? Cos : Sin;
-  return (Quadrant & 2) ? -Value : Value;
+  // Cos for odd quadrants, negated in quadrants 2 and 3; selected bitwise, free of branches.
+  const uint64_t Odd = 0 - (Quadrant & 1);
+  const uint64_t Sign = (Quadrant & 2) << 62;
+  return std::bit_cast<double>(
+      ((std::bit_cast<uint64_t>(Cos) & Odd) | (std::bit_cast<uint64_t>(Sin) & ~Odd)) ^ Sign);
 }
 
 // Fills the samples in double precision. A double value is rounded like the exact one
@@ -83,7 +86,7 @@ inline double SinOfQuarterTurns(double X) {
 class FastSine {
  public:
   FastSine(const ExactSine& Exact, double Frequency, double Amplitude, double RampLength,
-           int64_t SampleCount, int32_t SampleRate)
+           int32_t SampleCount, int32_t SampleRate)
       : Exact(Exact),
         QuartersPerSample(4 * (Frequency / SampleRate)),
         Scale(32768.0 * Amplitude),
@@ -95,46 +98,48 @@ class FastSine {
   }
 
   // Whether the quarter-turn reduction holds for every sample of the buffer.
-  static bool Covers(double Frequency, int64_t SampleCount, int32_t SampleRate) {
+  static bool Covers(double Frequency, int32_t SampleCount, int32_t SampleRate) {
     const double MaxQuarters = std::fabs(4 * (Frequency / SampleRate)) * static_cast<double>(SampleCount);
     return MaxQuarters < 0x1p40;
   }
 
-  void FadeIn(int16_t* Out, int64_t Begin, int64_t End) const {
-    Fill(Out, Begin, End, [this](int64_t I) { return static_cast<double>(I) * InverseRamp; });
+  void FadeIn(int16_t* Out, int32_t Begin, int32_t End) const {
+    Fill(Out, Begin, End, [this](int32_t I) { return static_cast<double>(I) * InverseRamp; });
   }
-  void Full(int16_t* Out, int64_t Begin, int64_t End) const {
-    Fill(Out, Begin, End, [](int64_t) { return 1.0; });
+  void Full(int16_t* Out, int32_t Begin, int32_t End) const {
+    Fill(Out, Begin, End, [](int32_t) { return 1.0; });
   }
-  void FadeOut(int16_t* Out, int64_t Begin, int64_t End) const {
+  void FadeOut(int16_t* Out, int32_t Begin, int32_t End) const {
     Fill(Out, Begin, End,
-         [this](int64_t I) { return static_cast<double>(LastSample - I) * InverseRamp; });
+         [this](int32_t I) { return static_cast<double>(LastSample - I) * InverseRamp; });
   }
 
  private:
   static constexpr int64_t BlockSize = 256;
 
   template <class GainOf>
-  double Value(int64_t I, GainOf Gain) const {
+  double Value(int32_t I, GainOf Gain) const {
     return (Scale * Gain(I)) * SinOfQuarterTurns(static_cast<double>(I) * QuartersPerSample);
   }
 
-  bool NearTie(double V) const { return 0.5 - std::fabs(V - RoundHalfEven(V)) <= Tolerance; }
+  // Negative when a tie x.5 lies within Tolerance of V.
+  double TieMargin(double V) const { return (0.5 - std::fabs(V - RoundHalfEven(V))) - Tolerance; }
 
   template <class GainOf>
-  void Fill(int16_t* Out, int64_t Begin, int64_t End, GainOf Gain) const {
-    for (int64_t BlockBegin = Begin; BlockBegin < End; BlockBegin += BlockSize) {
-      const int64_t BlockEnd = std::min(End, BlockBegin + BlockSize);
-      bool AnyNearTie = false;
-      for (int64_t I = BlockBegin; I < BlockEnd; ++I) {
+  void Fill(int16_t* Out, int32_t Begin, int32_t End, GainOf Gain) const {
+    for (int64_t First = Begin; First < End; First += BlockSize) {
+      const auto BlockBegin = static_cast<int32_t>(First);
+      const auto BlockEnd = static_cast<int32_t>(std::min<int64_t>(End, First + BlockSize));
+      // The sign bits of all margins, gathered without branches.
+      uint64_t Signs = 0;
+      for (int32_t I = BlockBegin; I < BlockEnd; ++I) {
         const double V = Value(I, Gain);
-        const double Rounded = std::clamp(RoundHalfEven(V), -32768.0, 32767.0);
-        Out[I] = static_cast<int16_t>(Rounded);
-        AnyNearTie |= NearTie(V);
+        Out[I] = RoundToSample(V);
+        Signs |= std::bit_cast<uint64_t>(TieMargin(V));
       }
-      if (!AnyNearTie) continue;
-      for (int64_t I = BlockBegin; I < BlockEnd; ++I)
-        if (NearTie(Value(I, Gain))) Out[I] = Exact.Sample(I);
+      if (!(Signs >> 63)) continue;
+      for (int32_t I = BlockBegin; I < BlockEnd; ++I)
+        if (TieMargin(Value(I, Gain)) < 0) Out[I] = Exact.Sample(I);
     }
   }
 
@@ -142,7 +147,7 @@ class FastSine {
   double QuartersPerSample;
   double Scale;
   double InverseRamp;
-  int64_t LastSample;
+  int32_t LastSample;
   double Tolerance;
 };
 
@@ -194,13 +199,13 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
   if (FastSine::Covers(Frequency, SampleCount, SampleRate)) {
     // Fade-in for i < RampLength, fade-out (which wins) for SampleCount - 1 - i < RampLength.
     // A NaN ramp length fades nowhere, as both comparisons fail.
-    const int64_t Count = SampleCount;
+    const int32_t Count = SampleCount;
     const auto Bounded = [Count](long double X) {
-      return X >= Count ? Count : (X > 0 ? static_cast<int64_t>(X) : int64_t{0});
+      return X >= Count ? Count : (X > 0 ? static_cast<int32_t>(X) : int32_t{0});
     };
     const long double Ramp = std::isnan(RampLength) ? 0 : RampLength;
-    const int64_t FadeOutBegin = Bounded(Count - Ramp);
-    const int64_t FadeInEnd = std::min(Bounded(Ramp), FadeOutBegin);
+    const int32_t FadeOutBegin = Bounded(Count - Ramp);
+    const int32_t FadeInEnd = std::min(Bounded(Ramp), FadeOutBegin);
     const FastSine Fast(Exact, Frequency, Amplitude, static_cast<double>(RampLength), Count,
                         SampleRate);
     Fast.FadeIn(Left.data(), 0, FadeInEnd);

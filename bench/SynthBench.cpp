@@ -1,0 +1,181 @@
+// The road of the hum sound: sine, envelope, file; 60 Hz for 3 s with a ramp of 0.02 s at
+// the volume 0.7, and the default envelope.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "synth/Envelope.h"
+#include "synth/Wave.h"
+
+namespace {
+
+constexpr double Frequency = 60, Duration = 3, Amplitude = 0.7 * 0.7, Transition = 0.02;
+
+struct EnvelopeSettings {
+  double PeaksPerSecond = 6, MinHeight = 0.3, MaxHeight = 0.6, MinLength = 0, MaxLength = 0.2,
+         MinTransition = 0.03, MaxTransition = 0.08, Speed = 1;
+};
+const EnvelopeSettings Defaults;
+
+// A folder of its own for the files written, removed at exit.
+const std::string& BenchFolder() {
+  static const std::string Folder = [] {
+    std::string Pattern = (std::filesystem::temp_directory_path() / "veltrone-bench-XXXXXX").string();
+    return std::string(mkdtemp(Pattern.data()));
+  }();
+  static const struct Remover {
+    ~Remover() { std::filesystem::remove_all(Folder); }
+  } Remove;
+  return Folder;
+}
+
+TWave Hum() {
+  TWave Wave;
+  int32_t Status = 0;
+  Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+  return Wave;
+}
+
+void Check(benchmark::State& State, int32_t Status) {
+  if (Status != 0) State.SkipWithError("a step was refused");
+}
+
+// Time per sample of the 132300 samples, as a counter in seconds.
+void PerSample(benchmark::State& State, int64_t Samples) {
+  State.counters["per_sample"] =
+      benchmark::Counter(static_cast<double>(Samples), benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+
+void GenerateEnvelope(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
+  Envelope.Generate(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
+                    E.MinTransition, E.MaxTransition, E.Speed, Status);
+}
+
+void GenerateEnvelopeIfChanged(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
+  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength,
+                             E.MaxLength, E.MinTransition, E.MaxTransition, E.Speed, Status);
+}
+
+void BM_GenerateSinus(benchmark::State& State) {
+  TWave Wave;
+  int32_t Status = 0;
+  for (auto _ : State) {
+    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    benchmark::DoNotOptimize(Wave.Left.data());
+  }
+  Check(State, Status);
+  PerSample(State, Wave.SampleCount);
+}
+BENCHMARK(BM_GenerateSinus)->Unit(benchmark::kMicrosecond);
+
+// A new random course each time, seeded from the clock as in the program.
+void BM_EnvelopeGenerate(benchmark::State& State) {
+  const TWave Wave = Hum();
+  TEnvelope Envelope;
+  Envelope.AdaptToWave(Wave);
+  int32_t Status = 0;
+  for (auto _ : State) {
+    GenerateEnvelope(Envelope, Defaults, Status);
+    benchmark::DoNotOptimize(Envelope.Left.data());
+  }
+  Check(State, Status);
+}
+BENCHMARK(BM_EnvelopeGenerate)->Unit(benchmark::kMicrosecond);
+
+void BM_DeformWave(benchmark::State& State) {
+  TWave Wave = Hum();
+  TEnvelope Envelope;
+  Envelope.AdaptToWave(Wave);
+  int32_t Status = 0;
+  GenerateEnvelope(Envelope, Defaults, Status);
+  for (auto _ : State) {
+    Envelope.DeformWave(Wave, Status);
+    benchmark::DoNotOptimize(Wave.Left.data());
+  }
+  Check(State, Status);
+  PerSample(State, Wave.SampleCount);
+}
+BENCHMARK(BM_DeformWave)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveToFile(benchmark::State& State) {
+  const TWave Wave = Hum();
+  const std::string Path = BenchFolder() + "/Veltrone.wav";
+  int32_t Status = 0;
+  for (auto _ : State) Wave.SaveToFile(Path, Status);
+  Check(State, Status);
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond);
+
+// The floor for SaveToFile: the same 264644 bytes with one fwrite, replacing the file.
+void BM_FwriteBaseline(benchmark::State& State) {
+  const std::string Path = BenchFolder() + "/Baseline.wav";
+  int32_t Status = 0;
+  Hum().SaveToFile(Path, Status);
+  Check(State, Status);
+  std::vector<char> Bytes(std::filesystem::file_size(Path));
+  {
+    FILE* In = std::fopen(Path.c_str(), "rb");
+    if (std::fread(Bytes.data(), 1, Bytes.size(), In) != Bytes.size()) State.SkipWithError("read");
+    std::fclose(In);
+  }
+  for (auto _ : State) {
+    FILE* Out = std::fopen(Path.c_str(), "wb");
+    std::fwrite(Bytes.data(), 1, Bytes.size(), Out);
+    std::fclose(Out);
+  }
+}
+BENCHMARK(BM_FwriteBaseline)->Unit(benchmark::kMicrosecond);
+
+void BM_RoadEnvelopeOff(benchmark::State& State) {
+  TWave Wave;
+  const std::string Path = BenchFolder() + "/Veltrone.wav";
+  int32_t Status = 0;
+  for (auto _ : State) {
+    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    Wave.SaveToFile(Path, Status);
+  }
+  Check(State, Status);
+}
+BENCHMARK(BM_RoadEnvelopeOff)->Unit(benchmark::kMicrosecond);
+
+// Every sound with a new envelope: a changed length or setting, or "Generate new envelope".
+void BM_RoadEnvelopeOnRegenerating(benchmark::State& State) {
+  TWave Wave;
+  TEnvelope Envelope;
+  const std::string Path = BenchFolder() + "/Veltrone.wav";
+  int32_t Status = 0;
+  for (auto _ : State) {
+    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    Envelope.AdaptToWave(Wave);
+    GenerateEnvelope(Envelope, Defaults, Status);
+    Envelope.DeformWave(Wave, Status);
+    Wave.SaveToFile(Path, Status);
+  }
+  Check(State, Status);
+}
+BENCHMARK(BM_RoadEnvelopeOnRegenerating)->Unit(benchmark::kMicrosecond);
+
+// A change of volume or of a frequency that keeps the length: the envelope is reused.
+void BM_RoadEnvelopeOnReusing(benchmark::State& State) {
+  TWave Wave;
+  TEnvelope Envelope;
+  const std::string Path = BenchFolder() + "/Veltrone.wav";
+  int32_t Status = 0;
+  for (auto _ : State) {
+    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    Envelope.AdaptToWave(Wave);
+    GenerateEnvelopeIfChanged(Envelope, Defaults, Status);
+    Envelope.DeformWave(Wave, Status);
+    Wave.SaveToFile(Path, Status);
+  }
+  Check(State, Status);
+}
+BENCHMARK(BM_RoadEnvelopeOnReusing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
