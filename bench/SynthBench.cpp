@@ -25,7 +25,8 @@ const EnvelopeSettings Defaults;
 // A folder of its own for the files written, removed at exit.
 const std::string& BenchFolder() {
   static const std::string Folder = [] {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "veltrone-bench-XXXXXX").string();
+    std::string Pattern =
+        (std::filesystem::temp_directory_path() / "veltrone-bench-XXXXXX").string();
     return std::string(mkdtemp(Pattern.data()));
   }();
   static const struct Remover {
@@ -47,9 +48,9 @@ void Check(benchmark::State& State, int32_t Status) {
 
 // Time per sample of the 132300 samples, as a counter in seconds.
 void PerSample(benchmark::State& State, int64_t Samples) {
-  State.counters["per_sample"] =
-      benchmark::Counter(static_cast<double>(Samples), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+  State.counters["per_sample"] = benchmark::Counter(
+      static_cast<double>(Samples),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void GenerateEnvelope(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
@@ -58,8 +59,8 @@ void GenerateEnvelope(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& S
 }
 
 void GenerateEnvelopeIfChanged(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
-  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength,
-                             E.MaxLength, E.MinTransition, E.MaxTransition, E.Speed, Status);
+  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
+                             E.MinTransition, E.MaxTransition, E.Speed, Status);
 }
 
 void BM_GenerateSinus(benchmark::State& State) {

@@ -1,11 +1,11 @@
 #include "synth/Envelope.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/MessageBoxes.h"
 #include "support/Random.h"
@@ -106,7 +106,8 @@ class PeakPainter {
       float& Gain = Gains[Wrap(J)];
       const double Sum = Gain + Term;
       const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
-      Gain = NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
+      Gain =
+          NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
     };
     for (int64_t J = P.From; J <= P.To; ++J) {
       if (J < P.Start) AddFlank(J, P.Start - J);
@@ -116,9 +117,9 @@ class PeakPainter {
 
   void PaintPlateau(const Peak& P) {
     const double Slack = 2 * std::fabs(LevelInDouble) * Unit;
-    AddAlong<1>(P.Start, P.End - P.Start + 1,
-                [&](int64_t) { return std::pair(LevelInDouble, Slack); },
-                [&](float Gain, int64_t) { return static_cast<float>(Gain + P.Level); });
+    AddAlong<1>(
+        P.Start, P.End - P.Start + 1, [&](int64_t) { return std::pair(LevelInDouble, Slack); },
+        [&](float Gain, int64_t) { return static_cast<float>(Gain + P.Level); });
   }
 
   // Adds Term(I) to the gain at J + Step * I for I from 0 to Length - 1, in this order,
@@ -189,8 +190,8 @@ void TEnvelope::GenerateIfChanged(double PeaksPerSecond, double MinHeight, doubl
       MinTransition == this->MinTransition && MaxTransition == this->MaxTransition &&
       Speed == this->Speed && Generated)
     return;
-  Generate(PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition,
-           MaxTransition, Speed, Status);
+  Generate(PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition, MaxTransition,
+           Speed, Status);
 }
 
 void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeight,
@@ -211,9 +212,10 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   this->Speed = Speed;
 
   Left.assign(SampleCount, static_cast<float>(MinHeight));
-  const long double Peaks =
-      std::rint(static_cast<long double>(Duration) * PeaksPerSecond * Speed);
-  PeakCount = Peaks != Peaks ? 0 : static_cast<int32_t>(std::clamp<long double>(Peaks, INT32_MIN, INT32_MAX));
+  const long double Peaks = std::rint(static_cast<long double>(Duration) * PeaksPerSecond * Speed);
+  PeakCount = Peaks != Peaks
+                  ? 0
+                  : static_cast<int32_t>(std::clamp<long double>(Peaks, INT32_MIN, INT32_MAX));
   if (PeakCount < 1) return;
 
   Randomize();
@@ -223,9 +225,11 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
     const int64_t Center = RoundToIndex(Random() * static_cast<long double>(SampleCount));
     P.Level = Random() * (static_cast<long double>(MaxHeight) - MinHeight);
     const long double Plateau =
-        (MinLength + Random() * (static_cast<long double>(MaxLength) - MinLength)) * SampleRate / Speed;
-    P.Width = (MinTransition + Random() * (static_cast<long double>(MaxTransition) - MinTransition)) *
-              SampleRate / Speed;
+        (MinLength + Random() * (static_cast<long double>(MaxLength) - MinLength)) * SampleRate /
+        Speed;
+    P.Width =
+        (MinTransition + Random() * (static_cast<long double>(MaxTransition) - MinTransition)) *
+        SampleRate / Speed;
     P.Start = RoundToIndex(Center - Plateau / 2);
     P.End = RoundToIndex(Center + Plateau / 2);
     P.From = RoundToIndex(P.Start - 6 * P.Width);

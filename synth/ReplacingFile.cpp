@@ -1,14 +1,14 @@
 #include "synth/ReplacingFile.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "synth/IOError.h"
 
@@ -55,8 +55,8 @@ int32_t ReplacingFile::Open(const std::string& Path) {
   static unsigned Serial = 0;
   const std::string Folder = FolderOf(Target);
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    const std::string Name = Folder + "/.veltrone-" + std::to_string(getpid()) + "-" +
-                             std::to_string(++Serial) + ".tmp";
+    const std::string Name =
+        Folder + "/.veltrone-" + std::to_string(getpid()) + "-" + std::to_string(++Serial) + ".tmp";
     // 0666 lets the umask decide a new file's permissions, as for any new file.
     Descriptor = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Descriptor >= 0) {
@@ -74,11 +74,11 @@ int32_t ReplacingFile::Open(const std::string& Path) {
 int32_t ReplacingFile::Write(std::initializer_list<std::span<const std::byte>> Pieces) {
   std::vector<iovec> Rest;
   for (const auto& Piece : Pieces)
-    if (!Piece.empty())
-      Rest.push_back({const_cast<std::byte*>(Piece.data()), Piece.size()});
+    if (!Piece.empty()) Rest.push_back({const_cast<std::byte*>(Piece.data()), Piece.size()});
   size_t First = 0;
   while (First < Rest.size()) {
-    const ssize_t Written = writev(Descriptor, Rest.data() + First, static_cast<int>(Rest.size() - First));
+    const ssize_t Written =
+        writev(Descriptor, Rest.data() + First, static_cast<int>(Rest.size() - First));
     if (Written < 0) {
       if (errno == EINTR) continue;
       return IOCodeFromErrno(errno, false);

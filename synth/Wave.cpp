@@ -20,16 +20,19 @@ class ExactSine {
  public:
   ExactSine(double Frequency, double Amplitude, long double RampLength, int32_t SampleCount,
             int32_t SampleRate)
-      : Frequency(Frequency), Amplitude(Amplitude), RampLength(RampLength),
-        SampleCount(SampleCount), SampleRate(SampleRate) {}
+      : Frequency(Frequency),
+        Amplitude(Amplitude),
+        RampLength(RampLength),
+        SampleCount(SampleCount),
+        SampleRate(SampleRate) {}
 
   int16_t Sample(int32_t I) const {
     long double Gain = 1;
     if (I < RampLength) Gain = static_cast<long double>(I) / RampLength;
     const int32_t ToEnd = SampleCount - 1 - I;
     if (ToEnd < RampLength) Gain = static_cast<long double>(ToEnd) / RampLength;
-    const long double Phase =
-        ((static_cast<long double>(I) * Frequency) / SampleRate) * 2 * std::numbers::pi_v<long double>;
+    const long double Phase = ((static_cast<long double>(I) * Frequency) / SampleRate) * 2 *
+                              std::numbers::pi_v<long double>;
     const long double Value = ((32768.0L * Amplitude) * Gain) * std::sin(Phase);
     return RoundToSample(Value);
   }
@@ -99,7 +102,8 @@ class FastSine {
 
   // Whether the quarter-turn reduction holds for every sample of the buffer.
   static bool Covers(double Frequency, int32_t SampleCount, int32_t SampleRate) {
-    const double MaxQuarters = std::fabs(4 * (Frequency / SampleRate)) * static_cast<double>(SampleCount);
+    const double MaxQuarters =
+        std::fabs(4 * (Frequency / SampleRate)) * static_cast<double>(SampleCount);
     return MaxQuarters < 0x1p40;
   }
 
@@ -177,8 +181,9 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
   const long double Periods = std::rint(static_cast<long double>(Duration) * Frequency);
   Duration = static_cast<double>(Periods / Frequency);
   if (!(Duration > 0)) {
-    ErrorBox("The sound duration or the frequency\r\ris too small to generate at least ONE Sinuswave.",
-             "Error");
+    ErrorBox(
+        "The sound duration or the frequency\r\ris too small to generate at least ONE Sinuswave.",
+        "Error");
     return;
   }
   const long double RampLength = std::rint(static_cast<long double>(SampleRate) * Transition);

@@ -54,7 +54,8 @@ std::vector<std::byte> EncodedSamples(const TWave& Wave) {
   const bool TwoChannels = Wave.Channels == 2;
   const bool EightBits = Wave.BitsPerSample == 8;
   std::vector<std::byte> Bytes;
-  Bytes.reserve(static_cast<size_t>(Wave.SampleCount) * (TwoChannels ? 2 : 1) * (EightBits ? 1 : 2));
+  Bytes.reserve(static_cast<size_t>(Wave.SampleCount) * (TwoChannels ? 2 : 1) *
+                (EightBits ? 1 : 2));
   const auto Put = [&](int16_t Sample) {
     const auto Bits = static_cast<uint16_t>(Sample);
     if (EightBits) {
@@ -77,12 +78,14 @@ void TWave::SaveToFile(const std::string& FileName, int32_t& Status) const {
   Status = -1;
   ReplacingFile File;
   SetIOResult(File.Open(FileName));
-  if (CheckIOResult("Writing  " + FileName + "  failed.\r\rMaybe this file is opened by another program."))
+  if (CheckIOResult("Writing  " + FileName +
+                    "  failed.\r\rMaybe this file is opened by another program."))
     return;
 
   const auto HeaderBytes = Header(*this);
   // A mono 16-bit buffer on a little-endian machine already holds the bytes of the file.
-  const bool StoredAsInFile = Channels == 1 && BitsPerSample == 16 && std::endian::native == std::endian::little;
+  const bool StoredAsInFile =
+      Channels == 1 && BitsPerSample == 16 && std::endian::native == std::endian::little;
   std::vector<std::byte> Encoded;
   std::span<const std::byte> Data;
   if (StoredAsInFile) {

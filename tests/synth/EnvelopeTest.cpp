@@ -1,5 +1,3 @@
-#include "synth/Envelope.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include "../testkit/ScriptedUserDialogs.h"
 #include "ReferenceSynth.h"
 #include "support/Random.h"
+#include "synth/Envelope.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -29,8 +28,8 @@ int32_t Generate(TEnvelope& Envelope, const EnvelopeParameters& E, int32_t Statu
 }
 
 int32_t GenerateIfChanged(TEnvelope& Envelope, const EnvelopeParameters& E, int32_t Status) {
-  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength,
-                             E.MaxLength, E.MinTransition, E.MaxTransition, E.Speed, Status);
+  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
+                             E.MinTransition, E.MaxTransition, E.Speed, Status);
   return Status;
 }
 
@@ -45,7 +44,8 @@ PeakPlace FirstPeak(uint64_t Seed, int32_t SampleCount, const EnvelopeParameters
   const auto Center = std::rint(Random() * static_cast<long double>(SampleCount));
   PeakPlace P;
   P.Level = Random() * (static_cast<long double>(E.MaxHeight) - E.MinHeight);
-  const long double Plateau = (E.MinLength + Random() * (E.MaxLength - E.MinLength)) * 44100 / E.Speed;
+  const long double Plateau =
+      (E.MinLength + Random() * (E.MaxLength - E.MinLength)) * 44100 / E.Speed;
   P.Width = (E.MinTransition + Random() * (E.MaxTransition - E.MinTransition)) * 44100 / E.Speed;
   P.Start = std::lrint(Center - Plateau / 2);
   P.End = std::lrint(Center + Plateau / 2);
@@ -146,8 +146,7 @@ TEST(Envelope, APeakHasAPlateauAndBellShapedFlanksThatWrapAround) {
     const auto Flank = [&](int64_t D) {
       return static_cast<float>(0.2L + P.Level * std::exp(-std::pow(D / P.Width, 2.0L)));
     };
-    for (int64_t J = P.Start; J <= P.End; ++J)
-      ASSERT_NEAR(Gain(J), 0.2 + P.Level, 1e-6) << J;
+    for (int64_t J = P.Start; J <= P.End; ++J) ASSERT_NEAR(Gain(J), 0.2 + P.Level, 1e-6) << J;
     for (const int64_t D : {1, 100, 441, 1000, 2646}) {
       EXPECT_NEAR(Gain(P.Start - D), Flank(D), 1e-6) << D;
       EXPECT_NEAR(Gain(P.End + D), Flank(D), 1e-6) << D;
@@ -187,7 +186,8 @@ TEST(Envelope, SpeedTwoDoublesThePeaksAndHalvesTheirWidths) {
   EXPECT_EQ(Envelope.PeakCount, 1);
   const float Plateau = static_cast<float>(0.2L + P.Level);
   EXPECT_EQ(std::count(Envelope.Left.begin(), Envelope.Left.end(), Plateau), P.End - P.Start + 1);
-  EXPECT_NEAR(Envelope.Left[P.End + 220], 0.2 + P.Level * std::exp(-std::pow(220 / 220.5, 2)), 1e-6);
+  EXPECT_NEAR(Envelope.Left[P.End + 220], 0.2 + P.Level * std::exp(-std::pow(220 / 220.5, 2)),
+              1e-6);
 }
 
 TEST(Envelope, GainsAreClippedAtOne) {
@@ -221,8 +221,8 @@ TEST(Envelope, GenerateIfChangedSkipsOnlyWhenNothingChanged) {
     SCOPED_TRACE(Field);
     EnvelopeParameters Changed = Defaults;
     double* Fields[] = {&Changed.PeaksPerSecond, &Changed.MinHeight, &Changed.MaxHeight,
-                        &Changed.MinLength, &Changed.MaxLength, &Changed.MinTransition,
-                        &Changed.MaxTransition, &Changed.Speed};
+                        &Changed.MinLength,      &Changed.MaxLength, &Changed.MinTransition,
+                        &Changed.MaxTransition,  &Changed.Speed};
     *Fields[Field] += 0.01;
     Envelope.Left[5] = 42;
     EXPECT_EQ(GenerateIfChanged(Envelope, Changed, 0), 0);

@@ -38,23 +38,23 @@ int64_t FirstDifference(const std::vector<int16_t>& A, const std::vector<int16_t
 
 TEST(Exactness, SinusMatchesTheExtendedPrecisionDefinition) {
   const SinusCase Cases[] = {
-      {60, 3, 0.7 * 0.7, 0.02},       // the default hum
-      {47.3, 3, 0.7, 0.05},           // trimmed duration
-      {11025, 0.001, 0.5, 0},         // exact quarter turns
-      {100, 1, 1.0, 0},               // saturation
-      {100, 0.1, 0.6, 0.07},          // ramps longer than half the sound
-      {11025, 0.001, 0.5, 1.0},       // pure fade-out
-      {60, 1, 0.5, -0.1},             // no fade
-      {-440, 1, 0.7, 0.01},           // negative frequency
-      {2640, 0.1, 0.01, 0.02},        // the beep
-      {19999.7, 30, 0.7, 0.2},        // high phases
-      {1e15, 3e-15, 0.5, 0},          // beyond the fast path's range
+      {60, 3, 0.7 * 0.7, 0.02},  // the default hum
+      {47.3, 3, 0.7, 0.05},      // trimmed duration
+      {11025, 0.001, 0.5, 0},    // exact quarter turns
+      {100, 1, 1.0, 0},          // saturation
+      {100, 0.1, 0.6, 0.07},     // ramps longer than half the sound
+      {11025, 0.001, 0.5, 1.0},  // pure fade-out
+      {60, 1, 0.5, -0.1},        // no fade
+      {-440, 1, 0.7, 0.01},      // negative frequency
+      {2640, 0.1, 0.01, 0.02},   // the beep
+      {19999.7, 30, 0.7, 0.2},   // high phases
+      {1e15, 3e-15, 0.5, 0},     // beyond the fast path's range
   };
   for (const SinusCase& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Frequency << " Hz " << C.Duration << " s amplitude "
                                     << C.Amplitude << " transition " << C.Transition);
-    EXPECT_EQ(FirstDifference(Generated(C), ReferenceSinus(C.Frequency, C.Duration, C.Amplitude,
-                                                           C.Transition)),
+    EXPECT_EQ(FirstDifference(Generated(C),
+                              ReferenceSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition)),
               -1);
   }
 }
@@ -66,8 +66,8 @@ TEST(Exactness, SinusMatchesTheDefinitionForRandomArguments) {
     const SinusCase C{Frequency(Draw), 0.25, Amplitude(Draw), Transition(Draw)};
     SCOPED_TRACE(testing::Message() << C.Frequency << " Hz amplitude " << C.Amplitude
                                     << " transition " << C.Transition);
-    ASSERT_EQ(FirstDifference(Generated(C), ReferenceSinus(C.Frequency, C.Duration, C.Amplitude,
-                                                           C.Transition)),
+    ASSERT_EQ(FirstDifference(Generated(C),
+                              ReferenceSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition)),
               -1);
   }
 }
@@ -124,13 +124,13 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
     int Seeds;
   };
   const Case Cases[] = {
-      {132300, {6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1}, 12},    // the defaults
-      {132300, {6, 0, 0.9, 0, 0.2, 0.03, 0.08, 2.5}, 6},     // from zero, faster
-      {132300, {20, 0.1, 1, 0.1, 0.5, 0.001, 0.01, 1}, 6},   // clipping, narrow flanks
-      {44100, {10, 0.2, 0.7, 0.5, 2, 0.05, 0.2, 1}, 6},      // plateaus and flanks wider than the sound
-      {7350, {60, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1}, 6},      // a short sound
-      {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},           // no flanks
-      {132300, {6, 0.3, 0.6, 0, 0, 0.00001, 0.00002, 1}, 3}, // flanks of a sample or two
+      {132300, {6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1}, 12},   // the defaults
+      {132300, {6, 0, 0.9, 0, 0.2, 0.03, 0.08, 2.5}, 6},    // from zero, faster
+      {132300, {20, 0.1, 1, 0.1, 0.5, 0.001, 0.01, 1}, 6},  // clipping, narrow flanks
+      {44100, {10, 0.2, 0.7, 0.5, 2, 0.05, 0.2, 1}, 6},  // plateaus and flanks wider than the sound
+      {7350, {60, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1}, 6},  // a short sound
+      {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},       // no flanks
+      {132300, {6, 0.3, 0.6, 0, 0, 0.00001, 0.00002, 1}, 3},  // flanks of a sample or two
   };
   for (const Case& C : Cases) {
     for (int Seed = 1; Seed <= C.Seeds; ++Seed) {

@@ -33,8 +33,8 @@ inline std::vector<int16_t> ReferenceSinus(double Frequency, double Duration, do
 }
 
 struct EnvelopeParameters {
-  double PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition,
-      MaxTransition, Speed;
+  double PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition, MaxTransition,
+      Speed;
 };
 
 // The gains of one generation (clipped at 1), drawing from the process-wide generator

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
@@ -95,7 +94,8 @@ TEST(WaveFile, TwoChannelsInterleaveLeftAndRight) {
   Wave.DataSize = 8;
   const std::string Path = TestHomeFolder() + "/stereo.wav";
   ASSERT_EQ(Save(Wave, Path), 0);
-  EXPECT_EQ(ReadWholeFile(Path), ExpectedHeader(8, 2) + std::string("\x01\x00\x03\x00\xFE\xFF\x04\x00", 8));
+  EXPECT_EQ(ReadWholeFile(Path),
+            ExpectedHeader(8, 2) + std::string("\x01\x00\x03\x00\xFE\xFF\x04\x00", 8));
 }
 
 TEST(WaveFile, OverwritingALongerFileLeavesNothingOfIt) {
@@ -196,18 +196,28 @@ TEST(WaveFile, AFailedWriteReportsItAndLeavesTheOldFileIntact) {
 
 TEST(IOError, CodesHaveTheirTextsAndOthersTheirNumber) {
   const std::pair<int32_t, const char*> Cases[] = {
-      {2, "File not found"},  {3, "Path not found"},    {5, "File acess denied"},
-      {18, "No more Files"},  {101, "Disk write error"}, {150, "Disk is write protected (or file already open)"},
-      {162, "Hardware failure"}, {32, "Error Nr. 32"},   {1075, "Error Nr. 1075"},
+      {2, "File not found"},     {3, "Path not found"},
+      {5, "File acess denied"},  {18, "No more Files"},
+      {101, "Disk write error"}, {150, "Disk is write protected (or file already open)"},
+      {162, "Hardware failure"}, {32, "Error Nr. 32"},
+      {1075, "Error Nr. 1075"},
   };
   for (const auto& [Code, Text] : Cases) EXPECT_EQ(IOErrorText(Code), Text) << Code;
 }
 
 TEST(IOError, SystemErrorsMapOntoTheCodes) {
   const std::tuple<int, bool, int32_t> Cases[] = {
-      {ENOENT, false, 2}, {ENOENT, true, 3},  {ENOTDIR, false, 3}, {EACCES, false, 5},
-      {EPERM, false, 5},  {EROFS, false, 5},  {ENOSPC, false, 101}, {EDQUOT, false, 101},
-      {EFBIG, false, 101}, {EMFILE, false, 4}, {EOVERFLOW, false, 1000 + EOVERFLOW},
+      {ENOENT, false, 2},
+      {ENOENT, true, 3},
+      {ENOTDIR, false, 3},
+      {EACCES, false, 5},
+      {EPERM, false, 5},
+      {EROFS, false, 5},
+      {ENOSPC, false, 101},
+      {EDQUOT, false, 101},
+      {EFBIG, false, 101},
+      {EMFILE, false, 4},
+      {EOVERFLOW, false, 1000 + EOVERFLOW},
   };
   for (const auto& [Error, FolderMissing, Code] : Cases)
     EXPECT_EQ(IOCodeFromErrno(Error, FolderMissing), Code) << Error;

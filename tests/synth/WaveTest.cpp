@@ -1,5 +1,3 @@
-#include "synth/Wave.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "../testkit/ScriptedUserDialogs.h"
 #include "ReferenceSynth.h"
+#include "synth/Wave.h"
 
 namespace {
 
