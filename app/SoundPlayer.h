@@ -28,11 +28,15 @@ class SoundPlayer {
 
   // True while a sound is being delivered to the device.
   bool IsPlaying() const;
+  // Frames handed to the device since it was opened: a position in the output stream.
+  uint64_t FramesDelivered() const;
 
   ~SoundPlayer();
 
  private:
   SoundPlayer();
+  bool OpenDevice();
+  bool Start(std::vector<int16_t> Samples, bool Looping);
   struct Device;
   std::unique_ptr<Device> Output;
 };

@@ -1,0 +1,85 @@
+#include "app/QtUserDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace {
+
+// The window the dialogs belong to: an open modal dialog first, else the active window.
+QWidget* DialogParent() {
+  if (QWidget* Modal = QApplication::activeModalWidget()) return Modal;
+  return QApplication::activeWindow();
+}
+
+QMessageBox::Icon QtIcon(BoxIcon Icon) {
+  switch (Icon) {
+    case BoxIcon::Error: return QMessageBox::Critical;
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::Warning: return QMessageBox::Warning;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton QtButton(BoxAnswer Answer) {
+  switch (Answer) {
+    case BoxAnswer::Ok: return QMessageBox::Ok;
+    case BoxAnswer::Yes: return QMessageBox::Yes;
+    case BoxAnswer::No: return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
+}  // namespace
+
+QtUserDialogs::QtUserDialogs() { InstallUserDialogs(this); }
+
+QtUserDialogs::~QtUserDialogs() {
+  if (&CurrentUserDialogs() == this) InstallUserDialogs(nullptr);
+}
+
+BoxAnswer QtUserDialogs::ShowMessage(const MessageBoxRequest& Request) {
+  const bool YesNo = Request.Buttons == BoxButtons::YesNo;
+  QMessageBox Box(QtIcon(Request.Icon), QString::fromStdString(Request.Caption),
+                  QString::fromStdString(BoxTextWithLineBreaks(Request.Text)),
+                  YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, DialogParent());
+  Box.setTextFormat(Qt::PlainText);
+  Box.setDefaultButton(QtButton(Request.DefaultButton));
+  Box.exec();
+  if (!YesNo) return BoxAnswer::Ok;
+  return Box.clickedButton() == Box.button(QMessageBox::Yes) ? BoxAnswer::Yes : BoxAnswer::No;
+}
+
+QString QtUserDialogs::QtFilter(const std::string& Filter) {
+  const QStringList Parts = QString::fromStdString(Filter).split(u'|');
+  QStringList Entries;
+  for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+    QString Patterns = Parts[I + 1];
+    Patterns.replace(u';', u' ');
+    Entries << Parts[I] + " (" + Patterns.simplified() + ")";
+  }
+  return Entries.join(";;");
+}
+
+std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& Request) {
+  const QString FileName = QString::fromStdString(Request.FileName);
+  const QFileInfo Proposed(FileName);
+  // A proposed full path decides the folder; a bare name starts in the initial folder.
+  const QString Folder = Proposed.isAbsolute() ? Proposed.absolutePath()
+                                               : QString::fromStdString(Request.InitialFolder);
+
+  QFileDialog Dialog(DialogParent(), QString::fromStdString(Request.Title), Folder,
+                     QtFilter(Request.Filter));
+  const bool Open = Request.Kind == FileDialogKind::Open;
+  Dialog.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  Dialog.setFileMode(QFileDialog::AnyFile);
+  Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  Dialog.setDefaultSuffix(QString());
+  if (!FileName.isEmpty()) Dialog.selectFile(Proposed.fileName());
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(Dialog.selectedFiles().first()).toStdString();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The user-dialog interface on Qt: QMessageBox for boxes and questions, QFileDialog for
+// open and save dialogs, each modal over the active window. Installs itself while it
+// lives (main keeps one for the program's run).
+
+#include <QString>
+
+#include "support/UserDialogs.h"
+
+class QtUserDialogs final : public UserDialogs {
+ public:
+  QtUserDialogs();
+  ~QtUserDialogs() override;
+  QtUserDialogs(const QtUserDialogs&) = delete;
+  QtUserDialogs& operator=(const QtUserDialogs&) = delete;
+
+  BoxAnswer ShowMessage(const MessageBoxRequest& Request) override;
+  std::optional<std::string> AskFileName(const FileDialogRequest& Request) override;
+
+  // "Description|pattern|Description|pattern" as Qt's "Description (pattern);;...";
+  // several patterns of one entry, separated by ";", become space separated.
+  static QString QtFilter(const std::string& Filter);
+};

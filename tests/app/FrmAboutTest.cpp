@@ -1,0 +1,82 @@
+// The about box as the user sees it.
+#include "app/FrmAbout.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T>
+T* Control(QWidget& Form, const char* Name) {
+  T* Found = Form.findChild<T*>(Name);
+  EXPECT_NE(Found, nullptr) << Name;
+  return Found;
+}
+
+TEST(FrmAboutTest, ShowsTitleVersionAndTextAndClosesWithEnter) {
+  TFrmAbout FrmAbout;
+  EXPECT_EQ(FrmAbout.objectName(), "FrmAbout");
+  EXPECT_EQ(FrmAbout.windowTitle(), "About");
+  auto* Version = Control<QLabel>(FrmAbout, "LbVersion");
+  ASSERT_NE(Version, nullptr);
+  for (int Opening = 0; Opening < 2; ++Opening) {
+    Version->setText("stale");
+    bool Checked = false;
+    QTimer::singleShot(0, [&] {
+      EXPECT_EQ(Version->text(), "Version 0.65 beta");
+      EXPECT_EQ(FrmAbout.minimumSize(), FrmAbout.maximumSize()) << "fixed frame";
+      Checked = true;
+      QTest::keyClick(&FrmAbout, Qt::Key_Return);
+    });
+    EXPECT_EQ(FrmAbout.exec(), QDialog::Accepted);
+    EXPECT_TRUE(Checked);
+  }
+}
+
+TEST(FrmAboutTest, ControlsCarryTheirContent) {
+  TFrmAbout FrmAbout;
+  auto* Title = Control<QLabel>(FrmAbout, "LbTitle");
+  auto* Picture = Control<QLabel>(FrmAbout, "Image1");
+  auto* Hint = Control<QLabel>(FrmAbout, "Label1");
+  auto* Text = Control<QTextEdit>(FrmAbout, "RichEdit1");
+  auto* Ok = Control<QPushButton>(FrmAbout, "BtOK");
+  ASSERT_TRUE(Title && Picture && Hint && Text && Ok);
+  EXPECT_EQ(Title->text(), "Veltrone");
+  EXPECT_EQ(Title->font().family(), "Arial");
+  EXPECT_EQ(Title->font().pixelSize(), 24);
+  EXPECT_FALSE(Picture->pixmap().isNull());
+  EXPECT_EQ(Hint->text(), "Scroll to read the whole text.");
+  EXPECT_TRUE(Text->isReadOnly());
+  EXPECT_EQ(Text->toolTip(), "Use scroll bar to see the whole text.");
+  EXPECT_EQ(Text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(Text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(Ok->text(), "OK");
+  EXPECT_TRUE(Ok->isDefault());
+
+  // The parts of the text, in this order.
+  const QString About = Text->toPlainText();
+  qsizetype At = 0;
+  for (const char* Part : {"simulates humming noises", "web site", "without any warranty",
+                           "own risk", "not liable", "personal purposes only",
+                           "Nobody but the authors may change it", "reached through",
+                           "endanger the health", "listener's own risk",
+                           "amplifiers, loudspeakers and players", "thanks",
+                           "The Veltrone developers"}) {
+    const qsizetype Found = About.indexOf(Part, At, Qt::CaseInsensitive);
+    EXPECT_GE(Found, At) << Part;
+    if (Found >= 0) At = Found;
+  }
+}
+
+TEST(FrmAboutTest, OkClosesWithOk) {
+  TFrmAbout FrmAbout;
+  QTimer::singleShot(0, [&] { FrmAbout.findChild<QPushButton*>("BtOK")->click(); });
+  EXPECT_EQ(FrmAbout.exec(), QDialog::Accepted);
+}
+
+}  // namespace
