@@ -13,6 +13,9 @@
 #include "app/FrmAbout.h"
 #include "app/HelpViewer.h"
 #include "app/SoundPlayer.h"
+#include "batch/EnvelopeSettings.h"
+#include "batch/FrmBatch.h"
+#include "settings/FrmOptions.h"
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
@@ -30,6 +33,8 @@ const char* const TempFolderDescription = "folder to store temporary data";
 TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), Form(std::make_unique<Ui::TFrmMain>()) {
   Form->setupUi(this);
   FrmAbout = new TFrmAbout(this);
+  FrmOptions = new TFrmOptions(this);
+  FrmBatch = new TFrmBatch(this);
   SetUpControls();
   ConnectHandlers();
   SetHelpContexts();
@@ -95,6 +100,8 @@ void TFrmMain::ConnectHandlers() {
   connect(Form->HelpKeyboard1, &QAction::triggered, this,
           [] { HelpViewer::ShowTopic("Keyboard"); });
   connect(Form->About2, &QAction::triggered, this, &TFrmMain::About2Click);
+  connect(Form->Options1, &QAction::triggered, this, &TFrmMain::Options1Click);
+  connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::Batchmode1Click);
 }
 
 void TFrmMain::SetHelpContexts() {
@@ -132,8 +139,11 @@ void TFrmMain::FormShow() {
       (!Options.AboutBoxShowed ||
        !NearlyEqual(static_cast<float>(ProgramVersion), static_cast<float>(Options.Version))))
     FrmAbout->exec();
-  if (!IsExistingFolder(Options.TempFolder))
+  if (!IsExistingFolder(Options.TempFolder)) {
     InfoBox("The program needs a folder to store temporary data.", "Info");
+    FrmOptions->SelectPathsPage();
+    FrmOptions->exec();
+  }
   if (!IsExistingFolder(Options.BatchFolder)) Options.BatchFolder = Options.TempFolder;
   if (!IsExistingFolder(Options.ProtocolFolder)) Options.ProtocolFolder = Options.TempFolder;
   FirstShow = false;
@@ -260,48 +270,17 @@ void TFrmMain::ReadFrequency() {
 }
 
 void TFrmMain::ReadEnvelopeParams(int32_t& Status) {
-  Status = 0;
   Options.EnvOn = Form->ChBEnvOn->isChecked();
-  if (!Options.EnvOn) return;
-
-  // Parses a field straight into its setting; false when the text is no number.
-  const auto Read = [](const QLineEdit* Field, double& Setting) {
-    int32_t Code = 0;
-    ParseFloat(Field->text().toStdString(), Setting, Code);
-    return Code == 0;
-  };
-  const auto Refuse = [&Status](const char* Message) {
-    ErrorBox(Message, "Error");
-    Status = -1;
-  };
-  // Each rule is written as the condition that must hold, so a NaN never passes.
-  if (!(Read(Form->EdEnvPeaksPerSecond, Options.EnvPeaksPerSecond) &&
-        Options.EnvPeaksPerSecond >= 0))
-    return Refuse("Envelope peaks per second must be a positive floating point number");
-  if (!(Read(Form->EdEnvMinHeight, Options.EnvMinHeight) && Options.EnvMinHeight >= 0 &&
-        Options.EnvMinHeight <= 1))
-    return Refuse("Envelope min height must be a floating point number\r\rbetween 0 and 1");
-  if (!(Read(Form->EdEnvMaxHeight, Options.EnvMaxHeight) && Options.EnvMaxHeight >= 0 &&
-        Options.EnvMaxHeight <= 1))
-    return Refuse("Envelope max height must be a floating point number\r\rbetween 0 and 1");
-  if (!(Options.EnvMaxHeight >= Options.EnvMinHeight))
-    return Refuse("Envelope min height must be smaller than max height");
-  if (!(Read(Form->EdEnvMinLength, Options.EnvMinLength) && Options.EnvMinLength >= 0))
-    return Refuse("Envelope min length must be a positive floating point number");
-  if (!(Read(Form->EdEnvMaxLength, Options.EnvMaxLength) &&
-        Options.EnvMaxLength >= Options.EnvMinLength))
-    return Refuse(
-        "Envelope max length must be a positive floating point number\r\rbigger than min length");
-  if (!(Read(Form->EdEnvMinTransition, Options.EnvMinTransition) &&
-        Options.EnvMinTransition >= 0))
-    return Refuse("Envelope min transition must be a positive floating point number");
-  if (!(Read(Form->EdEnvMaxTransition, Options.EnvMaxTransition) &&
-        Options.EnvMaxTransition >= Options.EnvMinTransition))
-    return Refuse(
-        "Envelope max transition must be a positive floating point number\r\r"
-        "bigger than min transition");
-  if (!(Read(Form->EdEnvSpeed, Options.EnvSpeed) && Options.EnvSpeed > 0))
-    return Refuse("Envelope speed must be a floating point number\r\rbigger than zero.");
+  if (!Options.EnvOn) {
+    Status = 0;
+    return;
+  }
+  const auto Text = [](const QLineEdit* Field) { return Field->text().toStdString(); };
+  Status = ReadEnvelopeSettings(
+      {Text(Form->EdEnvPeaksPerSecond), Text(Form->EdEnvMinHeight), Text(Form->EdEnvMaxHeight),
+       Text(Form->EdEnvMinLength), Text(Form->EdEnvMaxLength), Text(Form->EdEnvMinTransition),
+       Text(Form->EdEnvMaxTransition), Text(Form->EdEnvSpeed)},
+      Options);
 }
 
 void TFrmMain::ShowSettings() {
@@ -352,3 +331,12 @@ void TFrmMain::BtGenerateNewEnvelopeClick() {
 void TFrmMain::ShowHelpTopic() { HelpViewer::ShowTopic("Content"); }
 
 void TFrmMain::About2Click() { FrmAbout->exec(); }
+
+void TFrmMain::Options1Click() { FrmOptions->exec(); }
+
+void TFrmMain::Batchmode1Click() {
+  int32_t Status = 0;
+  ReadEnvelopeParams(Status);
+  if (Status == -1) return;
+  FrmBatch->exec();
+}

@@ -15,6 +15,8 @@ namespace Ui {
 class TFrmMain;
 }
 class TFrmAbout;
+class TFrmBatch;
+class TFrmOptions;
 
 // The lowest frequency the frequency field accepts, in hertz.
 inline constexpr double MinFrequency = 1;
@@ -75,6 +77,8 @@ class TFrmMain : public QMainWindow {
  private:
   std::unique_ptr<Ui::TFrmMain> Form;
   TFrmAbout* FrmAbout;
+  TFrmOptions* FrmOptions;
+  TFrmBatch* FrmBatch;
 
   void SetUpControls();
   void ConnectHandlers();
@@ -95,6 +99,8 @@ class TFrmMain : public QMainWindow {
   void BtGenerateNewEnvelopeClick();
   void ChBHideFreqClick();
   void About2Click();
+  void Options1Click();
+  void Batchmode1Click();
 
   // True when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);

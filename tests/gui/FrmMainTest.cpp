@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "app/HelpViewer.h"
@@ -414,7 +415,11 @@ TEST_F(FrmMainTest, MissingFoldersAreReportedOrReplacedAtFirstShow) {
   WriteSettings(std::string(KnownVersion) + "[Paths]\nTemp Folder=" + Missing +
                 "\nProtocol Folder=" + TestHomeFolder() + "/gone\nBatch Folder=" +
                 TestHomeFolder() + "\n");
+  const ModalDialogCloser Closer;
   Open();
+  EXPECT_EQ(Closer.ShownClass, "TFrmOptions");
+  EXPECT_EQ(Window->findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName(),
+            "TSPaths");
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The program needs a folder to store temporary data.");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Info");
