@@ -51,7 +51,8 @@ class PeakPainter {
   void Paint(const Peak& P) {
     Current = &P;
     LevelInDouble = static_cast<double>(P.Level);
-    InverseWidth = 1.0 / static_cast<double>(P.Width);
+    // A width of 0 has no flank samples (From = Start, To = End): nothing divides by it.
+    InverseWidth = P.Width != 0 ? 1.0 / static_cast<double>(P.Width) : 0;
     if (FlanksTouchEverySampleOnce(P))
       PaintMirroredFlanks(P);
     else

@@ -93,7 +93,7 @@ class FastSine {
       : Exact(Exact),
         QuartersPerSample(4 * (Frequency / SampleRate)),
         Scale(32768.0 * Amplitude),
-        InverseRamp(1.0 / RampLength),
+        InverseRamp(RampLength != 0 ? 1.0 / RampLength : 0),  // 0: no sample fades
         LastSample(SampleCount - 1) {
     const double MaxPhase =
         std::fabs(QuartersPerSample * static_cast<double>(LastSample)) * (std::numbers::pi / 2);
