@@ -100,6 +100,9 @@ void TFrmMain::ConnectHandlers() {
   connect(Form->HelpKeyboard1, &QAction::triggered, this,
           [] { HelpViewer::ShowTopic("Keyboard"); });
   connect(Form->About2, &QAction::triggered, this, &TFrmMain::About2Click);
+  ConnectProtocolHandlers();
+  ConnectProfileHandlers();
+  SetUpStimulation();
   connect(Form->Options1, &QAction::triggered, this, &TFrmMain::Options1Click);
   connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::Batchmode1Click);
 }
@@ -162,7 +165,10 @@ bool TFrmMain::FormClose() {
   if (!ProtocolOpen) return true;
   const bool WasPlaying = Playing;
   StopPlaying();
-  if (QuestionBox("End protocol session?")) return true;
+  if (QuestionBox("End protocol session?")) {
+    EndProtocol();
+    return true;
+  }
   if (WasPlaying) SetFreq();
   return false;
 }
@@ -223,6 +229,7 @@ bool TFrmMain::ComputeHumFile(const std::string& FileName) {
 void TFrmMain::StopPlaying() {
   SoundPlayer::Instance().Stop();
   Playing = false;
+  if (Stimulating) StopStimulation();
 }
 
 void TFrmMain::TogglePlaying() {
@@ -284,7 +291,6 @@ void TFrmMain::ReadEnvelopeParams(int32_t& Status) {
 }
 
 void TFrmMain::ShowSettings() {
-  Form->ChBEnvOn->setChecked(Options.EnvOn);
   const auto Show = [](QLineEdit* Field, double Setting) {
     Field->setText(Q(DisplayGeneral(Setting)));
   };
@@ -296,6 +302,8 @@ void TFrmMain::ShowSettings() {
   Show(Form->EdEnvMinTransition, Options.EnvMinTransition);
   Show(Form->EdEnvMaxTransition, Options.EnvMaxTransition);
   Show(Form->EdEnvSpeed, Options.EnvSpeed);
+  // The fields first: the check box's handler reads them when it turns the envelope on.
+  Form->ChBEnvOn->setChecked(Options.EnvOn);
   SetLbVolume();
 }
 

@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "app/ProtocolFile.h"
 #include "synth/Envelope.h"
 #include "synth/Wave.h"
 
 namespace Ui {
 class TFrmMain;
 }
+class QTimer;
 class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
@@ -68,6 +70,29 @@ class TFrmMain : public QMainWindow {
   // The temporary hum file in Options.TempFolder.
   static std::string HumFileName();
 
+  // The frequency protocol (FrmMainProtocol.cpp).
+  int32_t TestNumber = 0;  // the test now running; 0 without a protocol
+  void UpdateProtocolStatus();
+  // Result 0 when a protocol was opened, -1 otherwise.
+  void StartProtocol(int32_t& Result);
+  void EndProtocol();
+  void SaveFrequency();
+  void CalculateBeep();
+  void PlayBeep();
+  static std::string BeepFileName();
+
+  // Sound profiles and the wave export (FrmMainProfiles.cpp).
+  void WriteProfile(const std::string& FileName);
+  void ReadProfile(const std::string& FileName);
+
+  // The stimulation (FrmMainStimulation.cpp).
+  int32_t StimulationTicks = 0;
+  int32_t StimulationTickTotal = 0;
+  void StartStimulation();
+  void StopStimulation();
+  void TiStimulationTimer();
+  static std::string StimulationFileName();
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -77,6 +102,8 @@ class TFrmMain : public QMainWindow {
  private:
   std::unique_ptr<Ui::TFrmMain> Form;
   TFrmAbout* FrmAbout;
+  TProtocolFile ProtocolFile;
+  QTimer* TiStimulation = nullptr;
   TFrmOptions* FrmOptions;
   TFrmBatch* FrmBatch;
 
@@ -99,6 +126,17 @@ class TFrmMain : public QMainWindow {
   void BtGenerateNewEnvelopeClick();
   void ChBHideFreqClick();
   void About2Click();
+
+  void ConnectProtocolHandlers();
+  void Start1Click();
+  void End1Click();
+  void BtSaveFreqClick();
+  void ConnectProfileHandlers();
+  void SaveProfile1Click();
+  void Load1Click();
+  void SaveWavefile1Click();
+  void SetUpStimulation();
+  void BtStartStimulationClick();
   void Options1Click();
   void Batchmode1Click();
 

@@ -81,16 +81,14 @@ bool TFrmMain::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   const bool Alt = Shift & Qt::AltModifier;
   switch (Key) {
     case Qt::Key_Escape: StopPlaying(); return true;
-    // Alt+F2 starts the stimulation, which the stimulation feature handles.
-    case Qt::Key_F2: return true;
+    case Qt::Key_F2: if (Alt) StartStimulation(); return true;
     case Qt::Key_F3: VolumeUp(0.1 * Factor); return true;
     case Qt::Key_F4: VolumeDown(0.1 * Factor); return true;
     case Qt::Key_F5: FreqUp(Factor); return true;
     case Qt::Key_F6: FreqDown(Factor); return true;
     case Qt::Key_F7: OctaveUp(); return true;
     case Qt::Key_F8: OctaveDown(); return true;
-    // Alt+F9 saves the frequency, which the protocol feature handles.
-    case Qt::Key_F9: if (!Alt) TogglePlaying(); return true;
+    case Qt::Key_F9: if (Alt) SaveFrequency(); else TogglePlaying(); return true;
     default: return false;
   }
 }
@@ -108,14 +106,14 @@ bool TFrmMain::EdFreqKeyPress(const QString& Text, int Key) {
   return false;
 }
 
-// The mouse-button tasks chosen in the options; any other number does nothing. Task 3,
-// "Save Frequency", belongs to the protocol feature.
+// The mouse-button tasks chosen in the options; any other number does nothing.
 void TFrmMain::FormMouseDown(Qt::MouseButton Button) {
   if (Button == Qt::LeftButton) {
     switch (Options.LeftMouseButtonTask) {
       case 0: CalculateWave(); break;
       case 1: TogglePlaying(); break;
       case 2: FreqUp(1); break;
+      case 3: SaveFrequency(); break;
       case 4: VolumeUp(0.1); break;
       default: break;
     }
@@ -124,6 +122,7 @@ void TFrmMain::FormMouseDown(Qt::MouseButton Button) {
       case 0: StopPlaying(); break;
       case 1: TogglePlaying(); break;
       case 2: FreqDown(1); break;
+      case 3: SaveFrequency(); break;
       case 4: VolumeDown(0.1); break;
       default: break;
     }

@@ -102,6 +102,7 @@ TEST_F(FrmMainInputTest, OnlyTheTableKeysAreConsumed) {
   Open();
   QLineEdit* EdEnvSpeed = Field("EdEnvSpeed");
   const KeyProbe Probe(EdEnvSpeed);
+  Dialogs.AnswerNext(BoxAnswer::No);  // Alt+F9: "Start a new protocol?"
   QTest::keyClick(EdEnvSpeed, Qt::Key_F2, Alt);
   QTest::keyClick(EdEnvSpeed, Qt::Key_F9, Alt);
   EXPECT_FALSE(Probe.Saw(Qt::Key_F2));

@@ -1,0 +1,123 @@
+// The frequency protocol: a text file that records each frequency at which the listener
+// matched the hum, with a confirmation beep and an optional random step afterwards.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/BusyStatus.h"
+#include "app/FrequencyJump.h"
+#include "app/FrmMain.h"
+#include "app/SoundPlayer.h"
+#include "settings/Options.h"
+#include "support/Locale.h"
+#include "support/MessageBoxes.h"
+#include "support/Numbers.h"
+#include "support/Paths.h"
+#include "support/UserDialogs.h"
+#include "ui_FrmMain.h"
+
+void TFrmMain::ConnectProtocolHandlers() {
+  connect(Form->Start1, &QAction::triggered, this, &TFrmMain::Start1Click);
+  connect(Form->End1, &QAction::triggered, this, &TFrmMain::End1Click);
+  connect(Form->BtSaveFreq, &QPushButton::clicked, this, &TFrmMain::BtSaveFreqClick);
+}
+
+std::string TFrmMain::BeepFileName() { return Options.TempFolder + PathDelimiter() + "Beep.wav"; }
+
+void TFrmMain::UpdateProtocolStatus() {
+  if (ProtocolOpen) {
+    Form->LbProtocolStatus->setText(QStringLiteral("%1. test running").arg(TestNumber));
+    setWindowTitle("Veltrone - " + QString::fromStdString(ExtractName(ProtocolFile.FileName())));
+  } else {
+    Form->LbProtocolStatus->clear();
+    setWindowTitle(QStringLiteral("Veltrone"));
+  }
+}
+
+void TFrmMain::StartProtocol(int32_t& Result) {
+  Result = -1;
+  const std::string Today = ShortDateNow();
+  if (ProtocolOpen) {
+    ErrorBox("Protocol \"" + ExtractName(ProtocolFile.FileName()) + "\" is still open.\r\r" +
+                 "Select File/Protocol/End before starting a new session.",
+             "Error");
+    return;
+  }
+  if (!IsExistingFolder(Options.ProtocolFolder)) Options.ProtocolFolder = Options.TempFolder;
+  const std::string DefaultName = UniqueFileName(Options.ProtocolFolder + PathDelimiter() +
+                                                 "HumProtocol_" + DateForFileName() + "_.txt");
+  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Save, "Save protocol file", "ASCII Text|*.txt", DefaultName,
+       ExtractFolder(DefaultName)});
+  if (!Chosen || !ConfirmOverwrite(*Chosen)) return;
+  // A file that could not be created has been reported; no protocol is open then.
+  if (!ProtocolFile.Create(*Chosen, Today)) return;
+  Result = 0;
+  TestNumber = 1;
+  ProtocolOpen = true;
+  Form->ChBHideFreq->setEnabled(false);
+  Form->ChBHideFreq->setToolTip(QStringLiteral("Disabled while protocol running."));
+  UpdateProtocolStatus();
+}
+
+void TFrmMain::SaveFrequency() {
+  if (!ProtocolOpen) {
+    if (!QuestionBox("Start a new protocol?")) return;
+    int32_t Result = 0;
+    StartProtocol(Result);
+    if (Result != 0) return;
+  }
+  // A line that did not reach the file has been reported: no beep, no step.
+  if (!ProtocolFile.AppendLine(LongTimeNow(), DisplayFixed(Frequency))) return;
+  SoundPlayer::Instance().Stop();
+  Playing = false;
+  ++TestNumber;
+  UpdateProtocolStatus();
+  PlayBeep();
+  if (Options.ChangeFrequency) Frequency = RandomJump(Frequency);
+  SetFreq();
+}
+
+void TFrmMain::EndProtocol() {
+  StopPlaying();
+  // A failure to close has been reported; the protocol counts as ended all the same.
+  ProtocolFile.Close();
+  TestNumber = 0;
+  ProtocolOpen = false;
+  Form->ChBHideFreq->setEnabled(true);
+  Form->ChBHideFreq->setToolTip(QString());
+  UpdateProtocolStatus();
+}
+
+void TFrmMain::CalculateBeep() {
+  if (CheckFolder(Options.TempFolder, "folder to store temporary data") != 0) return;
+  const BusyStatus Busy(Form->StatusBar, QStringLiteral("Calculating beep wave .."));
+  // Replaces the hum in Wave; the SetFreq that ends a save computes the hum again.
+  int32_t Status = 0;
+  Wave.GenerateSinus(2640, 0.1, 0.01, 0.02, Status);
+  Wave.SaveToFile(BeepFileName(), Status);
+}
+
+void TFrmMain::PlayBeep() {
+  if (!IsExistingFile(BeepFileName())) CalculateBeep();
+  SoundPlayer& Player = SoundPlayer::Instance();
+  Player.Stop();
+  Playing = false;
+  Player.PlayOnce(BeepFileName());
+  Player.PlayOnce(BeepFileName());
+}
+
+void TFrmMain::Start1Click() {
+  int32_t Ignored = 0;
+  StartProtocol(Ignored);
+}
+
+void TFrmMain::End1Click() {
+  if (ProtocolOpen)
+    EndProtocol();
+  else
+    ErrorBox("Start Protocol first!", "Error");
+}
+
+void TFrmMain::BtSaveFreqClick() { SaveFrequency(); }

@@ -1,0 +1,143 @@
+// The stimulation: its tone, its tick count and gauge, its end and the hum afterwards.
+// The timer's ticks are driven directly, so no test waits.
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "tests/gui/FeatureFixture.h"
+
+namespace {
+
+using StimulationTest = FeatureFixture;
+
+// 100 Hz for 0.1 s: 10 periods, 4410 samples after the 44-byte header.
+const std::size_t ToneFileSize = 44 + 4410 * 2;
+
+TEST_F(StimulationTest, StartsTheToneTheTimerAndTheGauge) {
+  Open();
+  std::vector<QString> Messages;
+  QObject::connect(Window->statusBar(), &QStatusBar::messageChanged,
+                   [&](const QString& Message) { Messages.push_back(Message); });
+  QTest::mouseClick(Control("BtStartStimulation"), Qt::LeftButton);
+  EXPECT_EQ(Messages, (std::vector<QString>{"Calculating Stimulating Wave ..",
+                                            "Calculating stimulating wavefile", "",
+                                            "Stimulating ..."}));
+  EXPECT_TRUE(Window->Stimulating);
+  EXPECT_EQ(Window->StimulationTicks, 0);
+  EXPECT_EQ(Window->StimulationTickTotal, 6000);
+  EXPECT_TRUE(TiStimulation()->isActive());
+  EXPECT_EQ(TiStimulation()->interval(), 10);
+  EXPECT_TRUE(Control("GaStimulation")->isVisible());
+  EXPECT_EQ(Control("GaStimulation")->size(), QSize(25, 25));
+  EXPECT_EQ(Status(), "Stimulating ...");
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(FileSize(StimulationFile()), ToneFileSize);
+  EXPECT_FALSE(Window->Playing);
+
+  for (int Tick = 0; Tick < 3000; ++Tick) Window->TiStimulationTimer();
+  EXPECT_EQ(Gauge()->Progress(), 50);
+  EXPECT_TRUE(Window->Stimulating);
+}
+
+// The tick total is the time in hundredths of a second; the last tick ends the
+// stimulation, also when the total is 0.
+struct TickCase {
+  const char* Time;
+  int32_t Total;
+  int32_t ProgressBeforeTheLast;
+};
+
+class TickTest : public FeatureFixture, public testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickTest, EndsAtTheTotal) {
+  WriteSettings(std::string(KnownVersion) + "[Stimulation]\nTime=" + GetParam().Time + "\n");
+  Open();
+  Window->StartStimulation();
+  EXPECT_EQ(Window->StimulationTickTotal, GetParam().Total);
+  for (int Tick = 1; Tick < GetParam().Total; ++Tick) Window->TiStimulationTimer();
+  if (GetParam().Total > 1) {
+    EXPECT_TRUE(Window->Stimulating);
+    EXPECT_EQ(Gauge()->Progress(), GetParam().ProgressBeforeTheLast);
+  }
+  Window->TiStimulationTimer();
+  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(TiStimulation()->isActive());
+  EXPECT_TRUE(Control("GaStimulation")->isHidden());
+  EXPECT_TRUE(Status().isEmpty());
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TickTest,
+                         testing::Values(TickCase{"0.5", 50, 98}, TickCase{"1", 100, 99},
+                                         TickCase{"0.015", 2, 50}, TickCase{"0.004", 0, 0}));
+
+// At its end the hum resumes only when it was playing, at the frequency set meanwhile.
+TEST_F(StimulationTest, TheHumResumesAtTheEndOnlyWhenItWasPlaying) {
+  for (const bool PlayingBefore : {true, false}) {
+    WriteSettings(std::string(KnownVersion) +
+                  "[Stimulation]\nTime=0.02\n[Sound]\nSound Duration=0.5\n");
+    Open();
+    if (PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+    std::filesystem::remove(HumFile());
+    QTest::keyClick(Field("EdFreq"), Qt::Key_F2, Qt::AltModifier);
+    ASSERT_TRUE(Window->Stimulating);
+    QTest::mouseClick(Control("BtUp"), Qt::LeftButton);
+    EXPECT_EQ(Frequency, 61);
+    EXPECT_EQ(FileSize(HumFile()), 0u) << "no hum while stimulating";
+    EXPECT_EQ(Window->Playing, PlayingBefore);
+    Window->TiStimulationTimer();
+    Window->TiStimulationTimer();
+    EXPECT_FALSE(Window->Stimulating);
+    EXPECT_EQ(Window->Playing, PlayingBefore);
+    EXPECT_EQ(FileSize(HumFile()) > 0, PlayingBefore);
+    CloseAndDestroy();
+  }
+}
+
+TEST_F(StimulationTest, StopEndsItAtOnceAndTheHumStaysStopped) {
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  Window->StartStimulation();
+  Window->TiStimulationTimer();
+  QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
+  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(TiStimulation()->isActive());
+  EXPECT_TRUE(Control("GaStimulation")->isHidden());
+  EXPECT_TRUE(Status().isEmpty());
+}
+
+TEST_F(StimulationTest, StartingAgainRestartsTheCount) {
+  Open();
+  Window->StartStimulation();
+  for (int Tick = 0; Tick < 10; ++Tick) Window->TiStimulationTimer();
+  Window->StartStimulation();
+  EXPECT_EQ(Window->StimulationTicks, 0);
+  EXPECT_TRUE(TiStimulation()->isActive());
+}
+
+// A tone the generator refuses starts nothing; its box shows while the status line
+// names the computation.
+TEST_F(StimulationTest, ARefusedToneStartsNothing) {
+  WriteSettings(std::string(KnownVersion) + "[Stimulation]\nFrequency=4\n");
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  QString StatusWhileBusy;
+  Dialogs.WhileShowing = [&](const MessageBoxRequest&) { StatusWhileBusy = Status(); };
+  Window->StartStimulation();
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "The sound duration or the frequency\r\ris too small to generate at least ONE "
+            "Sinuswave.");
+  EXPECT_EQ(StatusWhileBusy, "Calculating stimulating wavefile");
+  EXPECT_TRUE(Status().isEmpty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_TRUE(Window->Playing);
+  EXPECT_FALSE(TiStimulation()->isActive());
+  EXPECT_TRUE(Control("GaStimulation")->isHidden());
+  EXPECT_EQ(FileSize(StimulationFile()), 0u);
+}
+
+}  // namespace
