@@ -1,6 +1,6 @@
 #pragma once
-// The eight envelope parameters as the user types them, and their checks: the rules and
-// messages the main window applies to its envelope fields before a batch run.
+// The eight envelope parameters as the user types them, and their checks, shared by the
+// main window's envelope fields and veltrone-batch.
 
 #include <cstdint>
 #include <string>
