@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "support/MessageBoxes.h"
@@ -51,9 +50,12 @@ std::vector<int16_t> DecodeS16(const std::string& Bytes, size_t At, size_t Lengt
 std::optional<std::vector<int16_t>> ReadWaveSamples(const std::string& FileName) {
   std::string Bytes;
   {
-    std::ifstream In(FileName, std::ios::binary);
-    if (!In) return std::nullopt;
-    Bytes.assign(std::istreambuf_iterator<char>(In), {});
+    // One block read: copying through stream iterators costs milliseconds per sound.
+    std::ifstream In(FileName, std::ios::binary | std::ios::ate);
+    const std::streamoff Size = In ? static_cast<std::streamoff>(In.tellg()) : -1;
+    if (Size < 0) return std::nullopt;
+    Bytes.resize(static_cast<size_t>(Size));
+    if (!In.seekg(0) || !In.read(Bytes.data(), Size)) return std::nullopt;
   }
   if (Bytes.size() < 12 || Bytes.compare(0, 4, "RIFF") != 0 || Bytes.compare(8, 4, "WAVE") != 0)
     return std::nullopt;
