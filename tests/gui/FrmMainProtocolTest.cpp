@@ -124,6 +124,7 @@ TEST_F(ProtocolTest, AMissingBeepFileIsMadeAgainAndAnExistingOneKept) {
 
 // Every way to save writes one line.
 enum class SaveTrigger { Button, AltF9, MouseTask3 };
+const char* const SaveTriggerNames[] = {"Button", "AltF9", "MouseTask3"};
 
 class SaveTriggerTest : public FeatureFixture, public testing::WithParamInterface<SaveTrigger> {};
 
@@ -151,7 +152,10 @@ TEST_P(SaveTriggerTest, WritesOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Triggers, SaveTriggerTest,
                          testing::Values(SaveTrigger::Button, SaveTrigger::AltF9,
-                                         SaveTrigger::MouseTask3));
+                                         SaveTrigger::MouseTask3),
+                         [](const testing::TestParamInfo<SaveTrigger>& Info) {
+                           return std::string(SaveTriggerNames[static_cast<int>(Info.param)]);
+                         });
 
 // After a save the frequency steps by -8 to +7 to a whole number, never below 1.
 TEST_F(ProtocolTest, TheRandomStepStaysInItsBounds) {

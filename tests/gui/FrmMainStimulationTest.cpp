@@ -70,7 +70,10 @@ TEST_P(TickTest, EndsAtTheTotal) {
 
 INSTANTIATE_TEST_SUITE_P(Times, TickTest,
                          testing::Values(TickCase{"0.5", 50, 98}, TickCase{"1", 100, 99},
-                                         TickCase{"0.015", 2, 50}, TickCase{"0.004", 0, 0}));
+                                         TickCase{"0.015", 2, 50}, TickCase{"0.004", 0, 0}),
+                         [](const testing::TestParamInfo<TickCase>& Info) {
+                           return "Total" + std::to_string(Info.param.Total);
+                         });
 
 // At its end the hum resumes only when it was playing, at the frequency set meanwhile.
 TEST_F(StimulationTest, TheHumResumesAtTheEndOnlyWhenItWasPlaying) {
