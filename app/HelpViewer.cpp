@@ -154,9 +154,12 @@ class HelpKeyFilter final : public QObject {
     const auto* Key = static_cast<QKeyEvent*>(Event);
     if (Key->key() != Qt::Key_F1 || Key->modifiers() != Qt::NoModifier) return false;
     int Number = 0;
-    if (const auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+    if (auto* Menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
       Number = MenuContext(Menu);
-    else if (const QWidget* Focus = QApplication::focusWidget())
+      // As a chosen item would, the help request closes the open menus.
+      if (Number != 0)
+        while (QWidget* Popup = QApplication::activePopupWidget()) Popup->close();
+    } else if (const QWidget* Focus = QApplication::focusWidget())
       Number = HelpViewer::HelpContextOf(Focus);
     else
       Number = HelpViewer::HelpContextOf(QApplication::activeWindow());

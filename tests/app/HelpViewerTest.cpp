@@ -172,7 +172,7 @@ TEST_F(HelpViewerTest, F1InAnOpenMenuOpensTheHighlightedItemOrItsMenu) {
     ASSERT_EQ(QApplication::activePopupWidget(), C.Menu);
     QTest::keyClick(C.Menu, Qt::Key_F1);
     EXPECT_EQ(HelpViewer::CurrentTopic(), C.Topic) << C.Active->text().toStdString();
-    C.Menu->close();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menus close";
   }
 }
 
