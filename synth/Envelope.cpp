@@ -46,7 +46,11 @@ struct Peak {
 // Level, the sum one unit of itself. The tolerances take at least twice the bounds.
 class PeakPainter {
  public:
-  PeakPainter(std::vector<float>& Gains, int64_t Count) : Gains(Gains), Count(Count) {}
+  // Floor: a level that no gain is below nor will fall below (0 when there is none).
+  PeakPainter(std::vector<float>& Gains, int64_t Count, float Floor)
+      : Gains(Gains), Count(Count), FloorSpacing(std::nextafter(Floor, INFINITY) - Floor) {
+    if (!(Floor > 0)) FloorSpacing = 0;
+  }
 
   void Paint(const Peak& P) {
     Current = &P;
@@ -87,9 +91,21 @@ class PeakPainter {
     return static_cast<float>(Gain + Current->Level * std::exp(-(X * X)));
   }
 
+  // From this distance on, flank terms stay below an eighth of the spacing of floats at the
+  // floor, so that adding one leaves any gain as it is: the next float above a gain lies at
+  // least that spacing away.
+  int64_t NegligibleDistance(const Peak& P) const {
+    constexpr int64_t Never = int64_t{1} << 61;
+    if (!(FloorSpacing > 0) || !(P.Level >= 0)) return Never;
+    const long double Exponent = std::log(8 * P.Level / FloorSpacing);
+    if (!(Exponent > 0)) return 1;
+    return static_cast<int64_t>(std::min<long double>(P.Width * std::sqrt(Exponent), Never)) + 2;
+  }
+
   void PaintMirroredFlanks(const Peak& P) {
-    const int64_t LeftCount = P.Start - P.From;
-    const int64_t RightCount = P.To - P.End;
+    const int64_t Reach = NegligibleDistance(P) - 1;
+    const int64_t LeftCount = std::min(P.Start - P.From, Reach);
+    const int64_t RightCount = std::min(P.To - P.End, Reach);
     for (int64_t First = 1; First <= std::max(LeftCount, RightCount); First += Block) {
       const int64_t Last = std::min(First + Block, std::max(LeftCount, RightCount) + 1);
       for (int64_t D = First; D < Last; ++D) Terms[D - First] = FlankTerm(D, Slacks[D - First]);
@@ -168,6 +184,7 @@ class PeakPainter {
   const Peak* Current = nullptr;
   double LevelInDouble = 0;
   double InverseWidth = 0;
+  long double FloorSpacing;
   double Terms[Block];
   double Slacks[Block];
 };
@@ -220,7 +237,8 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   if (PeakCount < 1) return;
 
   Randomize();
-  PeakPainter Painter(Left, SampleCount);
+  // Peaks only raise the gains from MinHeight when MaxHeight is not below it.
+  PeakPainter Painter(Left, SampleCount, MaxHeight >= MinHeight ? Left[0] : 0.0f);
   for (int32_t I = 0; I < PeakCount; ++I) {
     Peak P;
     const int64_t Center = RoundToIndex(Random() * static_cast<long double>(SampleCount));
