@@ -129,7 +129,8 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
       {132300, {20, 0.1, 1, 0.1, 0.5, 0.001, 0.01, 1}, 6},  // clipping, narrow flanks
       {44100, {10, 0.2, 0.7, 0.5, 2, 0.05, 0.2, 1}, 6},  // plateaus and flanks wider than the sound
       {7350, {60, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1}, 6},  // a short sound
-      {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},       // no flanks
+      {132300, {6, 0.6, 0.3, 0, 0.2, 0.03, 0.08, 1}, 2},  // heights swapped: peaks lower the gains
+      {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},        // no flanks
       {132300, {6, 0.3, 0.6, 0, 0, 0.00001, 0.00002, 1}, 3},  // flanks of a sample or two
   };
   for (const Case& C : Cases) {
