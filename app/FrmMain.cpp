@@ -13,7 +13,7 @@
 #include "app/FrmAbout.h"
 #include "app/HelpViewer.h"
 #include "app/SoundPlayer.h"
-#include "batch/EnvelopeSettings.h"
+#include "settings/EnvelopeSettings.h"
 #include "batch/FrmBatch.h"
 #include "settings/FrmOptions.h"
 #include "settings/Options.h"
@@ -25,8 +25,6 @@
 namespace {
 
 QString Q(const std::string& Text) { return QString::fromStdString(Text); }
-
-const char* const TempFolderDescription = "folder to store temporary data";
 
 }  // namespace
 
@@ -291,17 +289,15 @@ void TFrmMain::ReadEnvelopeParams(int32_t& Status) {
 }
 
 void TFrmMain::ShowSettings() {
-  const auto Show = [](QLineEdit* Field, double Setting) {
-    Field->setText(Q(DisplayGeneral(Setting)));
-  };
-  Show(Form->EdEnvPeaksPerSecond, Options.EnvPeaksPerSecond);
-  Show(Form->EdEnvMinHeight, Options.EnvMinHeight);
-  Show(Form->EdEnvMaxHeight, Options.EnvMaxHeight);
-  Show(Form->EdEnvMinLength, Options.EnvMinLength);
-  Show(Form->EdEnvMaxLength, Options.EnvMaxLength);
-  Show(Form->EdEnvMinTransition, Options.EnvMinTransition);
-  Show(Form->EdEnvMaxTransition, Options.EnvMaxTransition);
-  Show(Form->EdEnvSpeed, Options.EnvSpeed);
+  const EnvelopeSettingsText Texts = ShowEnvelopeSettings(Options);
+  Form->EdEnvPeaksPerSecond->setText(Q(Texts.PeaksPerSecond));
+  Form->EdEnvMinHeight->setText(Q(Texts.MinHeight));
+  Form->EdEnvMaxHeight->setText(Q(Texts.MaxHeight));
+  Form->EdEnvMinLength->setText(Q(Texts.MinLength));
+  Form->EdEnvMaxLength->setText(Q(Texts.MaxLength));
+  Form->EdEnvMinTransition->setText(Q(Texts.MinTransition));
+  Form->EdEnvMaxTransition->setText(Q(Texts.MaxTransition));
+  Form->EdEnvSpeed->setText(Q(Texts.Speed));
   // The fields first: the check box's handler reads them when it turns the envelope on.
   Form->ChBEnvOn->setChecked(Options.EnvOn);
   SetLbVolume();

@@ -20,9 +20,6 @@ class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
 
-// The lowest frequency the frequency field accepts, in hertz.
-inline constexpr double MinFrequency = 1;
-
 class TFrmMain : public QMainWindow {
   Q_OBJECT
 

@@ -91,7 +91,7 @@ void TFrmMain::EndProtocol() {
 }
 
 void TFrmMain::CalculateBeep() {
-  if (CheckFolder(Options.TempFolder, "folder to store temporary data") != 0) return;
+  if (CheckFolder(Options.TempFolder, TempFolderDescription) != 0) return;
   const BusyStatus Busy(Form->StatusBar, QStringLiteral("Calculating beep wave .."));
   // Replaces the hum in Wave; the SetFreq that ends a save computes the hum again.
   int32_t Status = 0;

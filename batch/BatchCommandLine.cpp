@@ -16,7 +16,7 @@
 
 #include "batch/BatchJob.h"
 #include "batch/BatchSettings.h"
-#include "batch/EnvelopeSettings.h"
+#include "settings/EnvelopeSettings.h"
 #include "batch/TerminalDialogs.h"
 #include "settings/Options.h"
 #include "support/Locale.h"

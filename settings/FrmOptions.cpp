@@ -15,9 +15,6 @@
 
 namespace {
 
-// The lowest frequency the program plays; the stimulation frequency must lie above it.
-constexpr double MinFrequency = 1;
-
 std::string TextOf(const QLineEdit* Edit) { return Edit->text().toStdString(); }
 
 void SetText(QLineEdit* Edit, const std::string& Text) {
@@ -112,7 +109,7 @@ int32_t TFrmOptions::ReadSettings() {
   SetText(Form->EdProtocolFolder, NormalizeFolderName(TextOf(Form->EdProtocolFolder)));
 
   Options.TempFolder = TextOf(Form->EdTempFolder);
-  const int32_t FolderError = CheckFolder(Options.TempFolder, "folder to store temporary data");
+  const int32_t FolderError = CheckFolder(Options.TempFolder, TempFolderDescription);
   SetText(Form->EdTempFolder, Options.TempFolder);
   if (FolderError != 0) return -1;
 

@@ -6,12 +6,9 @@
 #include "support/Paths.h"
 
 TOptions Options;
-double Frequency = 60;
+double Frequency = DefaultMainFrequency;
 
 namespace {
-
-// The main frequency when the settings file does not hold one.
-constexpr double DefaultFrequency = 60;
 
 // Calls the visitor for every key of the settings file, in file order, with the field
 // it belongs to and the field's default.
@@ -27,7 +24,7 @@ void ForEachKey(TOptions& O, Visitor& V) {
   V.Bool("Sound", "Auto Sound Duration", O.AutoSoundDuration, D.AutoSoundDuration);
   V.Float("Sound", "Transition Time", O.TransitionTime, D.TransitionTime);
   V.Float("Sound", "Delta Frequency", O.DeltaFrequency, D.DeltaFrequency);
-  V.Float("Sound", "Frequency", Frequency, DefaultFrequency);
+  V.Float("Sound", "Frequency", Frequency, DefaultMainFrequency);
   V.Bool("Controls", "Hide Frequency", O.HideFrequency, D.HideFrequency);
   V.Integer("Controls", "Left Mouse Button Task", O.LeftMouseButtonTask, D.LeftMouseButtonTask);
   V.Integer("Controls", "Right Mouse Button Task", O.RightMouseButtonTask, D.RightMouseButtonTask);

@@ -11,6 +11,16 @@ class IniFile;
 // The program's version, recorded in the settings file.
 inline constexpr double ProgramVersion = 0.65;
 
+// The lowest main frequency the frequency field accepts, in hertz; the stimulation
+// frequency must lie above it.
+inline constexpr double MinFrequency = 1;
+
+// The main frequency when neither the settings file nor a profile holds one, in hertz.
+inline constexpr double DefaultMainFrequency = 60;
+
+// How the temporary folder is named in the messages of the folder check.
+inline constexpr const char* TempFolderDescription = "folder to store temporary data";
+
 class TOptions {
  public:
   std::string TempFolder;

@@ -33,9 +33,6 @@ const ProfileFloat EnvelopeKeys[] = {
     {"Speed", &TOptions::EnvSpeed},
 };
 
-// The main frequency when a profile does not hold one, as in the settings file.
-const double DefaultMainFrequency = 60;
-
 }  // namespace
 
 void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& MainFrequency) {

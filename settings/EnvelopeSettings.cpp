@@ -1,4 +1,4 @@
-#include "batch/EnvelopeSettings.h"
+#include "settings/EnvelopeSettings.h"
 
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "batch/EnvelopeSettings.h"
+#include "settings/EnvelopeSettings.h"
 
 #include <gtest/gtest.h>
 
