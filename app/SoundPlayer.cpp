@@ -165,6 +165,9 @@ bool SoundPlayer::OpenDevice() {
   }
   std::string Reason;
   Output->Delivered = 0;
+  // SDL would turn SIGINT and SIGTERM into events nobody reads, so the program could no
+  // longer be ended by them; the program handles those signals itself.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Reason = SDL_GetError();
   } else {
