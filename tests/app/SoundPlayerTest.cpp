@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "../testkit/TestHome.h"
@@ -52,6 +52,23 @@ std::vector<int16_t> Ramp(size_t Count, int16_t First) {
   return Samples;
 }
 
+// Frames of the output stream from a position on, addressed by their stream position.
+class StreamPart {
+ public:
+  StreamPart(uint64_t From, std::vector<int16_t> Frames) : From(From), Frames(std::move(Frames)) {}
+  uint64_t End() const { return From + Frames.size(); }
+  int16_t operator[](uint64_t Position) const { return Frames.at(Position - From); }
+  // The first position from Start on that holds Value; End() when none does.
+  uint64_t Find(int16_t Value, uint64_t Start) const {
+    return From + static_cast<uint64_t>(std::find(Frames.begin() + (Start - From), Frames.end(),
+                                                  Value) - Frames.begin());
+  }
+
+ private:
+  uint64_t From;
+  std::vector<int16_t> Frames;
+};
+
 class SoundPlayerTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -64,9 +81,10 @@ class SoundPlayerTest : public testing::Test {
     ASSERT_TRUE(SoundPlayer::Instance().PlayOnce(Marker));
     fs::remove(Marker);
     for (int Attempt = 0; Attempt < 2000 && !StreamOffset; ++Attempt) {
-      const std::vector<int16_t> Stream = WaitForStream(1);
-      const auto First = std::find(Stream.begin(), Stream.end(), 1234);
-      if (First != Stream.end()) StreamOffset = static_cast<uint64_t>(First - Stream.begin());
+      std::error_code Missing;
+      const uint64_t Written = fs::file_size(DiskAudio::StreamFile(), Missing) / 2;
+      const StreamPart Stream = WaitForStream(0, Missing ? 0 : Written);
+      if (const uint64_t First = Stream.Find(1234, 0); First < Stream.End()) StreamOffset = First;
       SDL_Delay(5);
     }
     ASSERT_TRUE(StreamOffset) << "the first sound never reached the stream";
@@ -81,19 +99,22 @@ class SoundPlayerTest : public testing::Test {
     return Path;
   }
 
-  // The stream once at least Frames frames are in the file.
-  static std::vector<int16_t> WaitForStream(uint64_t Frames) {
+  // The stream's frames from From to To, once the driver has written them. Only that
+  // part is read: the file grows by about a megabyte a second.
+  static StreamPart WaitForStream(uint64_t From, uint64_t To) {
     for (int Attempt = 0; Attempt < 2000; ++Attempt) {
-      const std::string Bytes = ReadWholeFile(DiskAudio::StreamFile());
-      if (Bytes.size() >= Frames * 2) {
-        std::vector<int16_t> Stream(Bytes.size() / 2);
-        std::memcpy(Stream.data(), Bytes.data(), Stream.size() * 2);
-        return Stream;
+      std::error_code Missing;
+      if (fs::file_size(DiskAudio::StreamFile(), Missing) >= To * 2 && !Missing) {
+        std::vector<int16_t> Frames(To - From);
+        std::ifstream In(DiskAudio::StreamFile(), std::ios::binary);
+        In.seekg(static_cast<std::streamoff>(From * 2));
+        In.read(reinterpret_cast<char*>(Frames.data()), static_cast<std::streamsize>(Frames.size() * 2));
+        return {From, std::move(Frames)};
       }
       SDL_Delay(5);
     }
-    ADD_FAILURE() << "the stream did not reach " << Frames << " frames";
-    return {};
+    ADD_FAILURE() << "the stream did not reach " << To << " frames";
+    return {From, {}};
   }
 
   // File position of the player's current output position.
@@ -103,22 +124,17 @@ class SoundPlayerTest : public testing::Test {
 };
 
 // Sound repeats Loops times from Start, without a missing or extra sample at the joins.
-void ExpectLoops(const std::vector<int16_t>& Stream, uint64_t Start,
-                 const std::vector<int16_t>& Sound, int Loops) {
-  ASSERT_GE(Stream.size(), Start + Loops * Sound.size());
+void ExpectLoops(const StreamPart& Stream, uint64_t Start, const std::vector<int16_t>& Sound,
+                 int Loops) {
+  ASSERT_GE(Stream.End(), Start + Loops * Sound.size());
   for (int Loop = 0; Loop < Loops; ++Loop)
     for (size_t I = 0; I < Sound.size(); ++I)
       ASSERT_EQ(Stream[Start + Loop * Sound.size() + I], Sound[I])
           << "loop " << Loop << ", sample " << I;
 }
 
-uint64_t FindFrom(const std::vector<int16_t>& Stream, uint64_t From, int16_t Value) {
-  return static_cast<uint64_t>(std::find(Stream.begin() + From, Stream.end(), Value) -
-                               Stream.begin());
-}
-
-void ExpectSilence(const std::vector<int16_t>& Stream, uint64_t From, uint64_t To) {
-  ASSERT_GE(Stream.size(), To);
+void ExpectSilence(const StreamPart& Stream, uint64_t From, uint64_t To) {
+  ASSERT_GE(Stream.End(), To);
   for (uint64_t I = From; I < To; ++I) ASSERT_EQ(Stream[I], 0) << "frame " << I;
 }
 
@@ -134,8 +150,8 @@ TEST_F(SoundPlayerTest, LoopRepeatsTheSamplesExactlyFromTheCall) {
     EXPECT_TRUE(SoundPlayer::Instance().IsPlaying());
 
     const int Loops = Length < 100 ? 2000 : 5;
-    const std::vector<int16_t> Stream = WaitForStream(After + Loops * Length + BufferFrames);
-    const uint64_t Start = FindFrom(Stream, Before, Sound[0]);
+    const StreamPart Stream = WaitForStream(Before, After + Loops * Length + BufferFrames);
+    const uint64_t Start = Stream.Find(Sound[0], Before);
     EXPECT_GE(Start, Before);
     EXPECT_LE(Start, After);
     ExpectLoops(Stream, Start, Sound, Loops);
@@ -144,26 +160,29 @@ TEST_F(SoundPlayerTest, LoopRepeatsTheSamplesExactlyFromTheCall) {
 }
 
 TEST_F(SoundPlayerTest, NewLoopReplacesTheOldOneWithinOneBuffer) {
-  const std::vector<int16_t> Old = Ramp(40000, 1);
+  const std::vector<int16_t> Old = Ramp(40001, 1);
   const std::vector<int16_t> New = Ramp(700, -20000);
   const uint64_t OldStart = Now();
   ASSERT_TRUE(SoundPlayer::Instance().Loop(WaveFile("old.wav", Old)));
-  WaitForStream(Now() + 3000);
+  const uint64_t Playing = Now() + 3000;
+  WaitForStream(Playing, Playing);
 
   const std::string NewFile = WaveFile("new.wav", New);
   const uint64_t Before = Now();
   ASSERT_TRUE(SoundPlayer::Instance().Loop(NewFile));
   const uint64_t After = Now();
 
-  const std::vector<int16_t> Stream = WaitForStream(After + 4 * New.size() + BufferFrames);
-  const uint64_t Switch = FindFrom(Stream, OldStart, New[0]);
+  const StreamPart Stream = WaitForStream(OldStart, After + 4 * New.size() + BufferFrames);
+  const uint64_t Switch = Stream.Find(New[0], OldStart);
   // Taken over at the first buffer after the call, in the middle of the old sound.
   EXPECT_GE(Switch, Before);
   EXPECT_LE(Switch, After);
   EXPECT_EQ(Switch % BufferFrames, 0u);
-  const uint64_t OldPosition = FindFrom(Stream, OldStart, Old[0]);
-  ASSERT_LT(Switch - OldPosition, Old.size());
-  for (uint64_t I = OldPosition; I < Switch; ++I) ASSERT_EQ(Stream[I], Old[I - OldPosition]);
+  const uint64_t OldPosition = Stream.Find(Old[0], OldStart);
+  ASSERT_LT(OldPosition, Switch);
+  EXPECT_NE((Switch - OldPosition) % Old.size(), 0u) << "waited for the old sound's end";
+  for (uint64_t I = OldPosition; I < Switch; ++I)
+    ASSERT_EQ(Stream[I], Old[(I - OldPosition) % Old.size()]);
   ExpectLoops(Stream, Switch, New, 4);
 }
 
@@ -175,9 +194,9 @@ TEST_F(SoundPlayerTest, PlayOnceReturnsAfterTheSoundAndPlaysItOnce) {
   const uint64_t Returned = Now();
   EXPECT_FALSE(SoundPlayer::Instance().IsPlaying());
 
-  const std::vector<int16_t> Stream = WaitForStream(Returned + 4 * BufferFrames);
-  const uint64_t Start = FindFrom(Stream, Before, Sound[0]);
-  ASSERT_LT(Start, Stream.size());
+  const StreamPart Stream = WaitForStream(Before, Returned + 4 * BufferFrames);
+  const uint64_t Start = Stream.Find(Sound[0], Before);
+  ASSERT_LT(Start, Stream.End());
   ExpectLoops(Stream, Start, Sound, 1);
   EXPECT_LE(Start + Sound.size(), Returned) << "returned before the last sample";
   ExpectSilence(Stream, Start + Sound.size(), Returned + 4 * BufferFrames);
@@ -185,11 +204,12 @@ TEST_F(SoundPlayerTest, PlayOnceReturnsAfterTheSoundAndPlaysItOnce) {
 
 TEST_F(SoundPlayerTest, StopSilencesAtTheNextBuffer) {
   ASSERT_TRUE(SoundPlayer::Instance().Loop(WaveFile("hum.wav", Ramp(2000, 7))));
-  WaitForStream(Now() + 2000);
+  const uint64_t Playing = Now() + 2000;
+  WaitForStream(Playing, Playing);
   SoundPlayer::Instance().Stop();
   const uint64_t Stopped = Now();
   EXPECT_FALSE(SoundPlayer::Instance().IsPlaying());
-  const std::vector<int16_t> Stream = WaitForStream(Stopped + 8 * BufferFrames);
+  const StreamPart Stream = WaitForStream(Stopped, Stopped + 8 * BufferFrames);
   ExpectSilence(Stream, Stopped, Stopped + 8 * BufferFrames);
 }
 
@@ -199,7 +219,7 @@ TEST_F(SoundPlayerTest, EmptySoundPlaysSilence) {
   const uint64_t Started = Now();
   EXPECT_FALSE(SoundPlayer::Instance().IsPlaying());
   EXPECT_TRUE(SoundPlayer::Instance().PlayOnce(File));
-  const std::vector<int16_t> Stream = WaitForStream(Started + 8 * BufferFrames);
+  const StreamPart Stream = WaitForStream(Started, Started + 8 * BufferFrames);
   ExpectSilence(Stream, Started, Started + 8 * BufferFrames);
 }
 
@@ -209,8 +229,8 @@ TEST_F(SoundPlayerTest, FileIsReadAtOnceAndNotHeld) {
   const uint64_t Before = Now();
   ASSERT_TRUE(SoundPlayer::Instance().Loop(File));
   fs::remove(File);  // playing goes on from memory
-  const std::vector<int16_t> Stream = WaitForStream(Now() + 3 * Sound.size() + BufferFrames);
-  ExpectLoops(Stream, FindFrom(Stream, Before, Sound[0]), Sound, 3);
+  const StreamPart Stream = WaitForStream(Before, Now() + 3 * Sound.size() + BufferFrames);
+  ExpectLoops(Stream, Stream.Find(Sound[0], Before), Sound, 3);
 }
 
 TEST_F(SoundPlayerTest, StereoFileIsConvertedToMono) {
@@ -222,7 +242,7 @@ TEST_F(SoundPlayerTest, StereoFileIsConvertedToMono) {
   const uint64_t Before = Now();
   ASSERT_TRUE(SoundPlayer::Instance().Loop(File));
   const uint64_t After = Now();
-  const std::vector<int16_t> Stream = WaitForStream(After + 2 * Mono.size() + BufferFrames);
+  const StreamPart Stream = WaitForStream(Before, After + 2 * Mono.size() + BufferFrames);
   uint64_t Start = Before;
   while (Start <= After && Stream[Start] == 0) ++Start;
   ASSERT_LE(Start, After);
