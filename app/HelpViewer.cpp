@@ -83,7 +83,10 @@ class HelpWindow final : public QWidget {
       Browser->setSource(QUrl(ContentsPage));
       Browser->clearHistory();
     }
-    if (Browser->source() != QUrl(Page)) Browser->setSource(QUrl(Page));
+    if (Browser->source() == QUrl(Page))
+      Browser->reload();  // it may show the missing-topic text meanwhile
+    else
+      Browser->setSource(QUrl(Page));
   }
 
   void ShowMissing(const QString& Topic) {

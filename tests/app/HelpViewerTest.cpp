@@ -79,11 +79,15 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   }
 }
 
-TEST_F(HelpViewerTest, UnknownTopicSaysSo) {
+TEST_F(HelpViewerTest, UnknownTopicSaysSoUntilAKnownOneIsAsked) {
+  HelpViewer::ShowContext(100);
   HelpViewer::ShowContext(999);
   EXPECT_EQ(HelpViewer::CurrentTopic(), "context-999");
   ASSERT_NE(Browser(), nullptr);
   EXPECT_TRUE(Browser()->toPlainText().contains("Help topic not found"));
+  HelpViewer::ShowContext(100);
+  EXPECT_FALSE(Browser()->toPlainText().contains("Help topic not found"));
+  EXPECT_TRUE(Browser()->toPlainText().contains("The main window"));
 }
 
 TEST_F(HelpViewerTest, HelpContextComesFromTheNearestCarrierWithinTheWindow) {
