@@ -6,7 +6,7 @@
 //
 // With no usable output device the first failing call shows one error box naming SDL's
 // reason; the program keeps working without sound, and every later play tries the
-// device again.
+// device again. A further box comes only after the device has worked in between.
 
 #include <cstdint>
 #include <memory>
