@@ -1,11 +1,10 @@
 #include "app/ProtocolFile.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/TestHome.h"
 
@@ -74,15 +73,10 @@ TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {
   const std::string Name = TestHomeFolder() + "/HumProtocol.txt";
   TProtocolFile Protocol;
   ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
-  rlimit Saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
-  rlimit Small = Saved;
-  Small.rlim_cur = Header.size() + 3;
-  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  const bool Appended = Protocol.AppendLine("14:03:27", "63.00");
-  setrlimit(RLIMIT_FSIZE, &Saved);
-  std::signal(SIGXFSZ, OldHandler);
+  const bool Appended = [&] {
+    const FileSizeLimit Limit(Header.size() + 3);
+    return Protocol.AppendLine("14:03:27", "63.00");
+  }();
 
   EXPECT_FALSE(Appended);
   EXPECT_TRUE(Protocol.IsOpen());

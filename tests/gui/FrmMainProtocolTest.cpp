@@ -6,11 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "support/Numbers.h"
 #include "support/Random.h"
+#include "tests/testkit/FileSizeLimit.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {
@@ -255,15 +254,10 @@ TEST_F(ProtocolTest, AFailedLineIsReportedWithoutBeepOrStep) {
   Open();
   Dialogs.ChooseFileNext(InHome(FirstName));
   Trigger("Start1");
-  rlimit Saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
-  rlimit Small = Saved;
-  Small.rlim_cur = Header.size() + 3;
-  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  Window->SaveFrequency();
-  setrlimit(RLIMIT_FSIZE, &Saved);
-  std::signal(SIGXFSZ, OldHandler);
+  {
+    const FileSizeLimit Limit(Header.size() + 3);
+    Window->SaveFrequency();
+  }
 
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");

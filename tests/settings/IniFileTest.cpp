@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 
+#include "../testkit/FileSizeLimit.h"
 #include "../testkit/TestHome.h"
 #include "settings/IniFile.h"
 #include "support/Locale.h"
@@ -195,6 +195,7 @@ TEST(IniFile, FilesTheLineEditCannotServeAreRewrittenWhole) {
 
 TEST(IniFile, FailedUpdatesLeaveTheOldFileWhole) {
   const std::string Old = "[A]\nk=1\n; keep me\n";
+  std::unique_ptr<FileSizeLimit> Limit;
   struct Case {
     const char* Title;
     std::string Name;
@@ -209,15 +210,9 @@ TEST(IniFile, FailedUpdatesLeaveTheOldFileWhole) {
       {"file size limit", InHome("old.ini"),
        [&] {
          WriteWholeFile(InHome("old.ini"), Old);
-         signal(SIGXFSZ, SIG_IGN);
-         const rlimit Limit{8, RLIM_INFINITY};
-         setrlimit(RLIMIT_FSIZE, &Limit);
+         Limit = std::make_unique<FileSizeLimit>(8);
        },
-       [] {
-         const rlimit Unlimited{RLIM_INFINITY, RLIM_INFINITY};
-         setrlimit(RLIMIT_FSIZE, &Unlimited);
-         signal(SIGXFSZ, SIG_DFL);
-       }},
+       [&] { Limit.reset(); }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Title);

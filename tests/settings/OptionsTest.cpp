@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 
+#include "../testkit/FileSizeLimit.h"
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
 #include "settings/IniFile.h"
@@ -242,6 +242,7 @@ TEST_F(OptionsTest, SaveKeepsTheOtherLinesOfTheFile) {
 TEST_F(OptionsTest, AFailedSaveShowsOneBoxAndKeepsTheOldFile) {
   const std::string Home = TestHomeFolder();
   const std::string Old = "[Sound]\nSound Duration=4\n";
+  std::unique_ptr<FileSizeLimit> Limit;
   struct Case {
     const char* Title;
     std::function<void()> Prepare, Undo;
@@ -258,15 +259,9 @@ TEST_F(OptionsTest, AFailedSaveShowsOneBoxAndKeepsTheOldFile) {
       {"file size limit",
        [&] {
          WriteSettings(Old);
-         signal(SIGXFSZ, SIG_IGN);
-         const rlimit Limit{64, RLIM_INFINITY};
-         setrlimit(RLIMIT_FSIZE, &Limit);
+         Limit = std::make_unique<FileSizeLimit>(64);
        },
-       [] {
-         const rlimit Unlimited{RLIM_INFINITY, RLIM_INFINITY};
-         setrlimit(RLIMIT_FSIZE, &Unlimited);
-         signal(SIGXFSZ, SIG_DFL);
-       }},
+       [&] { Limit.reset(); }},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Title);

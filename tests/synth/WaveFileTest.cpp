@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include "../testkit/FileSizeLimit.h"
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
 #include "synth/IOError.h"
@@ -175,16 +174,11 @@ TEST(WaveFile, AFailedWriteReportsItAndLeavesTheOldFileIntact) {
   WriteWholeFile(Path, "the old file");
   const TWave Wave = Hum();
 
-  rlimit Saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
-  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit Small = Saved;
-  Small.rlim_cur = 10000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
   ScriptedUserDialogs Dialogs;
-  const int32_t Status = Save(Wave, Path);
-  setrlimit(RLIMIT_FSIZE, &Saved);
-  std::signal(SIGXFSZ, OldHandler);
+  const int32_t Status = [&] {
+    const FileSizeLimit Limit(10000);
+    return Save(Wave, Path);
+  }();
 
   EXPECT_EQ(Status, -1);
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
