@@ -9,20 +9,15 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/testkit/FindControl.h"
 
-template <typename T>
-T* Control(QWidget& Form, const char* Name) {
-  T* Found = Form.findChild<T*>(Name);
-  EXPECT_NE(Found, nullptr) << Name;
-  return Found;
-}
+namespace {
 
 TEST(FrmAboutTest, ShowsTitleVersionAndTextAndClosesWithEnter) {
   TFrmAbout FrmAbout;
   EXPECT_EQ(FrmAbout.objectName(), "FrmAbout");
   EXPECT_EQ(FrmAbout.windowTitle(), "About");
-  auto* Version = Control<QLabel>(FrmAbout, "LbVersion");
+  auto* Version = FindControl<QLabel>(FrmAbout, "LbVersion");
   ASSERT_NE(Version, nullptr);
   for (int Opening = 0; Opening < 2; ++Opening) {
     Version->setText("stale");
@@ -40,11 +35,11 @@ TEST(FrmAboutTest, ShowsTitleVersionAndTextAndClosesWithEnter) {
 
 TEST(FrmAboutTest, ControlsCarryTheirContent) {
   TFrmAbout FrmAbout;
-  auto* Title = Control<QLabel>(FrmAbout, "LbTitle");
-  auto* Picture = Control<QLabel>(FrmAbout, "Image1");
-  auto* Hint = Control<QLabel>(FrmAbout, "Label1");
-  auto* Text = Control<QTextEdit>(FrmAbout, "RichEdit1");
-  auto* Ok = Control<QPushButton>(FrmAbout, "BtOK");
+  auto* Title = FindControl<QLabel>(FrmAbout, "LbTitle");
+  auto* Picture = FindControl<QLabel>(FrmAbout, "Image1");
+  auto* Hint = FindControl<QLabel>(FrmAbout, "Label1");
+  auto* Text = FindControl<QTextEdit>(FrmAbout, "RichEdit1");
+  auto* Ok = FindControl<QPushButton>(FrmAbout, "BtOK");
   ASSERT_TRUE(Title && Picture && Hint && Text && Ok);
   EXPECT_EQ(Title->text(), "Veltrone");
   EXPECT_EQ(Title->font().family(), "Arial");

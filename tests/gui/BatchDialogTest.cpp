@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/testkit/FindControl.h"
+
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -54,9 +56,7 @@ class BatchDialog : public testing::Test {
 
   template <class T = QLineEdit>
   T* Control(const char* Name) {
-    T* Found = Dialog.findChild<T*>(QString::fromLatin1(Name));
-    EXPECT_NE(Found, nullptr) << Name;
-    return Found;
+    return FindControl<T>(Dialog, Name);
   }
   QProgressBar* Progress() { return Control<QProgressBar>("ProgressBar1"); }
   void ClickStart() { QTest::mouseClick(Control<QPushButton>("BtStart"), Qt::LeftButton); }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/FindControl.h"
+
 #include "app/FrmMain.h"
 #include "settings/Options.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -46,9 +48,7 @@ class MainWindowFixture : public testing::Test {
 
   template <class T = QWidget>
   T* Control(const char* Name) const {
-    T* Found = Window->findChild<T*>(QString::fromLatin1(Name));
-    EXPECT_NE(Found, nullptr) << Name;
-    return Found;
+    return FindControl<T>(*Window, Name);
   }
   QLineEdit* Field(const char* Name) const { return Control<QLineEdit>(Name); }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/testkit/FindControl.h"
+
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -29,9 +31,7 @@ class OptionsDialog : public testing::Test {
 
   template <class T = QLineEdit>
   T* Control(const char* Name) {
-    T* Found = Dialog.findChild<T*>(QString::fromLatin1(Name));
-    EXPECT_NE(Found, nullptr) << Name;
-    return Found;
+    return FindControl<T>(Dialog, Name);
   }
   void Type(const char* Field, const char* Text) { Control(Field)->setText(QString::fromUtf8(Text)); }
   QString Shown(const char* Field) { return Control(Field)->text(); }
