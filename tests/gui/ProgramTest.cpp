@@ -42,7 +42,15 @@ TEST_P(TerminationSignal, EndsTheProgramAndSavesTheSettings) {
   char* Arguments[] = {const_cast<char*>(VELTRONE_PROGRAM), nullptr};
   pid_t Child = 0;
   ASSERT_EQ(posix_spawn(&Child, VELTRONE_PROGRAM, nullptr, nullptr, Arguments, environ), 0);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  // The program has its signal handlers once it has read the settings, which makes the
+  // temporary folder.
+  const std::string TempFolder = TestHomeFolder() + "/cache/Veltrone";
+  for (int Tries = 0; Tries < 400 && !std::filesystem::exists(TempFolder); ++Tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!std::filesystem::exists(TempFolder)) {
+    kill(Child, SIGKILL), waitpid(Child, nullptr, 0);
+    FAIL() << "the program did not start";
+  }
   EXPECT_EQ(ReadWholeFile(Settings).find("Auto Sound Duration"), std::string::npos)
       << "the settings are written only when the program ends";
 
