@@ -145,8 +145,11 @@ void BM_RoadEnvelopeOff(benchmark::State& State) {
 }
 BENCHMARK(BM_RoadEnvelopeOff)->Unit(benchmark::kMicrosecond);
 
-// Every sound with a new envelope: a changed length or setting, or "Generate new envelope".
-void BM_RoadEnvelopeOnRegenerating(benchmark::State& State) {
+// The road with the envelope on. Regenerating: every sound gets a new envelope (a changed
+// length or setting, or "Generate new envelope"); reusing: a change of volume, or of a
+// frequency that keeps the length.
+template <bool Regenerating>
+void BM_RoadEnvelopeOn(benchmark::State& State) {
   TWave Wave;
   TEnvelope Envelope;
   const std::string Path = BenchFolder() + "/Veltrone.wav";
@@ -154,29 +157,18 @@ void BM_RoadEnvelopeOnRegenerating(benchmark::State& State) {
   for (auto _ : State) {
     Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
     Envelope.AdaptToWave(Wave);
-    GenerateEnvelope(Envelope, Defaults, Status);
+    if constexpr (Regenerating)
+      GenerateEnvelope(Envelope, Defaults, Status);
+    else
+      GenerateEnvelopeIfChanged(Envelope, Defaults, Status);
     Envelope.DeformWave(Wave, Status);
     Wave.SaveToFile(Path, Status);
   }
   Check(State, Status);
 }
-BENCHMARK(BM_RoadEnvelopeOnRegenerating)->Unit(benchmark::kMicrosecond);
-
-// A change of volume or of a frequency that keeps the length: the envelope is reused.
-void BM_RoadEnvelopeOnReusing(benchmark::State& State) {
-  TWave Wave;
-  TEnvelope Envelope;
-  const std::string Path = BenchFolder() + "/Veltrone.wav";
-  int32_t Status = 0;
-  for (auto _ : State) {
-    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
-    Envelope.AdaptToWave(Wave);
-    GenerateEnvelopeIfChanged(Envelope, Defaults, Status);
-    Envelope.DeformWave(Wave, Status);
-    Wave.SaveToFile(Path, Status);
-  }
-  Check(State, Status);
-}
-BENCHMARK(BM_RoadEnvelopeOnReusing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoadEnvelopeOn<true>)
+    ->Name("BM_RoadEnvelopeOnRegenerating")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RoadEnvelopeOn<false>)->Name("BM_RoadEnvelopeOnReusing")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
