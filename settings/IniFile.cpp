@@ -177,8 +177,13 @@ bool ReplaceAtomically(const fs::path& Path, const std::string& Text) {
     if (!fs::is_directory(Folder, Error)) return false;
   }
   std::random_device Seed;
-  const fs::path Temporary =
-      Folder / ("." + Path.filename().string() + "." + std::to_string(Seed()) + ".tmp");
+  // A hidden name of its own beside the file: ".Veltrone.ini.<random>.tmp".
+  std::string Name(1, '.');
+  Name += Path.filename().string();
+  Name += '.';
+  Name += std::to_string(Seed());
+  Name += ".tmp";
+  const fs::path Temporary = Folder / Name;
   FILE* File = std::fopen(Temporary.string().c_str(), "wbx");
   if (!File) return false;
   bool Written =

@@ -50,7 +50,10 @@ std::string ExponentForm(double Value) {
   SignificantDigits(Value, Digits, Exponent);
   std::string Text = Value < 0 ? "-" : "";
   Text += Digits[0];
-  if (Digits.size() > 1) Text += "." + Digits.substr(1);
+  if (Digits.size() > 1) {
+    Text += '.';
+    Text += Digits.substr(1);
+  }
   return Text + "E" + std::to_string(Exponent);
 }
 

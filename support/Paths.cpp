@@ -108,8 +108,8 @@ std::string StripExtension(const std::string& Path) {
 }
 
 std::string UniqueFileName(const std::string& Path) {
-  std::string Extension = ExtractExtension(Path);
-  if (!Extension.empty()) Extension.insert(0, ".");
+  const std::string Found = ExtractExtension(Path);
+  const std::string Extension = Found.empty() ? Found : std::string(1, '.') + Found;
   const std::string Stem = StripExtension(Path);
   for (unsigned long long N = 1;; ++N) {
     std::string Candidate = Stem + std::to_string(N) + Extension;
