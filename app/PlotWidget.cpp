@@ -24,6 +24,20 @@ QColor WithAlpha(QColor Color, int Alpha) {
   return Color;
 }
 
+// Draws Text from its baseline origin on a faint box of the background colour, so a label
+// stays readable over grid lines, data and other markers.
+void DrawLabel(QPainter& Painter, QPointF Origin, const QString& Text, const QColor& Color, const QColor& Background) {
+  const QFontMetricsF Metrics(Painter.font());
+  const QRectF Box(Origin.x() - 2, Origin.y() - Metrics.ascent() - 1, Metrics.horizontalAdvance(Text) + 4,
+                   Metrics.height() + 2);
+  Painter.setPen(Qt::NoPen);
+  Painter.setBrush(WithAlpha(Background, 190));
+  Painter.drawRoundedRect(Box, 2, 2);
+  Painter.setBrush(Qt::NoBrush);
+  Painter.setPen(Color);
+  Painter.drawText(Origin, Text);
+}
+
 QString DefaultTickLabel(double Value, int Decimals) {
   QLocale Locale;
   Locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -332,10 +346,6 @@ void TPlotWidget::paintBands(QPainter& Painter, const QRectF& Plot) const {
     const QColor Color = Band.Color.isValid() ? Band.Color : accentColor();
     const double Top = mapTo(Plot, {0, Band.Y2}).y(), Bottom = mapTo(Plot, {0, Band.Y1}).y();
     Painter.fillRect(QRectF(QPointF(Plot.left(), Top), QPointF(Plot.right(), Bottom)), WithAlpha(Color, 45));
-    if (Band.Label.isEmpty()) continue;
-    Painter.setPen(Color);
-    Painter.drawText(QRectF(Plot.left() + Gap, Top, Plot.width() - 2 * Gap, Bottom - Top), Qt::AlignLeft | Qt::AlignTop,
-                     Band.Label);
   }
 }
 
@@ -413,7 +423,7 @@ void TPlotWidget::paintLine(QPainter& Painter, const QRectF& Plot, const Series&
 }
 
 void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const {
-  const QColor Text = palette().color(QPalette::Text);
+  const QColor Text = palette().color(QPalette::Text), Background = palette().color(QPalette::Base);
   const QFontMetricsF Metrics(Painter.font());
   for (const VerticalLine& Line : VerticalLines) {
     if (!XAxis.accepts(Line.X)) continue;
@@ -425,11 +435,17 @@ void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const 
     if (Line.Label.isEmpty()) continue;
     // The label runs upwards along the right of the line, ending near the top.
     Painter.save();
-    Painter.translate(X + 2 + Metrics.ascent(), Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
+    Painter.translate(X + 3 + Metrics.ascent(), Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
     Painter.rotate(-90);
-    Painter.setPen(Faint ? WithAlpha(Text, 170) : Color);
-    Painter.drawText(QPointF(0, 0), Line.Label);
+    DrawLabel(Painter, QPointF(0, 0), Line.Label, Faint ? WithAlpha(Text, 170) : Color, Background);
     Painter.restore();
+  }
+  for (const HorizontalBand& Band : HorizontalBands) {
+    if (Band.Label.isEmpty() || !YAxis.accepts(Band.Y2)) continue;
+    // Above the band at the left, clear of a line label at the right.
+    const double Top = mapTo(Plot, {0, Band.Y2}).y();
+    DrawLabel(Painter, QPointF(Plot.left() + Gap + 2, Top - Metrics.descent() - 3), Band.Label,
+              Band.Color.isValid() ? Band.Color : accentColor(), Background);
   }
   for (const HorizontalLine& Line : HorizontalLines) {
     if (!YAxis.accepts(Line.Y)) continue;
@@ -438,19 +454,20 @@ void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const 
     Painter.setPen(QPen(Color, 1.5));
     Painter.drawLine(QPointF(Plot.left(), Y), QPointF(Plot.right(), Y));
     if (!Line.Label.isEmpty())
-      Painter.drawText(QPointF(Plot.right() - Gap - Metrics.horizontalAdvance(Line.Label), Y - Metrics.descent() - 2),
-                       Line.Label);
+      DrawLabel(Painter,
+                QPointF(Plot.right() - Gap - 2 - Metrics.horizontalAdvance(Line.Label), Y - Metrics.descent() - 3),
+                Line.Label, Color, Background);
   }
   for (const PointMarker& Marker : PointMarkers) {
     if (!XAxis.accepts(Marker.At.x()) || !YAxis.accepts(Marker.At.y())) continue;
     const QPointF At = mapTo(Plot, Marker.At);
-    Painter.setPen(QPen(palette().color(QPalette::Base), 1.5));
+    Painter.setPen(QPen(Background, 1.5));
     Painter.setBrush(Marker.Color.isValid() ? Marker.Color : accentColor());
     Painter.drawEllipse(At, MarkerRadius, MarkerRadius);
     if (Marker.Label.isEmpty()) continue;
-    Painter.setPen(Text);
     const double Width = Metrics.horizontalAdvance(Marker.Label);
-    Painter.drawText(QPointF(At.x() - Width / 2, At.y() - MarkerRadius - Metrics.descent() - 2), Marker.Label);
+    DrawLabel(Painter, QPointF(At.x() - Width / 2, At.y() - MarkerRadius - Metrics.descent() - 3), Marker.Label,
+              Text, Background);
   }
   Painter.setBrush(Qt::NoBrush);
 }
