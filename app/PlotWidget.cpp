@@ -1,6 +1,7 @@
 #include "app/PlotWidget.h"
 
 #include <QLocale>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -48,7 +49,7 @@ QString DefaultTickLabel(double Value, int Decimals) {
 
 TPlotWidget::TPlotWidget(QWidget* Parent) : QWidget(Parent) {
   setMouseTracking(true);
-  setFocusPolicy(Qt::ClickFocus);
+  setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   XAxis.setRange(PlotScale::Linear, 0, 1);
   YAxis.setRange(PlotScale::Linear, 0, 1);
@@ -255,7 +256,7 @@ bool TPlotWidget::savePng(const QString& Path) const {
   return !Image.isNull() && Image.save(Path, "PNG");
 }
 
-void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool WithDrag) const {
+void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const {
   const Layout L = layoutFor(Area);
   Painter.fillRect(Area, palette().color(QPalette::Window));
   Painter.fillRect(L.Plot, palette().color(QPalette::Base));
@@ -278,7 +279,7 @@ void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool WithDrag
   }
   paintSeries(Painter, L.Plot);
   paintAnnotations(Painter, L.Plot);
-  if (WithDrag && Drag == DragMode::Zoom && std::abs(DragCurrentX - DragStartX) >= MinDragPx) {
+  if (OnScreen && Drag == DragMode::Zoom && std::abs(DragCurrentX - DragStartX) >= MinDragPx) {
     const QColor Highlight = palette().color(QPalette::Highlight);
     Painter.setPen(QPen(Highlight, 1));
     Painter.setBrush(WithAlpha(Highlight, 60));
@@ -287,16 +288,16 @@ void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool WithDrag
   }
   Painter.restore();
 
-  paintAxes(Painter, Area, L);
+  paintAxes(Painter, Area, L, OnScreen && hasFocus());
   paintLegend(Painter, L.Plot);
 }
 
-void TPlotWidget::paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L) const {
+void TPlotWidget::paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const {
   const QColor Text = palette().color(QPalette::Text);
   const QFontMetricsF Metrics(Painter.font());
   const QRectF& Plot = L.Plot;
   Painter.setBrush(Qt::NoBrush);
-  Painter.setPen(QPen(WithAlpha(Text, 160), 1));
+  Painter.setPen(Focused ? QPen(palette().color(QPalette::Highlight), 2) : QPen(WithAlpha(Text, 160), 1));
   Painter.drawRect(Plot.adjusted(0.5, 0.5, -0.5, -0.5));
 
   // X ticks and labels; a label that would touch the one before it is left out.
@@ -559,11 +560,13 @@ void TPlotWidget::mouseMoveEvent(QMouseEvent* Event) {
     afterXViewChange(OldMin, OldMax);
   }
   if (Plot.contains(Position)) {
+    if (!PointerInside) setCursor(Qt::CrossCursor);
     PointerInside = true;
     const QPointF Data = toData(Position);
     emit pointerMoved(Data.x(), Data.y());
   } else if (PointerInside) {
     PointerInside = false;
+    unsetCursor();
     emit pointerLeft();
   }
 }
@@ -610,9 +613,36 @@ void TPlotWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
   if (Plot.contains(Position)) resetZoom();
 }
 
+void TPlotWidget::keyPressEvent(QKeyEvent* Event) {
+  const double OldMin = XAxis.viewMin(), OldMax = XAxis.viewMax();
+  switch (Event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      XAxis.zoom(0.8, 0.5);
+      break;
+    case Qt::Key_Minus:
+      XAxis.zoom(1 / 0.8, 0.5);
+      break;
+    case Qt::Key_Left:
+      XAxis.pan(-0.1);
+      break;
+    case Qt::Key_Right:
+      XAxis.pan(0.1);
+      break;
+    case Qt::Key_Home:
+      XAxis.resetView();
+      break;
+    default:
+      return QWidget::keyPressEvent(Event);
+  }
+  afterXViewChange(OldMin, OldMax);
+  Event->accept();
+}
+
 void TPlotWidget::leaveEvent(QEvent* Event) {
   if (PointerInside) {
     PointerInside = false;
+    unsetCursor();
     emit pointerLeft();
   }
   QWidget::leaveEvent(Event);

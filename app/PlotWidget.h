@@ -22,9 +22,10 @@
 // Mouse: the wheel zooms the X axis around the pointer; a drag with the left button zooms
 // into the dragged X range; a drag with the middle button or Shift + left button pans X;
 // a double click on a point marker emits markerActivated, on a scatter point
-// pointActivated, elsewhere in the plot it resets the zoom. The X view always stays inside
-// the X home range and no narrower than PlotAxis::MinZoomFraction of it; the Y axis keeps
-// its home range. While the pointer is over the plot area, pointerMoved reports the data
+// pointActivated, elsewhere in the plot it resets the zoom. Keys, with the focus on the
+// plot (its frame is then drawn in the highlight colour): + and - zoom around the middle,
+// Left and Right pan, Home resets. The X view always stays inside the X home range and no
+// narrower than PlotAxis::MinZoomFraction of it; the Y axis keeps its home range. While the pointer is over the plot area, pointerMoved reports the data
 // coordinates under it; pointerLeft when it leaves.
 //
 // Colours come from the palette (Base behind the plot, Text for axes, labels and grid) so
@@ -129,6 +130,7 @@ class TPlotWidget final : public QWidget {
   void mouseMoveEvent(QMouseEvent* Event) override;
   void mouseReleaseEvent(QMouseEvent* Event) override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
 
  private:
@@ -180,8 +182,10 @@ class TPlotWidget final : public QWidget {
   Layout layoutFor(const QRectF& Area) const;
   std::vector<TickMark> tickMarks(Axis Which, double Length) const;
   QPointF mapTo(const QRectF& Plot, QPointF Data) const;
-  void paintPlot(QPainter& Painter, const QRectF& Area, bool WithDrag) const;
-  void paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L) const;
+  // OnScreen adds what belongs to the widget on screen only: the drag rectangle and the
+  // focus frame.
+  void paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const;
+  void paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;
   void paintBands(QPainter& Painter, const QRectF& Plot) const;
   void paintSeries(QPainter& Painter, const QRectF& Plot) const;
   void paintLine(QPainter& Painter, const QRectF& Plot, const Series& S) const;

@@ -1,8 +1,9 @@
-// The plot widget offscreen: wheel and drag zoom, double clicks on markers and points, the
+// The plot widget offscreen: wheel, key and drag zoom, double clicks on markers and points, the
 // pointer signals, the pictures it writes and the hidden tick labels.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -76,6 +77,26 @@ TEST_F(PlotWidgetTest, WheelZoomsXAroundThePointerWithinBounds) {
   EXPECT_EQ(X().viewMax(), 500);
   EXPECT_LT(X().viewMin(), 500 * 0.9);
   EXPECT_GT(X().viewMin(), 10);
+}
+
+TEST_F(PlotWidgetTest, KeysZoomPanAndReset) {
+  const auto Press = [this](int Key) {
+    QKeyEvent Event(QEvent::KeyPress, Key, Qt::NoModifier);
+    QApplication::sendEvent(&Plot, &Event);
+  };
+  const auto LogMiddle = [this] { return std::log10(X().viewMin() * X().viewMax()) / 2; };
+  const double HomeMiddle = LogMiddle();
+  Press(Qt::Key_Plus);
+  EXPECT_NEAR(LogWidth(X()), std::log10(50.0) * 0.8, 1e-9);
+  EXPECT_NEAR(LogMiddle(), HomeMiddle, 1e-9) << "zooms around the middle";
+  Press(Qt::Key_Right);
+  EXPECT_NEAR(LogMiddle(), HomeMiddle + LogWidth(X()) * 0.1, 1e-9);
+  for (int Times = 0; Times < 20; ++Times) Press(Qt::Key_Left);
+  EXPECT_EQ(X().viewMin(), 10) << "panning stops at the start";
+  Press(Qt::Key_Home);
+  EXPECT_FALSE(X().isZoomed());
+  Press(Qt::Key_Minus);
+  EXPECT_FALSE(X().isZoomed()) << "no zooming out beyond home";
 }
 
 TEST_F(PlotWidgetTest, DragZoomsIntoTheDraggedRange) {
