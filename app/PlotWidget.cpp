@@ -212,13 +212,15 @@ TPlotWidget::Layout TPlotWidget::layoutFor(const QRectF& Area) const {
   const double Bottom = TickLength + Gap + (XLabels ? LineHeight : 0) +
                         (Looks[0].Title.isEmpty() ? 0 : LineHeight + Gap) + Gap;
   Layout L;
-  const double PlotHeight = std::max(1.0, Area.height() - Top - Bottom);
+  const double PlotHeight = std::max(1.0, std::round(Area.height() - Top - Bottom));
   L.YTicks = tickMarks(Axis::Y, PlotHeight);
   double LabelWidth = 0;
   if (YLabels)
     for (const TickMark& Mark : L.YTicks) LabelWidth = std::max(LabelWidth, Metrics.horizontalAdvance(Mark.Label));
   const double Left = Gap + (Looks[1].Title.isEmpty() ? 0 : LineHeight + Gap) + LabelWidth + Gap + TickLength;
-  L.Plot = QRectF(Area.left() + Left, Area.top() + Top, std::max(1.0, Area.width() - Left - Right), PlotHeight);
+  // Whole pixels, so grid lines, frame and the columns of a dense line are crisp.
+  L.Plot = QRectF(std::round(Area.left() + Left), std::round(Area.top() + Top),
+                  std::max(1.0, std::round(Area.width() - Left - Right)), PlotHeight);
   L.XTicks = tickMarks(Axis::X, L.Plot.width());
   return L;
 }
@@ -355,7 +357,7 @@ void TPlotWidget::paintSeries(QPainter& Painter, const QRectF& Plot) const {
     const Series& S = AllSeries[Index];
     const QColor Color = seriesColor(Index);
     if (S.Kind == SeriesKind::Line) {
-      Painter.setPen(QPen(Color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      Painter.setPen(QPen(Color, 1.0));
       paintLine(Painter, Plot, S);
     } else if (S.Kind == SeriesKind::Scatter) {
       Painter.setPen(QPen(Color.darker(130), 1));
@@ -384,42 +386,54 @@ void TPlotWidget::paintSeries(QPainter& Painter, const QRectF& Plot) const {
 // Draws a line series with x ascending. Only the points in view (and one beyond each end)
 // are drawn; when there are more than two per pixel column, each column is drawn as its
 // first, lowest, highest and last value, which looks the same as all points at a fraction
-// of the work.
+// of the work. The columns are found by comparing x with the values at the column edges,
+// so no point needs a logarithm.
 void TPlotWidget::paintLine(QPainter& Painter, const QRectF& Plot, const Series& S) const {
   const auto ByX = [](const QPointF& P, double X) { return P.x() < X; };
   const auto First = std::lower_bound(S.Points.begin(), S.Points.end(), XAxis.viewMin(), ByX);
-  const auto Last = std::lower_bound(First, S.Points.end(), XAxis.viewMax(), ByX);
-  const qsizetype Begin = std::max<qsizetype>(0, First - S.Points.begin() - 1);
-  const qsizetype End = std::min<qsizetype>(S.Points.size(), Last - S.Points.begin() + 1);
-  const bool Decimate = End - Begin > 2 * Plot.width();
+  const auto Last = std::upper_bound(First, S.Points.end(), XAxis.viewMax(),
+                                     [](double X, const QPointF& P) { return X < P.x(); });
+  const auto Valid = [this](const QPointF& P) { return XAxis.accepts(P.x()) && YAxis.accepts(P.y()); };
   QPolygonF Polyline;
-  Polyline.reserve(Decimate ? static_cast<qsizetype>(Plot.width()) * 4 + 8 : End - Begin);
-  bool InColumn = false;
-  int Column = 0;
-  double ColumnFirst = 0, ColumnLow = 0, ColumnHigh = 0, ColumnLast = 0;
-  const auto FlushColumn = [&] {
-    const double X = Plot.left() + Column + 0.5;
-    Polyline << QPointF(X, ColumnFirst) << QPointF(X, ColumnLow) << QPointF(X, ColumnHigh) << QPointF(X, ColumnLast);
-  };
-  for (qsizetype I = Begin; I < End; ++I) {
-    const QPointF& P = S.Points[I];
-    if (!XAxis.accepts(P.x()) || !YAxis.accepts(P.y())) continue;
-    const QPointF At = mapTo(Plot, P);
-    if (!Decimate) {
-      Polyline << At;
-      continue;
+  // The point before the view, so the line enters from the left edge.
+  if (First != S.Points.begin() && Valid(*(First - 1))) Polyline << mapTo(Plot, *(First - 1));
+  const int Columns = std::max(1, static_cast<int>(std::ceil(Plot.width())));
+  if (Last - First <= 2 * Columns) {
+    for (auto It = First; It != Last; ++It)
+      if (Valid(*It)) Polyline << mapTo(Plot, *It);
+  } else {
+    std::vector<double> ColumnEnds(Columns);
+    for (int Column = 0; Column < Columns; ++Column) ColumnEnds[Column] = XAxis.fromUnit((Column + 1) / Plot.width());
+    ColumnEnds.back() = std::numeric_limits<double>::infinity();
+    const auto PixelY = [&](double Y) { return mapTo(Plot, {XAxis.viewMin(), Y}).y(); };
+    int Column = 0;
+    bool Filled = false;
+    double FirstY = 0, LowY = 0, HighY = 0, LastY = 0;
+    const auto Flush = [&] {
+      const double X = Plot.left() + Column + 0.5;
+      Polyline << QPointF(X, PixelY(FirstY)) << QPointF(X, PixelY(LowY)) << QPointF(X, PixelY(HighY))
+               << QPointF(X, PixelY(LastY));
+    };
+    Polyline.reserve(Polyline.size() + Columns * 4 + 1);
+    for (auto It = First; It != Last; ++It) {
+      if (!Valid(*It)) continue;
+      if (It->x() >= ColumnEnds[Column]) {
+        if (Filled) Flush();
+        Filled = false;
+        while (It->x() >= ColumnEnds[Column]) ++Column;
+      }
+      const double Y = It->y();
+      if (!Filled) {
+        FirstY = LowY = HighY = LastY = Y;
+        Filled = true;
+      } else {
+        LowY = std::min(LowY, Y), HighY = std::max(HighY, Y), LastY = Y;
+      }
     }
-    const int AtColumn = static_cast<int>(std::floor(At.x() - Plot.left()));
-    if (InColumn && AtColumn == Column) {
-      ColumnLow = std::min(ColumnLow, At.y()), ColumnHigh = std::max(ColumnHigh, At.y()), ColumnLast = At.y();
-      continue;
-    }
-    if (InColumn) FlushColumn();
-    InColumn = true;
-    Column = AtColumn;
-    ColumnFirst = ColumnLow = ColumnHigh = ColumnLast = At.y();
+    if (Filled) Flush();
   }
-  if (InColumn) FlushColumn();
+  // The point after the view, so the line leaves through the right edge.
+  if (Last != S.Points.end() && Valid(*Last)) Polyline << mapTo(Plot, *Last);
   Painter.drawPolyline(Polyline);
 }
 
