@@ -31,6 +31,14 @@
 // Colours come from the palette (Base behind the plot, Text for axes, labels and grid) so
 // the plot reads in light and dark themes; series without a colour of their own get one of
 // a fixed set of distinct colours, lightened on a dark palette.
+//
+// A spectrum, for example:
+//   Plot->setAxis(TPlotWidget::Axis::X, PlotScale::Log, 10, 500, tr("Frequency (Hz)"));
+//   Plot->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -120, 0, tr("Level (dBFS)"));
+//   const int Line = Plot->addLineSeries(tr("Spectrum"), Points);  // later setSeriesPoints(Line, ...)
+//   Plot->addVerticalLine(50, tr("50 Hz mains"), TPlotWidget::MarkerStyle::Faint);
+//   Plot->addPointMarker(0, {PeakHz, PeakDb}, tr("Peak 1"));        // double click: markerActivated(0)
+//   connect(Plot, &TPlotWidget::pointerMoved, ...);
 
 #include <QColor>
 #include <QImage>
@@ -49,6 +57,8 @@ class TPlotWidget final : public QWidget {
 
  public:
   enum class Axis { X, Y };
+  // Faint: a thin dashed line in the text colour (mains and harmonics); Strong: a solid
+  // line in the accent colour (peaks).
   enum class MarkerStyle { Faint, Strong };
 
   explicit TPlotWidget(QWidget* Parent = nullptr);
@@ -68,12 +78,14 @@ class TPlotWidget final : public QWidget {
   void zoomX(double Min, double Max);
 
   // --- data ---
-  // Each returns the series number for setSeriesPoints. An invalid colour picks one.
+  // Each returns the series number (0, 1, ... in the order added, until clearSeries) for
+  // setSeriesPoints, seriesColor and pointActivated. An invalid colour picks one.
   int addLineSeries(const QString& Name, const QList<QPointF>& Points, const QColor& Color = {});
   int addScatterSeries(const QString& Name, const QList<QPointF>& Points, const QColor& Color = {});
   // Bars from Edges[i] to Edges[i + 1] with the height Counts[i] (Edges has one more
   // element than Counts; extra values are ignored). BarColors[i], when given and valid,
-  // colours bar i instead of the series colour.
+  // colours bar i instead of the series colour. Bars stand on y = 0 when it is in view,
+  // else on the bottom edge.
   int addBarSeries(const QString& Name, const QList<double>& Edges, const QList<double>& Counts,
                    const QList<QColor>& BarColors = {}, const QColor& Color = {});
   // Replaces the points of a line or scatter series (e.g. a live spectrum).
@@ -88,9 +100,12 @@ class TPlotWidget final : public QWidget {
 
   // --- annotations ---
   void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong);
-  // A dot at At; a double click on it emits markerActivated(Id).
+  // A dot at At in the accent colour (or Color), the label above it; a double click on it
+  // emits markerActivated(Id). Ids are the caller's; they need not be unique.
   void addPointMarker(int Id, QPointF At, const QString& Label = {}, const QColor& Color = {});
+  // A line across the plot at Y, its label above it at the right (accent colour by default).
   void addHorizontalLine(double Y, const QString& Label, const QColor& Color = {});
+  // A translucent band from Y1 to Y2 under the data, its label above it at the left.
   void addHorizontalBand(double Y1, double Y2, const QString& Label = {}, const QColor& Color = {});
   // Removes all vertical and horizontal lines, bands and point markers.
   void clearAnnotations();
@@ -116,11 +131,15 @@ class TPlotWidget final : public QWidget {
   void resetZoom();
 
  signals:
+  // The data coordinates under the pointer while it moves over the plot area.
   void pointerMoved(double X, double Y);
+  // The pointer left the plot area (or the widget).
   void pointerLeft();
+  // A point marker was double-clicked: the Id given to addPointMarker.
   void markerActivated(int Id);
+  // A scatter point was double-clicked: its series number and its index in the points.
   void pointActivated(int Series, int Index);
-  // The X view changed by zoom, pan or reset.
+  // The X view changed by the mouse, a key, zoomX or resetZoom.
   void xViewChanged(double Min, double Max);
 
  protected:
