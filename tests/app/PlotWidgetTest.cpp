@@ -264,6 +264,25 @@ TEST(PlotWidgetPictureTest, HiddenTickLabelsTellNothingAboutTheRange) {
   EXPECT_NE(Shown, Hidden);
 }
 
+TEST_F(PlotWidgetTest, TickLabelsComeFromTheFormatter) {
+  std::vector<std::pair<double, int>> Asked;
+  Plot.setTickFormatter(TPlotWidget::Axis::X, [&Asked](double Value, int Decimals) {
+    Asked.emplace_back(Value, Decimals);
+    return QStringLiteral("f");
+  });
+  Plot.renderImage(Plot.size());
+  const std::vector<std::pair<double, int>> Expected = {{10, 0}, {20, 0}, {50, 0}, {100, 0}, {200, 0}, {500, 0}};
+  ASSERT_EQ(Asked.size(), Expected.size());
+  for (size_t I = 0; I < Expected.size(); ++I) {
+    EXPECT_NEAR(Asked[I].first, Expected[I].first, 1e-9);
+    EXPECT_EQ(Asked[I].second, Expected[I].second);
+  }
+  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, false);
+  Asked.clear();
+  Plot.renderImage(Plot.size());
+  EXPECT_TRUE(Asked.empty()) << "hidden labels are never formatted";
+}
+
 TEST(PlotWidgetPictureTest, ReadsInADarkPalette) {
   TPlotWidget Plot;
   Plot.resize(300, 200);
