@@ -98,9 +98,8 @@ WaveReader::Outcome WaveReader::ReadBytes(std::string_view Bytes) {
     return Refuse("it is larger than " + std::to_string(MaxFileBytes >> 20) + " MB");
   if (Bytes.size() < 12 || Bytes.substr(0, 4) != "RIFF" || Bytes.substr(8, 4) != "WAVE")
     return Refuse("it is not a RIFF/WAVE file");
-  const uint64_t RiffEnd = 8 + uint64_t{LittleEndian(Bytes, 4, 4)};
-  if (RiffEnd > Bytes.size() || RiffEnd < 12)
-    return Refuse("its RIFF size does not match the file's length");
+  // Writers that stream often leave the RIFF size wrong; the chunks must lie in the file.
+  const uint64_t RiffEnd = std::min<uint64_t>(8 + uint64_t{LittleEndian(Bytes, 4, 4)}, Bytes.size());
 
   std::optional<WaveFormat> Format;
   for (uint64_t At = 12; At < RiffEnd;) {
