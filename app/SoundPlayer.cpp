@@ -139,9 +139,10 @@ struct SoundPlayer::Device {
     const bool Silent = D.Silent();
     const bool Playing = D.Current.Audible() && !D.StopPending;
     if (Silent) SDL_PauseAudioDevice(D.Id, 1);
-    D.PauseWatched = !Silent && !Playing;
+    const bool WatchOn = !Silent && !Playing;
+    D.PauseWatched = WatchOn;
     SDL_UnlockAudioDevice(D.Id);
-    return D.PauseWatched ? Interval : 0;
+    return WatchOn ? Interval : 0;
   }
 };
 

@@ -104,6 +104,7 @@ TEST_F(ProtocolTest, TwoSavesWriteTheirLinesBeepAndRestartTheHum) {
 }
 
 TEST_F(ProtocolTest, AMissingOrDamagedBeepFileIsMadeAgainAndAPlayableOneKept) {
+  Times.push_back("14:07:00");  // five saves
   Open();
   Dialogs.ChooseFileNext(InHome(FirstName));
   Trigger("Start1");
