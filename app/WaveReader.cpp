@@ -143,7 +143,11 @@ WaveReader::Outcome WaveReader::ReadBytes(std::string_view Bytes) {
       } catch (const std::bad_alloc&) {
         return Refuse("it does not fit in memory");
       }
-      if (Format->Rate == OutputRate) {
+      if (Format->Rate == OutputRate && Format->Channels == 1 && Format->Bits == 16) {
+        // The program's own files: a plain copy, the common case on every key press.
+        for (size_t I = 0; I < Samples.size(); ++I)
+          Samples[I] = static_cast<int16_t>(LittleEndian(Data, 2 * I, 2));
+      } else if (Format->Rate == OutputRate) {
         for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = MonoFrame(Data, I, *Format);
       } else {
         // Linear interpolation between the two frames around each output position.
