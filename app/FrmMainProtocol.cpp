@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <chrono>
 
 #include "app/BusyStatus.h"
 #include "app/FrequencyJump.h"
 #include "app/FrmMain.h"
 #include "app/SoundPlayer.h"
+#include "app/WaveReader.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
@@ -16,6 +18,14 @@
 #include "support/Paths.h"
 #include "support/UserDialogs.h"
 #include "ui_FrmMain.h"
+
+namespace {
+
+// The silence between the two confirmation beeps, so that a save is heard as a double
+// beep and not as one long tone.
+constexpr std::chrono::milliseconds BeepPause{60};
+
+}  // namespace
 
 void TFrmMain::ConnectProtocolHandlers() {
   connect(Form->Start1, &QAction::triggered, this, &TFrmMain::Start1Click);
@@ -100,12 +110,14 @@ void TFrmMain::CalculateBeep() {
 }
 
 void TFrmMain::PlayBeep() {
-  if (!IsExistingFile(BeepFileName())) CalculateBeep();
+  // A beep file left by an earlier run is reused when it can be played; one that is
+  // missing or damaged is made again.
+  if (WaveReader().ReadFile(BeepFileName()) != WaveReader::Outcome::Read) CalculateBeep();
   SoundPlayer& Player = SoundPlayer::Instance();
   Player.Stop();
   Playing = false;
-  Player.PlayOnce(BeepFileName());
-  Player.PlayOnce(BeepFileName());
+  // A beep that could not be played has been reported once; the second is not tried.
+  if (Player.PlayOnce(BeepFileName())) Player.PlayOnce(BeepFileName(), BeepPause);
 }
 
 void TFrmMain::Start1Click() {

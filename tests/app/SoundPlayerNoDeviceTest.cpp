@@ -19,11 +19,14 @@ TEST(SoundPlayerNoDeviceTest, ReportsOnceAndTriesAgainAtTheNextCall) {
   const std::string File = TestHomeFolder() + "/hum.wav";
   WriteWaveFile(File, std::vector<int16_t>(4410, 1000));
 
+  EXPECT_FALSE(SoundPlayer::Instance().DeviceMissing());
   EXPECT_FALSE(SoundPlayer::Instance().Loop(File));
+  EXPECT_TRUE(SoundPlayer::Instance().DeviceMissing());
   EXPECT_FALSE(SoundPlayer::Instance().PlayOnce(File));
   EXPECT_FALSE(SoundPlayer::Instance().Loop(File));
   SoundPlayer::Instance().Stop();
   EXPECT_FALSE(SoundPlayer::Instance().IsPlaying());
+  EXPECT_TRUE(SoundPlayer::Instance().DeviceMissing());
 
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   const MessageBoxRequest& Box = Dialogs.Boxes[0].Request;
@@ -38,6 +41,7 @@ TEST(SoundPlayerNoDeviceTest, ReportsOnceAndTriesAgainAtTheNextCall) {
   // nowhere, still ends a sound played once.
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   EXPECT_TRUE(SoundPlayer::Instance().PlayOnce(File));
+  EXPECT_FALSE(SoundPlayer::Instance().DeviceMissing());
   EXPECT_TRUE(SoundPlayer::Instance().Loop(File));
   EXPECT_TRUE(SoundPlayer::Instance().IsPlaying());
   SoundPlayer::Instance().Stop();

@@ -10,6 +10,7 @@
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "tests/testkit/FileSizeLimit.h"
+#include "tests/app/WaveFixture.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {
@@ -102,23 +103,40 @@ TEST_F(ProtocolTest, TwoSavesWriteTheirLinesBeepAndRestartTheHum) {
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
-TEST_F(ProtocolTest, AMissingBeepFileIsMadeAgainAndAnExistingOneKept) {
+TEST_F(ProtocolTest, AMissingOrDamagedBeepFileIsMadeAgainAndAPlayableOneKept) {
+  Times.push_back("14:07:00");  // five saves
   Open();
   Dialogs.ChooseFileNext(InHome(FirstName));
   Trigger("Start1");
   std::filesystem::create_directories(TempFolder());
-  WriteWholeFile(BeepFile(), "left by an earlier run");
+  const std::string EarlierBeep = WaveBytes(WaveFields{}, SampleBytes({1, 2, 3}));
+  WriteWholeFile(BeepFile(), EarlierBeep);
   Window->SaveFrequency();
-  EXPECT_EQ(ReadWholeFile(BeepFile()), "left by an earlier run");
-  std::filesystem::remove(BeepFile());
-  std::vector<QString> Messages;
-  QObject::connect(Window->statusBar(), &QStatusBar::messageChanged,
-                   [&](const QString& Message) { Messages.push_back(Message); });
-  Window->SaveFrequency();
-  EXPECT_EQ(FileSize(BeepFile()), BeepFileSize);
-  ASSERT_GE(Messages.size(), 2u);
-  EXPECT_EQ(Messages[0], "Calculating beep wave ..");
-  EXPECT_EQ(Messages[1], "");
+  EXPECT_EQ(ReadWholeFile(BeepFile()), EarlierBeep);
+
+  // Not a WAV file, and the two headers that once crashed the player: 4 bits with block
+  // align 0, and 1 sample per second.
+  WaveFields FourBits;
+  FourBits.Bits = 4;
+  FourBits.BlockAlign = 0;
+  const std::string Data = SampleBytes(std::vector<int16_t>(100, 7));
+  for (const std::string& Damaged : {std::string("left by an earlier run"), WaveBytes(FourBits, Data),
+                                     WaveBytes(PcmFields(1, 1, 16), Data), std::string()}) {
+    if (Damaged.empty())
+      std::filesystem::remove(BeepFile());
+    else
+      WriteWholeFile(BeepFile(), Damaged);
+    std::vector<QString> Messages;
+    const auto Connection = QObject::connect(Window->statusBar(), &QStatusBar::messageChanged,
+                                             [&](const QString& Message) { Messages.push_back(Message); });
+    Window->SaveFrequency();
+    QObject::disconnect(Connection);
+    EXPECT_EQ(FileSize(BeepFile()), BeepFileSize);
+    ASSERT_GE(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0], "Calculating beep wave ..");
+    EXPECT_EQ(Messages[1], "");
+  }
+  EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Boxes[0].Request.Text;
 }
 
 // Every way to save writes one line.
