@@ -65,7 +65,8 @@ StartRequest ReadStartRequest(const QStringList& Arguments) {
   const QStringList Files = Parser.positionalArguments();
   if (Files.isEmpty()) return {};
   // A file manager may hand over several files; one profile is loaded.
-  if (Files.size() > 1) Print(stderr, "veltrone: loads only the first sound profile, " + Files[0] + "\n");
+  if (Files.size() > 1)
+    Print(stderr, "veltrone: loads only the first sound profile, " + Files[0] + "\n");
   return {std::nullopt, QFileInfo(Files[0]).absoluteFilePath().toStdString()};
 }
 

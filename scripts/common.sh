@@ -1,5 +1,5 @@
-# Shared by scripts/run, scripts/test and scripts/package: installs the Debian packages the project needs
-# and configures a build folder.
+# Shared by scripts/run, scripts/test and scripts/package: installs the Debian packages
+# the project needs.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
