@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+#include <gmock/gmock.h>
+
 #include "app/ProgramCommandLine.h"
 #include "settings/Options.h"
 #include "settings/SoundProfile.h"
@@ -31,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"None", {"veltrone"}, std::nullopt, ""},
         ArgumentsCase{"RelativeBecomesAbsolute", {"veltrone", "Hum.vt"}, std::nullopt,
                       QDir::current().absoluteFilePath("Hum.vt")},
-        ArgumentsCase{"FirstOfSeveral", {"veltrone", "/p/A.vt", "/p/B.vt"}, std::nullopt, "/p/A.vt"},
-        ArgumentsCase{"AfterDoubleDash", {"veltrone", "--", "/p/-odd.vt"}, std::nullopt, "/p/-odd.vt"},
+        ArgumentsCase{"FirstOfSeveral", {"veltrone", "/p/A.vt", "/p/B.vt"}, std::nullopt,
+                      "/p/A.vt"},
+        ArgumentsCase{"AfterDoubleDash", {"veltrone", "--", "/p/-odd.vt"}, std::nullopt,
+                      "/p/-odd.vt"},
         ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""}),
     [](const testing::TestParamInfo<ArgumentsCase>& Info) { return std::string(Info.param.Name); });
 
@@ -69,7 +73,8 @@ TEST_F(ProfileOnStart, AWrongFileIsReportedAndChangesNothing) {
     LoadProfileOnStart(*Window, File);
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << File;
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
-    EXPECT_EQ(Dialogs.Boxes[0].Request.Text.rfind("Could not load the sound profile\r\r" + File, 0), 0u);
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
+                testing::StartsWith("Could not load the sound profile\r\r" + File + "\r\r"));
     EXPECT_EQ(Frequency, 77) << File;
     EXPECT_EQ(Field("EdFreq")->text(), "77.00");
     EXPECT_EQ(Options.LastProfilePath, LastProfilePath);

@@ -35,7 +35,8 @@ std::string SettingsFile() { return TestHomeFolder() + "/config/Veltrone.ini"; }
 // Settings of a program that has run before: no about box, the main frequency 77 Hz.
 void WriteKnownSettings() {
   std::filesystem::create_directories(TestHomeFolder() + "/config");
-  WriteWholeFile(SettingsFile(), "[Sound]\nFrequency=77\n[General]\nAbout Box Showed=1\nVersion=0.65\n");
+  WriteWholeFile(SettingsFile(),
+                 "[Sound]\nFrequency=77\n[General]\nAbout Box Showed=1\nVersion=0.65\n");
 }
 
 // Starts the program with Arguments and waits until it has its signal handlers, which
@@ -141,7 +142,8 @@ TEST(ProgramCommandLine, AWrongOptionEndsTheProgramBeforeItStarts) {
 TEST(ProgramCommandLine, AProfileIsLoadedAtStartAndAWrongOneChangesNothing) {
   WriteKnownSettings();
   const std::string Profile = TestHomeFolder() + "/Hum.vt";
-  WriteWholeFile(Profile, "[Sound]\nSound Duration=0.5\nFrequency=123.5\n[Envelope]\nOn=0\nSpeed=2\n");
+  WriteWholeFile(Profile,
+                 "[Sound]\nSound Duration=0.5\nFrequency=123.5\n[Envelope]\nOn=0\nSpeed=2\n");
   const std::string HumFile = TestHomeFolder() + "/cache/Veltrone/Veltrone.wav";
 
   // A missing file: its error box, then the program goes on with its settings.
