@@ -5,13 +5,20 @@
 
 #include "app/FrmMain.h"
 #include "app/HelpViewer.h"
+#include "app/ProgramCommandLine.h"
+#include "app/ProgramIdentity.h"
 #include "app/QtUserDialogs.h"
 #include "app/SystemLocale.h"
 #include "app/TerminationSignals.h"
 
 int main(int argc, char** argv) {
+  // --help and --version need no window, nor a display.
+  if (const std::optional<int> ExitCode = AnswerInformationRequest(argc, argv)) return *ExitCode;
+
   QApplication Application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Veltrone"));
+  SetUpProgramIdentity();
+  const StartRequest Request = ReadStartRequest(QApplication::arguments());
+  if (Request.ExitCode) return *Request.ExitCode;
   SetLocale(SystemLocaleFormats());
   HelpViewer::InstallHelpKey(Application);
   QuitOnTerminationSignals(Application);
@@ -19,5 +26,7 @@ int main(int argc, char** argv) {
 
   TFrmMain FrmMain;  // its destruction saves the settings
   FrmMain.show();  // a first start waits here in the about box
+  if (!TerminationRequested() && !Request.ProfileFile.empty())
+    LoadProfileOnStart(FrmMain, Request.ProfileFile);
   return TerminationRequested() ? 0 : QApplication::exec();
 }

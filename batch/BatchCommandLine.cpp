@@ -71,6 +71,9 @@ class ProgressLine {
   bool Drawn = false;
 };
 
+// Numbers are kept as typed (a point or a comma), so their options hold text.
+const char* const NumberType = "NUMBER";
+
 const char* HelpFooter =
     "Every option defaults to the batch and envelope settings of Veltrone.ini, so the\n"
     "program writes the same files as the Batch dialog; the settings file is never\n"
@@ -106,13 +109,20 @@ int main(int argc, char** argv) {
   App.footer(HelpFooter);
   App.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   App.set_version_flag("--version", "veltrone-batch " + DisplayGeneral(ProgramVersion));
-  App.add_option("--start", Batch.StartFrequency, "Start frequency in Hz")->capture_default_str();
-  App.add_option("--end", Batch.EndFrequency, "End frequency in Hz")->capture_default_str();
+  App.add_option("--start", Batch.StartFrequency, "Start frequency in Hz")
+      ->type_name(NumberType)
+      ->capture_default_str();
+  App.add_option("--end", Batch.EndFrequency, "End frequency in Hz")
+      ->type_name(NumberType)
+      ->capture_default_str();
   App.add_option("--step", Batch.FrequencyStep, "Frequency step from file to file in Hz")
+      ->type_name(NumberType)
       ->capture_default_str();
   App.add_option("--duration", Batch.Duration, "Duration of each file in seconds")
+      ->type_name(NumberType)
       ->capture_default_str();
   App.add_option("--transition", Batch.TransitionTime, "Fade-in and fade-out time in seconds")
+      ->type_name(NumberType)
       ->capture_default_str();
   App.add_option("--folder", Batch.Folder, "Folder to store the files in")->capture_default_str();
   App.add_option("--postfix", Batch.FilenamePostfix, "Text at the end of the file names")
@@ -135,7 +145,9 @@ int main(int argc, char** argv) {
       {"--speed", &Envelope.Speed, "Envelope speed factor"},
   };
   for (const auto& Option : EnvelopeOptions)
-    App.add_option(Option.Name, *Option.Text, Option.Help)->capture_default_str();
+    App.add_option(Option.Name, *Option.Text, Option.Help)
+        ->type_name(NumberType)
+        ->capture_default_str();
   CLI::Option* SeedOption =
       App.add_option("--seed", Seed, "Seed of the random generator, for a reproducible envelope");
   App.add_flag("-y,--yes", AssumeYes, "Answer yes to every question");

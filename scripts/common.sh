@@ -1,5 +1,5 @@
-# Shared by scripts/run and scripts/test: installs the Debian packages the project needs
-# and configures a build folder.
+# Shared by scripts/run, scripts/test and scripts/package: installs the Debian packages
+# the project needs.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -12,6 +12,10 @@ PACKAGES=(
   libcli11-dev                    # command line of veltrone-batch
   libgtest-dev libgmock-dev       # tests
   libbenchmark-dev                # benchmarks
+  librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
+  desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
+  groff-base man-db               # the install test renders the manual pages
+  dpkg-dev file                   # scripts/package: dpkg-shlibdeps finds the .deb's dependencies
 )
 
 ensure_packages() {

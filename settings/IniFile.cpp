@@ -256,6 +256,10 @@ IniFile::IniFile(std::string FileName)
 
 IniFile::~IniFile() = default;
 
+bool IniFile::HasKey(const std::string& Section, const std::string& Key) const {
+  return Loaded->Ini.GetValue(Section.c_str(), Key.c_str()) != nullptr;
+}
+
 std::string IniFile::ReadString(const std::string& Section, const std::string& Key,
                                 const std::string& Default) const {
   const char* Value = Loaded->Ini.GetValue(Section.c_str(), Key.c_str());

@@ -21,6 +21,7 @@ class IniFile {
 
   const std::string& FileName() const { return Name; }
 
+  bool HasKey(const std::string& Section, const std::string& Key) const;
   std::string ReadString(const std::string& Section, const std::string& Key,
                          const std::string& Default) const;
   // Decimal, or hexadecimal with a leading "$" or "0x"; anything else gives Default.

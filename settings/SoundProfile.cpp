@@ -1,8 +1,13 @@
 #include "settings/SoundProfile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
+#include "support/Paths.h"
 
 namespace {
 
@@ -33,7 +38,34 @@ const ProfileFloat EnvelopeKeys[] = {
     {"Speed", &TOptions::EnvSpeed},
 };
 
+bool HoldsAProfileKey(const IniFile& Profile) {
+  for (const ProfileFloat& Entry : SoundKeys)
+    if (Profile.HasKey(SoundSection, Entry.Key)) return true;
+  if (Profile.HasKey(SoundSection, FrequencyKey) || Profile.HasKey(EnvelopeSection, EnvOnKey))
+    return true;
+  for (const ProfileFloat& Entry : EnvelopeKeys)
+    if (Profile.HasKey(EnvelopeSection, Entry.Key)) return true;
+  return false;
+}
+
+// Empty when FileName can be opened for reading, else why not.
+std::string WhyUnreadable(const std::string& FileName) {
+  if (IsExistingFolder(FileName)) return "It is a folder";
+  std::FILE* File = std::fopen(FileName.c_str(), "rb");
+  if (!File) return std::strerror(errno);
+  std::fclose(File);
+  return {};
+}
+
 }  // namespace
+
+bool CheckSoundProfile(const std::string& FileName) {
+  std::string Reason = WhyUnreadable(FileName);
+  if (Reason.empty() && !HoldsAProfileKey(IniFile(FileName))) Reason = "It holds no sound profile";
+  if (Reason.empty()) return true;
+  ErrorBox("Could not load the sound profile\r\r" + FileName + "\r\r" + Reason + ".", "Error");
+  return false;
+}
 
 void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& MainFrequency) {
   const TOptions Defaults;

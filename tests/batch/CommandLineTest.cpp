@@ -183,6 +183,11 @@ TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
                              "--min-transition", "--max-transition", "--speed", "--seed",
                              "--yes", "--version"})
     EXPECT_THAT(Run.Out, HasSubstr(Option));
+  for (const char* NumberOption : {"--start", "--end", "--step", "--duration", "--transition",
+                                   "--peaks-per-second", "--min-height", "--max-height",
+                                   "--min-length", "--max-length", "--min-transition",
+                                   "--max-transition", "--speed"})
+    EXPECT_THAT(Run.Out, testing::ContainsRegex(std::string(NumberOption) + " NUMBER"));
   EXPECT_THAT(Run.Out, HasSubstr("a missing folder is not created"));
 
   Run = RunBatch({"--version"});

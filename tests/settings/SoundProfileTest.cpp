@@ -132,6 +132,40 @@ TEST(SoundProfile, GarbageOrMissingFilesGiveTheDefaults) {
   }
 }
 
+TEST(SoundProfile, CheckAcceptsAFileWithAnyProfileKey) {
+  ASSERT_TRUE(WriteSoundProfile(InHome("Full.vt"), Changed(), 60));
+  WriteWholeFile(InHome("OneKey.vt"), "[Other]\nA=1\n[Envelope]\nSpeed=2\n");
+  for (const char* File : {"Full.vt", "OneKey.vt"}) {
+    ScriptedUserDialogs Dialogs;
+    EXPECT_TRUE(CheckSoundProfile(InHome(File))) << File;
+    EXPECT_TRUE(Dialogs.Boxes.empty()) << File;
+  }
+}
+
+TEST(SoundProfile, CheckNamesWhyAFileCannotBeLoaded) {
+  std::filesystem::create_directory(InHome("Folder.vt"));
+  WriteWholeFile(InHome("Garbage.vt"), std::string("\0\xff[[[\n=\n[Sound\nFrequency==x\n", 26));
+  WriteWholeFile(InHome("Settings.ini"), "[Sound]\nVolume=1\n[Options]\nFrequency=50\n");
+  const struct {
+    const char* File;
+    const char* Reason;
+  } Cases[] = {
+      {"Missing.vt", "No such file or directory"},
+      {"Folder.vt", "It is a folder"},
+      {"Garbage.vt", "It holds no sound profile"},
+      {"Settings.ini", "It holds no sound profile"},
+  };
+  for (const auto& Case : Cases) {
+    ScriptedUserDialogs Dialogs;
+    EXPECT_FALSE(CheckSoundProfile(InHome(Case.File))) << Case.File;
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u) << Case.File;
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not load the sound profile\r\r" +
+                                                 InHome(Case.File) + "\r\r" + Case.Reason + ".");
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  }
+}
+
 TEST(SoundProfile, FailedWriteIsReported) {
   std::filesystem::create_directory(InHome("Folder.vt"));
   WriteWholeFile(InHome("Plain.txt"), "a file, not a folder");

@@ -1,0 +1,85 @@
+// The command line of the program as the running application reads it, and the sound
+// profile it names, loaded into the main window.
+
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+#include "app/ProgramCommandLine.h"
+#include "settings/Options.h"
+#include "settings/SoundProfile.h"
+#include "tests/gui/FeatureFixture.h"
+
+namespace {
+
+struct ArgumentsCase {
+  const char* Name;
+  QStringList Arguments;
+  std::optional<int> ExitCode;
+  QString ProfileFile;
+};
+
+class StartArguments : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(StartArguments, GiveTheProfileToLoadOrTheExitCode) {
+  const StartRequest Request = ReadStartRequest(GetParam().Arguments);
+  EXPECT_EQ(Request.ExitCode, GetParam().ExitCode);
+  EXPECT_EQ(QString::fromStdString(Request.ProfileFile), GetParam().ProfileFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartArguments,
+    testing::Values(
+        ArgumentsCase{"None", {"veltrone"}, std::nullopt, ""},
+        ArgumentsCase{"RelativeBecomesAbsolute", {"veltrone", "Hum.vt"}, std::nullopt,
+                      QDir::current().absoluteFilePath("Hum.vt")},
+        ArgumentsCase{"FirstOfSeveral", {"veltrone", "/p/A.vt", "/p/B.vt"}, std::nullopt,
+                      "/p/A.vt"},
+        ArgumentsCase{"AfterDoubleDash", {"veltrone", "--", "/p/-odd.vt"}, std::nullopt,
+                      "/p/-odd.vt"},
+        ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""}),
+    [](const testing::TestParamInfo<ArgumentsCase>& Info) { return std::string(Info.param.Name); });
+
+using ProfileOnStart = FeatureFixture;
+
+TEST_F(ProfileOnStart, LoadsLikeTheMenuAndStartsTheHum) {
+  Open();
+  TOptions Profile;
+  Profile.SoundDuration = 0.5;
+  Profile.EnvOn = false;
+  Profile.EnvSpeed = 2;
+  const std::string File = InHome("Hum.vt");
+  ASSERT_TRUE(WriteSoundProfile(File, Profile, 123.5));
+
+  LoadProfileOnStart(*Window, File);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_EQ(Field("EdFreq")->text(), "123.50");
+  EXPECT_EQ(Frequency, 123.5);
+  EXPECT_EQ(Options.SoundDuration, 0.5);
+  EXPECT_FALSE(Options.EnvOn);
+  EXPECT_EQ(Field("EdEnvSpeed")->text(), "2");
+  EXPECT_EQ(Options.LastProfilePath, File);
+  EXPECT_TRUE(Window->Playing);
+  EXPECT_GT(HumFileSize(), 44u);
+}
+
+TEST_F(ProfileOnStart, AWrongFileIsReportedAndChangesNothing) {
+  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=77\n");
+  Open();
+  const std::string LastProfilePath = Options.LastProfilePath;
+  WriteWholeFile(InHome("Notes.txt"), "not a profile\n");
+  for (const std::string& File : {InHome("Missing.vt"), InHome("Notes.txt")}) {
+    Dialogs.Boxes.clear();
+    LoadProfileOnStart(*Window, File);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u) << File;
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
+                testing::StartsWith("Could not load the sound profile\r\r" + File + "\r\r"));
+    EXPECT_EQ(Frequency, 77) << File;
+    EXPECT_EQ(Field("EdFreq")->text(), "77.00");
+    EXPECT_EQ(Options.LastProfilePath, LastProfilePath);
+    EXPECT_FALSE(Window->Playing);
+  }
+}
+
+}  // namespace
