@@ -6,9 +6,12 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
@@ -103,7 +106,7 @@ bool ProcessHasEnded(pid_t Process) {
 }
 
 int CreateTemporaryFile(const std::string& Folder, mode_t Mode, std::string& Name) {
-  static unsigned Serial = 0;
+  static std::atomic<unsigned> Serial = 0;
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     Name = Folder + "/" + TemporaryPrefix + std::to_string(getpid()) + "-" +
            std::to_string(++Serial) + TemporarySuffix;
@@ -129,6 +132,13 @@ bool SyncToDisk(int Descriptor) {
 }
 
 void RemoveStaleTemporaryFiles(const std::string& Folder) {
+  // Once per folder and run: a batch writes thousands of files into one folder.
+  static std::mutex Guard;
+  static std::set<std::string> Cleaned;
+  {
+    const std::lock_guard Lock(Guard);
+    if (!Cleaned.insert(Folder).second) return;
+  }
   DIR* Entries = opendir(Folder.c_str());
   if (!Entries) return;
   const int FolderDescriptor = dirfd(Entries);

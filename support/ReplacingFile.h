@@ -16,7 +16,7 @@
 // - The replacement keeps the target's owner, group and mode where the process may set them.
 // - A missing folder is never created (ENOENT).
 // - Hidden temporary files of this program left in the folder by a process that has since
-//   ended (a killed save) are removed first.
+//   ended (a killed save) are removed first (once per folder and run).
 
 #include <cstddef>
 #include <initializer_list>
@@ -63,5 +63,6 @@ bool SyncToDisk(int Descriptor);
 
 // Removes the hidden temporary files of this program in Folder whose process has ended:
 // ".veltrone-<process id>-<number>.tmp", and the ".<name>.<number>.tmp" of ini and profile
-// saves of earlier versions once they are an hour old. Only regular files of this user.
+// saves of earlier versions once they are an hour old. Only regular files of this user,
+// and each folder once per run.
 void RemoveStaleTemporaryFiles(const std::string& Folder);
