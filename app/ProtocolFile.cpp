@@ -1,53 +1,52 @@
 #include "app/ProtocolFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "support/MessageBoxes.h"
+#include "support/Paths.h"
+#include "support/ReplacingFile.h"
 
 namespace {
 
 const char* const LineEnd = "\r\n";
 
-// Hands the system's cached data of File to the disk.
-bool SyncToDisk(std::FILE* File) {
-#ifdef _WIN32
-  return _commit(_fileno(File)) == 0;
-#else
-  return fsync(fileno(File)) == 0;
-#endif
-}
-
 }  // namespace
 
 TProtocolFile::~TProtocolFile() {
-  if (File) std::fclose(File);
+  if (Descriptor >= 0) close(Descriptor);
 }
 
 bool TProtocolFile::Create(const std::string& FileName, const std::string& Date) {
-  if (File) Close();
+  if (IsOpen()) Close();
   Name = FileName;
-  File = std::fopen(FileName.c_str(), "wb");
-  if (!File) {
-    ReportError("Could not create the protocol file", errno);
+  RemoveStaleTemporaryFiles(ExtractFolder(FileName));
+  // The overwrite question has been answered: a link at the name is not followed, since
+  // it could make the program create or empty a file elsewhere.
+  Descriptor = OpenFileForWriting(FileName, O_CREAT);
+  // A device such as /dev/null cannot be emptied (EINVAL) and need not be.
+  if (Descriptor < 0 || (ftruncate(Descriptor, 0) != 0 && errno != EINVAL)) {
+    const int Error = errno;
+    if (Descriptor >= 0) close(Descriptor);
+    Descriptor = -1;
+    ReportError("Could not create the protocol file", Error);
     return false;
   }
+  GoodLength = 0;
   const std::string Header = "Veltrone protocol on " + Date + LineEnd + LineEnd +
                              "Time\tFrequency / Hz" + LineEnd;
   if (WriteAndFlush(Header)) return true;
   ReportError("Could not write into the protocol file", errno);
-  std::fclose(File);
-  File = nullptr;
+  close(Descriptor);
+  Descriptor = -1;
   return false;
 }
 
 bool TProtocolFile::AppendLine(const std::string& Time, const std::string& FrequencyText) {
-  if (!File) {
+  if (!IsOpen()) {
     ReportError("Could not write into the protocol file", EBADF);
     return false;
   }
@@ -57,21 +56,38 @@ bool TProtocolFile::AppendLine(const std::string& Time, const std::string& Frequ
 }
 
 bool TProtocolFile::Close() {
-  if (!File) return true;
-  const int Result = std::fclose(File);
-  File = nullptr;
+  if (!IsOpen()) return true;
+  const int Result = close(Descriptor);
+  Descriptor = -1;
   if (Result == 0) return true;
   ReportError("Could not close the protocol file", errno);
   return false;
 }
 
-// Writes Text and pushes it through the stream buffer and the system's cache onto the
-// disk; a device that cannot be synced (EINVAL) has received the data all the same.
+// Writes Text at the end of the last complete line and hands it to the disk. A write that
+// failed part way is cut off again (and the file position put back), so that the next
+// line does not stick to a fragment; errno keeps the reason of the failure.
 bool TProtocolFile::WriteAndFlush(const std::string& Text) {
-  errno = 0;
-  if (std::fwrite(Text.data(), 1, Text.size(), File) != Text.size()) return false;
-  if (std::fflush(File) != 0) return false;
-  return SyncToDisk(File) || errno == EINVAL || errno == EROFS;
+  size_t Done = 0;
+  int Error = 0;
+  while (Done < Text.size()) {
+    const ssize_t Written = write(Descriptor, Text.data() + Done, Text.size() - Done);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) {
+      Error = Written < 0 ? errno : ENOSPC;
+      break;
+    }
+    Done += static_cast<size_t>(Written);
+  }
+  if (Error == 0 && !SyncToDisk(Descriptor)) Error = errno;
+  if (Error == 0) {
+    GoodLength += static_cast<long long>(Text.size());
+    return true;
+  }
+  (void)ftruncate(Descriptor, static_cast<off_t>(GoodLength));
+  (void)lseek(Descriptor, static_cast<off_t>(GoodLength), SEEK_SET);
+  errno = Error;
+  return false;
 }
 
 void TProtocolFile::ReportError(const std::string& What, int Error) const {

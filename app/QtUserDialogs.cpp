@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include "app/QtText.h"
+
 namespace {
 
 // The window the dialogs belong to: an open modal dialog first, else the active window.
@@ -32,6 +34,16 @@ QMessageBox::StandardButton QtButton(BoxAnswer Answer) {
     case BoxAnswer::No: return QMessageBox::No;
   }
   return QMessageBox::NoButton;
+}
+
+// True when every description of Filter names its patterns already ("Veltrone *.VT|*.VT").
+bool DescriptionsNameTheirPatterns(const std::string& Filter) {
+  const QStringList Parts = QString::fromStdString(Filter).split(u'|');
+  if (Parts.size() < 2) return false;
+  for (qsizetype I = 0; I + 1 < Parts.size(); I += 2)
+    for (const QString& Pattern : Parts[I + 1].split(u';', Qt::SkipEmptyParts))
+      if (!Parts[I].contains(Pattern.trimmed())) return false;
+  return true;
 }
 
 }  // namespace
@@ -66,11 +78,11 @@ QString QtUserDialogs::QtFilter(const std::string& Filter) {
 }
 
 std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& Request) {
-  const QString FileName = QString::fromStdString(Request.FileName);
+  const QString FileName = QtText(Request.FileName);
   const QFileInfo Proposed(FileName);
   // A proposed full path decides the folder; a bare name starts in the initial folder.
   const QString Folder = Proposed.isAbsolute() ? Proposed.absolutePath()
-                                               : QString::fromStdString(Request.InitialFolder);
+                                               : QtText(Request.InitialFolder);
 
   QFileDialog Dialog(DialogParent(), QString::fromStdString(Request.Title), Folder,
                      QtFilter(Request.Filter));
@@ -78,8 +90,11 @@ std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& R
   Dialog.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   Dialog.setFileMode(QFileDialog::AnyFile);
   Dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  // Qt adds the patterns to each description; where they stand in it already, once is enough.
+  if (DescriptionsNameTheirPatterns(Request.Filter))
+    Dialog.setOption(QFileDialog::HideNameFilterDetails);
   Dialog.setDefaultSuffix(QString());
   if (!FileName.isEmpty()) Dialog.selectFile(Proposed.fileName());
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(Dialog.selectedFiles().first()).toStdString();
+  return BytesOf(QDir::toNativeSeparators(Dialog.selectedFiles().first()));
 }

@@ -13,9 +13,13 @@ LocaleFormats SystemLocaleFormats(const QLocale& Locale) {
   QString TimeFormat = Locale.timeFormat(QLocale::LongFormat);
   TimeFormat.remove(QRegularExpression(QStringLiteral("t+")));
   TimeFormat = TimeFormat.trimmed();
-  Formats.ShortDateNow = [Locale] {
-    return Locale.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-  };
+  if (Locale.language() == QLocale::C) {
+    Formats.ShortDateNow = NumericDateNow;
+  } else {
+    Formats.ShortDateNow = [Locale] {
+      return Locale.toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    };
+  }
   Formats.LongTimeNow = [Locale, TimeFormat] {
     return Locale.toString(QTime::currentTime(), TimeFormat).toStdString();
   };

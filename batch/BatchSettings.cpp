@@ -14,6 +14,17 @@ int32_t Refuse(const std::string& Message) {
   return -1;
 }
 
+// The part of Postfix that no file name may hold, or "" when there is none. The postfix
+// ends up in every file name: a folder separator or ".." would lead out of the batch
+// folder. Letters beyond ASCII stay allowed, as names on this system hold them.
+std::string ForbiddenInPostfix(const std::string& Postfix) {
+  if (Postfix.find("..") != std::string::npos) return "..";
+  for (size_t I = 0; I < Postfix.size(); ++I)
+    if (static_cast<unsigned char>(Postfix[I]) < 128 && !IsFileNameChar(Postfix[I]))
+      return Postfix.substr(I, 1);
+  return "";
+}
+
 }  // namespace
 
 BatchSettingsText ShowBatchSettings(const TOptions& Settings) {
@@ -35,6 +46,9 @@ int32_t ReadBatchSettings(BatchSettingsText& Texts, TOptions& Settings) {
   if (FolderError != 0) return -1;
 
   Settings.BatchFilenamePostfix = Texts.FilenamePostfix;
+  const std::string Forbidden = ForbiddenInPostfix(Settings.BatchFilenamePostfix);
+  if (!Forbidden.empty())
+    return Refuse("The filename postfix must not contain \"" + Forbidden + "\".");
 
   int32_t Code = 0;
   ParseFloat(Texts.StartFrequency, Settings.BatchStartFrequency, Code);

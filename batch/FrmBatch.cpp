@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "app/QtText.h"
 #include "batch/BatchJob.h"
 #include "batch/BatchSettings.h"
 #include "settings/FrmOptions.h"
@@ -13,16 +14,6 @@
 #include "ui_FrmBatch.h"
 
 bool JobCanceled = false;
-
-namespace {
-
-std::string TextOf(const QLineEdit* Edit) { return Edit->text().toStdString(); }
-
-void SetText(QLineEdit* Edit, const std::string& Text) {
-  Edit->setText(QString::fromStdString(Text));
-}
-
-}  // namespace
 
 TFrmBatch::TFrmBatch(QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), Form(new Ui::TFrmBatch) {

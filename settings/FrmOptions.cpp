@@ -7,6 +7,7 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "app/QtText.h"
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
@@ -14,12 +15,6 @@
 #include "ui_FrmOptions.h"
 
 namespace {
-
-std::string TextOf(const QLineEdit* Edit) { return Edit->text().toStdString(); }
-
-void SetText(QLineEdit* Edit, const std::string& Text) {
-  Edit->setText(QString::fromStdString(Text));
-}
 
 // Parses the field's text straight into Value; true when it parsed and IsValid holds.
 template <typename Rule>

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <random>
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
@@ -19,6 +13,7 @@
 #include "support/Locale.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/ReplacingFile.h"
 
 namespace fs = std::filesystem;
 
@@ -167,41 +162,6 @@ bool ReadExisting(const fs::path& Path, std::string& Text) {
   return !In.bad();
 }
 
-// Writes Text into a new file in Path's folder and renames it over Path, so Path holds
-// either its old or its new content; creates the folder when missing.
-bool ReplaceAtomically(const fs::path& Path, const std::string& Text) {
-  std::error_code Error;
-  const fs::path Folder = Path.parent_path();
-  if (!Folder.empty()) {
-    fs::create_directories(Folder, Error);
-    if (!fs::is_directory(Folder, Error)) return false;
-  }
-  std::random_device Seed;
-  // A hidden name of its own beside the file: ".Veltrone.ini.<random>.tmp".
-  std::string Name(1, '.');
-  Name += Path.filename().string();
-  Name += '.';
-  Name += std::to_string(Seed());
-  Name += ".tmp";
-  const fs::path Temporary = Folder / Name;
-  FILE* File = std::fopen(Temporary.string().c_str(), "wbx");
-  if (!File) return false;
-  bool Written =
-      std::fwrite(Text.data(), 1, Text.size(), File) == Text.size() && std::fflush(File) == 0;
-#ifndef _WIN32
-  Written = Written && fsync(fileno(File)) == 0;
-#endif
-  Written = std::fclose(File) == 0 && Written;
-  if (Written) {
-    const fs::file_status Old = fs::status(Path, Error);
-    if (!Error) fs::permissions(Temporary, Old.permissions(), Error);
-    fs::rename(Temporary, Path, Error);
-    Written = !Error;
-  }
-  if (!Written) fs::remove(Temporary, Error);
-  return Written;
-}
-
 // Text as a whole number without sign in the given base.
 template <class Number>
 std::optional<Number> ParseDigits(const std::string& Text, int Base) {
@@ -308,12 +268,8 @@ void IniFile::WriteFloat(const std::string& Section, const std::string& Key, dou
 
 bool IniFile::UpdateFile() {
   try {
-    fs::path Target(Name);
-    // A symbolic link stays one: the file it points to is replaced.
-    std::error_code Error;
-    if (fs::is_symlink(Target, Error)) Target = fs::weakly_canonical(Target);
     std::string Old;
-    if (!ReadExisting(Target, Old)) return false;
+    if (!ReadExisting(Name, Old)) return false;
     std::string New = ApplyWrites(Old, PendingWrites);
     if (!ReadsBack(New, PendingWrites)) {
       // Let SimpleIni write the whole file; it drops what it cannot read.
@@ -324,7 +280,7 @@ bool IniFile::UpdateFile() {
       New.clear();
       if (Whole.Ini.Save(New) < 0) return false;
     }
-    if (!ReplaceAtomically(Target, New)) return false;
+    if (ReplaceFileContent(Name, New) != 0) return false;
     Loaded = std::make_unique<Document>(New);
     PendingWrites.clear();
     return true;

@@ -3,7 +3,8 @@
 // the settings and profile files. Reads give the file as loaded with the writes made
 // since; writes are collected and applied by UpdateFile, which re-reads the file, sets
 // the written keys (every other line stays as it is, in its place) and replaces the file
-// atomically, so a failed write never leaves a half-written file.
+// atomically, so a failed write never leaves a half-written file. A missing folder is
+// never created.
 
 #include <cstdint>
 #include <memory>

@@ -108,6 +108,8 @@ void TOptions::Save() {
   try {
     if (!IniFile) IniFile = std::make_shared<::IniFile>(FileName);
     FileName = IniFile->FileName();
+    // The settings file's own folder is the one folder a save may create.
+    CreateFolderPath(ExtractFolder(FileName));
     Writer Write{*IniFile};
     ForEachKey(*this, Write);
     if (IniFile->UpdateFile()) return;

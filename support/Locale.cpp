@@ -26,10 +26,18 @@ LocaleFormats CLibraryLocale() {
   const std::lconv* Conventions = std::localeconv();
   if (Conventions && Conventions->decimal_point && Conventions->decimal_point[0])
     Formats.DecimalSeparator = Conventions->decimal_point[0];
-  Formats.ShortDateNow = [] { return FormatNow("%x"); };
+  const char* TimeLocale = std::setlocale(LC_TIME, nullptr);
+  if (TimeLocale && IsDefaultLocaleName(TimeLocale))
+    Formats.ShortDateNow = NumericDateNow;
+  else
+    Formats.ShortDateNow = [] { return FormatNow("%x"); };
   Formats.LongTimeNow = [] { return FormatNow("%X"); };
   return Formats;
 }
+
+bool IsDefaultLocaleName(const std::string& Name) { return Name == "C" || Name == "POSIX"; }
+
+std::string NumericDateNow() { return FormatNow("%Y-%m-%d"); }
 
 const LocaleFormats& CurrentLocale() { return Current(); }
 

@@ -18,8 +18,14 @@ const LocaleFormats& CurrentLocale();
 void SetLocale(LocaleFormats Formats);
 
 // The formats of the C library's current locale (setlocale): its decimal point and
-// the %x and %X forms of strftime.
+// the %x and %X forms of strftime; under the C or POSIX locale the numeric date.
 LocaleFormats CLibraryLocale();
+
+// True for the names of the C library's default locale, "C" and "POSIX".
+bool IsDefaultLocaleName(const std::string& Name);
+// Today as year-month-day ("2024-12-14"): the short date where the locale is the C or
+// POSIX default, whose own short date is either ambiguous (12/14/24) or names the month.
+std::string NumericDateNow();
 
 char DecimalSeparator();
 std::string ShortDateNow();

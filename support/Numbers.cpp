@@ -31,11 +31,17 @@ std::optional<long long> LeadingMagnitude(const std::string& IntDigits,
 }
 
 // Value as 15 significant digits (trailing zeros removed) and the decimal exponent of
-// the first one; Value must be finite and not zero.
+// the first one; Value must be finite and not zero. Near the largest double, where 15
+// digits round beyond it and would not read back, the shortest digits that give Value
+// back exactly (up to 17).
 void SignificantDigits(double Value, std::string& Digits, int& Exponent) {
   char Buffer[64];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
-                                    std::chars_format::scientific, 14);
+  auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                              std::chars_format::scientific, 14);
+  double ReadBack = 0;
+  if (std::from_chars(Buffer, Result.ptr, ReadBack).ec == std::errc::result_out_of_range)
+    Result = std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Value),
+                           std::chars_format::scientific);
   const std::string Text(Buffer, Result.ptr);  // d.dddddddddddddde[+-]xx
   const size_t E = Text.find('e');
   Digits = Text.substr(0, 1) + Text.substr(2, E - 2);

@@ -1,13 +1,15 @@
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
 
+#include "support/Paths.h"
+#include "support/ReplacingFile.h"
 #include "synth/IOError.h"
-#include "synth/ReplacingFile.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -72,12 +74,17 @@ std::vector<std::byte> EncodedSamples(const TWave& Wave) {
   return Bytes;
 }
 
+// The I/O result code of an errno value from writing FileName.
+int32_t IOCodeOfWrite(int Error, const std::string& FileName) {
+  return IOCodeFromErrno(Error, Error == ENOENT && !IsExistingFolder(ExtractFolder(FileName)));
+}
+
 }  // namespace
 
 void TWave::SaveToFile(const std::string& FileName, int32_t& Status) const {
   Status = -1;
   ReplacingFile File;
-  SetIOResult(File.Open(FileName));
+  SetIOResult(IOCodeOfWrite(File.Open(FileName), FileName));
   if (CheckIOResult("Writing  " + FileName +
                     "  failed.\r\rMaybe this file is opened by another program."))
     return;
@@ -94,9 +101,9 @@ void TWave::SaveToFile(const std::string& FileName, int32_t& Status) const {
     Encoded = EncodedSamples(*this);
     Data = Encoded;
   }
-  SetIOResult(File.Write({HeaderBytes, Data}));
+  SetIOResult(IOCodeOfWrite(File.Write({HeaderBytes, Data}), FileName));
   if (CheckIOResult("Writing " + FileName)) return;
-  SetIOResult(File.Commit());
+  SetIOResult(IOCodeOfWrite(File.Commit(), FileName));
   if (CheckIOResult("Writing " + FileName)) return;
   Status = 0;
 }

@@ -6,6 +6,7 @@
 
 #include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
 namespace {
@@ -84,6 +85,56 @@ TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
   EXPECT_NE(Dialogs.Boxes[0].Request.Text.find(Name + "\r\rFile too large."), std::string::npos)
       << Dialogs.Boxes[0].Request.Text;
+  // Nothing of the failed line stays behind, and the next line starts cleanly.
+  EXPECT_EQ(ReadWholeFile(Name), Header);
+  EXPECT_TRUE(Protocol.AppendLine("03:14:09", "60.00"));
+  EXPECT_EQ(ReadWholeFile(Name), Header + "03:14:09\t60.00\r\n");
+}
+
+// A real full disk: the line that crosses the last free page fails and is cut off again.
+TEST(ProtocolFile, ALineThatFillsTheDiskIsCutOffAgain) {
+  const std::string Folder = TestHomeFolder() + "/disk";
+  const SmallDisk Disk(Folder, 8192);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  ScriptedUserDialogs Dialogs;
+  const std::string Name = Folder + "/HumProtocol.txt";
+  TProtocolFile Protocol;
+  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  std::string Expected = Header;
+  const std::string Frequency(40, '6');  // a long line crosses page boundaries sooner
+  int Saved = 0;
+  while (Protocol.AppendLine("03:14:00", Frequency) && Saved < 10000) {
+    Expected += "03:14:00\t" + Frequency + "\r\n";
+    ++Saved;
+  }
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_NE(Dialogs.Boxes[0].Request.Text.find("No space left on device."), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(Name), Expected);
+  EXPECT_TRUE(Protocol.Close());
+}
+
+// After the overwrite question: a read-only file stays, and a link at the name (dangling
+// or not) is not followed, so no file elsewhere is created or emptied.
+TEST(ProtocolFile, CreateRefusesReadOnlyFilesAndLinks) {
+  const std::string Home = TestHomeFolder();
+  WriteWholeFile(Home + "/ReadOnly.txt", "kept");
+  std::filesystem::permissions(Home + "/ReadOnly.txt", std::filesystem::perms(0444));
+  WriteWholeFile(Home + "/Elsewhere.txt", "the user's file");
+  std::filesystem::create_symlink(Home + "/Elsewhere.txt", Home + "/Link.txt");
+  std::filesystem::create_symlink(Home + "/Created.txt", Home + "/Dangling.txt");
+  for (const char* File : {"/ReadOnly.txt", "/Link.txt", "/Dangling.txt"}) {
+    ScriptedUserDialogs Dialogs;
+    TProtocolFile Protocol;
+    EXPECT_FALSE(Protocol.Create(Home + File, "14.12.2024")) << File;
+    EXPECT_FALSE(Protocol.IsOpen());
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u) << File;
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Text.rfind(
+                  "Could not create the protocol file\r\r" + Home + File + "\r\r", 0),
+              0u);
+  }
+  EXPECT_EQ(ReadWholeFile(Home + "/ReadOnly.txt"), "kept");
+  EXPECT_EQ(ReadWholeFile(Home + "/Elsewhere.txt"), "the user's file");
+  EXPECT_FALSE(std::filesystem::exists(Home + "/Created.txt"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The Qt dialogs, answered by a timer that finds the open dialog, checks what it shows
 // and clicks like a user would.
+#include "app/QtText.h"
 #include "app/QtUserDialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,6 +100,7 @@ TEST(QtUserDialogsTest, SaveDialogProposesNameAndFolderAndNeverAsksToOverwrite) 
     auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(Name, nullptr);
     EXPECT_EQ(Name->text(), "HumProtocol_1.txt");
+    EXPECT_EQ(Dialog->findChild<QComboBox*>("fileTypeCombo")->itemText(0), "ASCII Text (*.txt)");
     static_cast<QDialog*>(Dialog)->accept();  // QFileDialog's own accept takes the name
   });
   const auto Chosen = CurrentUserDialogs().AskFileName(
@@ -106,16 +109,36 @@ TEST(QtUserDialogsTest, SaveDialogProposesNameAndFolderAndNeverAsksToOverwrite) 
   EXPECT_EQ(Chosen, TestHomeFolder() + "/HumProtocol_1.txt");
 }
 
+// The profile filter names its pattern in its description: the dialog shows it once.
 TEST(QtUserDialogsTest, OpenDialogStartsInTheFolderAndCancelGivesNothing) {
   QtUserDialogs Dialogs;
   WhenShown<QFileDialog>([&](QFileDialog* Dialog) {
     EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptOpen);
+    const auto* Types = Dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(Types, nullptr);
+    EXPECT_EQ(Types->count(), 1);
+    EXPECT_EQ(Types->itemText(0), "Veltrone *.VT");
     EXPECT_EQ(Dialog->directory().absolutePath(), QString::fromStdString(TestHomeFolder()));
     Dialog->reject();
   });
   EXPECT_EQ(CurrentUserDialogs().AskFileName({FileDialogKind::Open, "Load Sound Profile",
                                               "Veltrone *.VT|*.VT", "", TestHomeFolder()}),
             std::nullopt);
+}
+
+// A folder name that is not UTF-8 passes through a text field and back byte for byte.
+TEST(QtText, BytesThatAreNotUtf8SurviveTheWayThroughQt) {
+  const std::string Cases[] = {
+      "/home/u/c\xEF" "ache",  "/home/u/\xFF\xFE",        "M\xC3\xA4rz \xF0\x9F\x8E\xB5",
+      "\xC0\xAF overlong",    "\xED\xA0\x80 surrogate", "\xF4\x90\x80\x80 beyond",
+      "cut \xE2\x82",        "plain", ""};
+  QLineEdit Field;
+  for (const std::string& Bytes : Cases) {
+    SetText(&Field, Bytes);
+    EXPECT_EQ(TextOf(&Field), Bytes);
+  }
+  EXPECT_EQ(QtText("M\xC3\xA4rz"), QString::fromUtf8("M\xC3\xA4rz"));
+  EXPECT_EQ(BytesOf(QString::fromUtf8("\xC3\xA4\xF0\x9F\x8E\xB5")), "\xC3\xA4\xF0\x9F\x8E\xB5");
 }
 
 }  // namespace

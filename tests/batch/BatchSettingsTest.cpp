@@ -94,6 +94,28 @@ TEST_F(BatchSettingsCheck, EachRuleWithItsMessage) {
   }
 }
 
+// The postfix is part of every file name: characters that no file name may hold are
+// refused, a folder separator and ".." above all; other letters are welcome.
+TEST_F(BatchSettingsCheck, ThePostfixHoldsOnlyFileNameCharacters) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"/../../escaped", ".."}, {"a/b", "/"},  {"..", ".."},   {"a\\b", "\\"}, {"x:y", ":"},
+      {"Run?", "?"},            {"tab\t", "\t"}, {"a*", "*"},    {"<", "<"},
+      {"Test", ""},             {"", ""},      {"Run 2.1", ""}, {"Pr\xC3\xBCfung", ""},
+  };
+  for (const auto& [Postfix, Forbidden] : Cases) {
+    Texts.FilenamePostfix = Postfix;
+    const std::vector<std::string> Boxes = Read();
+    if (*Forbidden == 0) {
+      EXPECT_EQ(Result, 0) << Postfix;
+      EXPECT_TRUE(Boxes.empty()) << Postfix;
+    } else {
+      EXPECT_NE(Result, 0) << Postfix;
+      EXPECT_EQ(Boxes, std::vector<std::string>{"The filename postfix must not contain \"" +
+                                                std::string(Forbidden) + "\"."});
+    }
+  }
+}
+
 TEST_F(BatchSettingsCheck, AcceptedValuesAreStored) {
   Texts.Folder = TestHomeFolder() + "//";
   Texts.FilenamePostfix = "Run 2";

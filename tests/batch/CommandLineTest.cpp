@@ -1,6 +1,8 @@
 // Runs the real veltrone-batch on a fresh home folder.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +61,35 @@ class CommandLine : public testing::Test {
 
   std::string Folder;
 };
+
+// A postfix cannot lead the files out of the batch folder.
+TEST_F(CommandLine, APostfixWithAFolderSeparatorIsRefused) {
+  std::vector<std::string> Args = ThreeFiles();
+  Args.back() = "/../../escaped";
+  const Outcome Run = RunBatch(Args);
+  EXPECT_NE(Run.ExitCode, 0);
+  EXPECT_THAT(Run.Err, HasSubstr("The filename postfix must not contain \"..\"."));
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/escaped.wav"));
+}
+
+// Another user's link at the name of the next file in a shared sticky folder (like /tmp)
+// does not redirect the write onto the file it points to.
+TEST_F(CommandLine, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a planted link another owner";
+  ASSERT_EQ(chmod(Folder.c_str(), 01777), 0);
+  const std::string Victim = TestHomeFolder() + "/notes.txt";
+  WriteWholeFile(Victim, "19 bytes of my own.");
+  const std::string Link = Folder + "/2. 3.00 Hz Test.wav";
+  std::filesystem::create_symlink(Victim, Link);
+  ASSERT_EQ(lchown(Link.c_str(), 54321, 54321), 0);
+  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  EXPECT_NE(Run.ExitCode, 0);
+  EXPECT_THAT(Run.Err, HasSubstr(Link));
+  EXPECT_THAT(Run.Err, HasSubstr("File acess denied"));
+  EXPECT_EQ(ReadWholeFile(Victim), "19 bytes of my own.");
+  EXPECT_TRUE(std::filesystem::is_symlink(Link));
+}
 
 TEST_F(CommandLine, WritesTheFilesItIsGiven) {
   const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));

@@ -119,6 +119,19 @@ TEST_F(BatchDialog, StartWritesTheFilesShowsProgressAndCloses) {
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
+// A batch folder whose name is not UTF-8 receives the files, and the setting keeps it.
+TEST_F(BatchDialog, AFolderThatIsNotUtf8IsUsedByteForByte) {
+  const std::string Odd = TestHomeFolder() + "/Ausgabe \xE4";
+  std::filesystem::create_directory(Odd);
+  Options.BatchFolder = Odd;
+  Dialog.hide();
+  Dialog.show();
+  ClickStart();
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_EQ(Options.BatchFolder, Odd);
+  EXPECT_EQ(FilesIn(Odd).size(), 3u);
+}
+
 TEST_F(BatchDialog, FailingCheckKeepsTheDialogOpenAndShowsTheStoredValuesNextTime) {
   Control("EdStartFreq")->setText("5");
   Control("EdEndFreq")->setText("-1");

@@ -208,6 +208,22 @@ TEST_F(OptionsDialog, TempFolderIsCleanedAndAMissingOneStopsBeforeTheNumbers) {
   EXPECT_EQ(Options.SoundDuration, 3);                  // not read
 }
 
+// Folder names need not be UTF-8: OK with nothing changed keeps them byte for byte.
+TEST_F(OptionsDialog, FoldersThatAreNotUtf8AreKeptByteForByte) {
+  const std::string Temp = TestHomeFolder() + "/c\xEF" "ache";
+  const std::string Protocols = TestHomeFolder() + "/Protokolle \xE4\xF6";
+  std::filesystem::create_directory(Temp);
+  std::filesystem::create_directory(Protocols);
+  Options.TempFolder = Temp;
+  Options.ProtocolFolder = Protocols;
+  Dialog.hide();
+  Dialog.show();
+  EXPECT_FALSE(IsYellow("EdTempFolder"));
+  EXPECT_TRUE(ClickOK().empty());
+  EXPECT_EQ(Options.TempFolder, Temp);
+  EXPECT_EQ(Options.ProtocolFolder, Protocols);
+}
+
 TEST_F(OptionsDialog, FolderFieldsAreYellowWhileTheFolderIsMissing) {
   EXPECT_FALSE(IsYellow("EdTempFolder"));
   EXPECT_FALSE(IsYellow("EdProtocolFolder"));

@@ -26,4 +26,14 @@ TEST(SystemLocaleTest, TakesTheSeparatorAndTheClockTimeWithoutZone) {
                   .hasMatch());
 }
 
+// Qt's short date of the C locale names the month ("16 Dec 2026"); the numeric date of
+// veltrone-batch is taken there instead.
+TEST(SystemLocaleTest, TheCLocaleTakesTheNumericDate) {
+  const LocaleFormats Formats = SystemLocaleFormats(QLocale::c());
+  EXPECT_EQ(Formats.ShortDateNow(), NumericDateNow());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
+                  .match(QString::fromStdString(Formats.ShortDateNow()))
+                  .hasMatch());
+}
+
 }  // namespace

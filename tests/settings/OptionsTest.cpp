@@ -256,6 +256,12 @@ TEST_F(OptionsTest, AFailedSaveShowsOneBoxAndKeepsTheOldFile) {
        [&] { setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1); }},
       {"settings file is a folder", [] { fs::create_directories(SettingsFilePath()); },
        [] { fs::remove(SettingsFilePath()); }},
+      {"read-only settings file",
+       [&] {
+         WriteSettings(Old);
+         fs::permissions(SettingsFilePath(), static_cast<fs::perms>(0444));
+       },
+       [] { fs::permissions(SettingsFilePath(), static_cast<fs::perms>(0644)); }},
       {"file size limit",
        [&] {
          WriteSettings(Old);

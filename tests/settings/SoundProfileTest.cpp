@@ -7,6 +7,7 @@
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
+#include "tests/testkit/OrdinaryUser.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/TestHome.h"
 
@@ -166,10 +167,14 @@ TEST(SoundProfile, CheckNamesWhyAFileCannotBeLoaded) {
   }
 }
 
+// A read-only profile is kept, and a missing folder is not made.
 TEST(SoundProfile, FailedWriteIsReported) {
   std::filesystem::create_directory(InHome("Folder.vt"));
   WriteWholeFile(InHome("Plain.txt"), "a file, not a folder");
-  for (const std::string& Name : {InHome("Plain.txt/P.vt"), InHome("Folder.vt")}) {
+  WriteWholeFile(InHome("ReadOnly.vt"), "[Sound]\nFrequency=50\n");
+  std::filesystem::permissions(InHome("ReadOnly.vt"), std::filesystem::perms(0444));
+  for (const std::string& Name : {InHome("Plain.txt/P.vt"), InHome("Folder.vt"),
+                                  InHome("ReadOnly.vt"), InHome("nodir/p.vt")}) {
     ScriptedUserDialogs Dialogs;
     EXPECT_FALSE(WriteSoundProfile(Name, Changed(), 60));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << Name;
@@ -177,6 +182,24 @@ TEST(SoundProfile, FailedWriteIsReported) {
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
     EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
   }
+  EXPECT_EQ(ReadWholeFile(InHome("ReadOnly.vt")), "[Sound]\nFrequency=50\n");
+  EXPECT_FALSE(std::filesystem::exists(InHome("nodir")));
+}
+
+// A profile the user may write, in a folder the user may not write to, is saved in place.
+TEST(SoundProfile, AWritableProfileInALockedFolderIsSaved) {
+  SKIP_UNLESS_ORDINARY_USER();
+  std::filesystem::create_directory(InHome("shared"));
+  const std::string Name = InHome("shared/p.vt");
+  WriteWholeFile(Name, "[Sound]\nFrequency=50\n");
+  std::filesystem::permissions(InHome("shared"), std::filesystem::perms(0555));
+  ScriptedUserDialogs Dialogs;
+  EXPECT_TRUE(WriteSoundProfile(Name, Changed(), 60));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  TOptions Read;
+  double MainFrequency = 0;
+  ReadSoundProfile(Name, Read, MainFrequency);
+  EXPECT_EQ(MainFrequency, 60);
 }
 
 }  // namespace

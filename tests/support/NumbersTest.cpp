@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <regex>
 
@@ -223,4 +224,25 @@ TEST(Numbers, GeneralFormConvertsBackUnderEitherSeparator) {
       ASSERT_NEAR(Back, Value, std::fabs(Value) * 1e-14) << FormatGeneral(Value);
     }
   }
+}
+
+// Fifteen digits of the largest doubles round beyond the largest double; every value
+// written must still read back, and the extremes exactly.
+TEST(Numbers, GeneralFormOfTheLargestDoublesReadsBack) {
+  constexpr double Largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(FormatGeneral(Largest), "1.7976931348623157E308");
+  EXPECT_EQ(FormatGeneral(-Largest), "-1.7976931348623157E308");
+  EXPECT_EQ(FormatFixed(Largest), "1.7976931348623157E308");
+  EXPECT_EQ(FormatGeneral(1.79769313486231e308), "1.79769313486231E308");
+  double Value = Largest;
+  for (int I = 0; I < 1000; ++I, Value = std::nextafter(Value, 0.0)) {
+    for (const double Signed : {Value, -Value}) {
+      double Back = 0;
+      ASSERT_EQ(ConvertFloat(FormatGeneral(Signed), '.', Back), 0) << FormatGeneral(Signed);
+      ASSERT_NEAR(Back, Signed, std::fabs(Signed) * 1e-14);
+    }
+  }
+  double Back = 0;
+  ASSERT_EQ(ConvertFloat(FormatGeneral(Largest), '.', Back), 0);
+  EXPECT_EQ(Back, Largest);
 }

@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
@@ -142,6 +144,20 @@ TEST(Paths, SafeFileNames) {
   Formats.ShortDateNow = [] { return std::string("12/14/2024"); };
   SetLocale(Formats);
   EXPECT_EQ(DateForFileName(), "12_14_2024");
+}
+
+// The C library's default locale gives dates like 12/14/24; file names and protocols
+// take the numeric date there.
+TEST(Paths, TheDefaultLocaleGivesANumericDate) {
+  const std::string Saved = std::setlocale(LC_TIME, nullptr);
+  for (const char* Name : {"C", "POSIX"}) {
+    ASSERT_NE(std::setlocale(LC_TIME, Name), nullptr);
+    SetLocale(CLibraryLocale());
+    EXPECT_TRUE(std::regex_match(ShortDateNow(), std::regex(R"(\d{4}-\d{2}-\d{2})")))
+        << ShortDateNow();
+    EXPECT_EQ(DateForFileName(), ShortDateNow());
+  }
+  std::setlocale(LC_TIME, Saved.c_str());
 }
 
 TEST(Paths, CreateFolderPathMakesEveryLevel) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../testkit/FileSizeLimit.h"
+#include "../testkit/OrdinaryUser.h"
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
 #include "synth/IOError.h"
@@ -158,7 +159,7 @@ TEST(WaveFile, AReadOnlyFileIsAccessDeniedAndKept) {
 }
 
 TEST(WaveFile, AFolderWithoutWritePermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+  SKIP_UNLESS_ORDINARY_USER();
   const std::string Folder = TestHomeFolder() + "/locked";
   fs::create_directory(Folder);
   fs::permissions(Folder, static_cast<fs::perms>(0555));
@@ -166,6 +167,20 @@ TEST(WaveFile, AFolderWithoutWritePermissionIsAccessDenied) {
   EXPECT_EQ(Save(Hum(), Folder + "/hum.wav"), -1);
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, StepThreeBox(Folder + "/hum.wav", "File acess denied"));
+}
+
+// No temporary file can be made beside it, but the file itself may be written: it is
+// written in place, as before there were temporary files.
+TEST(WaveFile, AWritableFileInALockedFolderIsWrittenInPlace) {
+  SKIP_UNLESS_ORDINARY_USER();
+  const std::string Folder = TestHomeFolder() + "/locked";
+  fs::create_directory(Folder);
+  WriteWholeFile(Folder + "/Veltrone.wav", std::string(300000, 'x'));
+  fs::permissions(Folder, static_cast<fs::perms>(0555));
+  ScriptedUserDialogs Dialogs;
+  EXPECT_EQ(Save(TWave(), Folder + "/Veltrone.wav"), 0);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_EQ(ReadWholeFile(Folder + "/Veltrone.wav"), ExpectedHeader(0));
 }
 
 // A file size limit makes the write fail part way, as a full disk does.

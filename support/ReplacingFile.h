@@ -1,0 +1,68 @@
+#pragma once
+// The one way the program writes a whole file (settings, profiles, WAV files, batch files):
+// the bytes go into a new hidden temporary file beside the target, which is flushed to the
+// disk and then renamed over the target, so a failure never leaves a half-written file
+// where a good one stood. Every step answers 0 or the errno value of what failed.
+//
+// - An existing target that this user may not write is refused (EACCES). The system's
+//   permission check decides (access rights, ACLs, read-only file systems); for root,
+//   which that check lets write anything, a file without any write bit is read-only too.
+// - A symbolic link at the target's name is written through: the file it points to gets
+//   the content and the link stays. In a folder that others may write to and that has the
+//   sticky bit (like /tmp), a link owned neither by this user nor by the folder's owner is
+//   not followed (EACCES), as the kernel's protected_symlinks rule does.
+// - When the temporary file cannot be made (a folder without write permission) but the
+//   target exists and may be written, the target is written in place instead.
+// - The replacement keeps the target's owner, group and mode where the process may set them.
+// - A missing folder is never created (ENOENT).
+// - Hidden temporary files of this program left in the folder by a process that has since
+//   ended (a killed save) are removed first (once per folder and run).
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Removes the temporary file unless it has replaced the target.
+  ~ReplacingFile();
+
+  int Open(const std::string& Target);
+  // Writes the pieces one after the other with one gathering system call (more only when
+  // the system writes less than asked).
+  int Write(std::initializer_list<std::span<const std::byte>> Pieces);
+  // Flushes the file to the disk, closes it and renames it over the target (then flushes
+  // the folder); written in place, the target is cut to the written length instead.
+  int Commit();
+
+ private:
+  std::string Destination;
+  std::string Temporary;
+  int Descriptor = -1;
+  bool InPlace = false;
+  long long Length = 0;
+};
+
+// Replaces the content of Path by Text through a ReplacingFile; 0 or an errno value.
+int ReplaceFileContent(const std::string& Path, std::string_view Text);
+
+// Opens Path for writing without following a symbolic link at its name (ELOOP), with
+// OpenFlags added (O_CREAT, O_APPEND, ...); new files get 0666 less the umask. Refuses a
+// pipe or socket, and a file without any write bit (for root too).
+// The descriptor, or -1 with errno set.
+int OpenFileForWriting(const std::string& Path, int OpenFlags);
+
+// Hands the file's (or folder's) cached data to the disk. Every writer of the program syncs
+// through here. A file system that cannot sync (EINVAL, EROFS) counts as synced.
+bool SyncToDisk(int Descriptor);
+
+// Removes the hidden temporary files of this program in Folder whose process has ended:
+// ".veltrone-<process id>-<number>.tmp", and the ".<name>.<number>.tmp" of ini and profile
+// saves of earlier versions once they are an hour old. Only regular files of this user,
+// and each folder once per run.
+void RemoveStaleTemporaryFiles(const std::string& Folder);

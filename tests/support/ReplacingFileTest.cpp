@@ -1,0 +1,266 @@
+// The one writer of whole files: read-only targets, folders without write permission,
+// planted links, kept owners and modes, missing folders, full disks and the temporary
+// files of killed saves.
+
+#include "support/ReplacingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/testkit/FileSizeLimit.h"
+#include "tests/testkit/OrdinaryUser.h"
+#include "tests/testkit/SmallDisk.h"
+#include "tests/testkit/TestHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Another user: neither the tests' user nor root.
+constexpr uid_t Stranger = 54321;
+
+std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Name; }
+
+std::vector<std::string> Entries(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+ino_t Inode(const std::string& Path) {
+  struct stat Status{};
+  stat(Path.c_str(), &Status);
+  return Status.st_ino;
+}
+
+// A process id that belonged to a process which has ended.
+pid_t EndedProcess() {
+  const pid_t Child = fork();
+  if (Child == 0) _exit(0);
+  waitpid(Child, nullptr, 0);
+  return Child;
+}
+
+void MakeOld(const std::string& Path) {
+  const timespec TwoHoursAgo{std::time(nullptr) - 7200, 0};
+  const timespec Times[2] = {TwoHoursAgo, TwoHoursAgo};
+  utimensat(AT_FDCWD, Path.c_str(), Times, 0);
+}
+
+TEST(ReplacingFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
+  const std::string Path = InHome("file.txt");
+  WriteWholeFile(Path, std::string(5000, 'x'));
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "new");
+  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"file.txt"});
+}
+
+// The system's check decides for an ordinary user; a file without any write bit is
+// read-only for root too.
+TEST(ReplacingFile, AReadOnlyFileIsRefusedAndKept) {
+  for (const int Mode : {0444, 0400, 0555}) {
+    const std::string Path = InHome("readonly-" + std::to_string(Mode));
+    WriteWholeFile(Path, "old");
+    fs::permissions(Path, static_cast<fs::perms>(Mode));
+    EXPECT_EQ(ReplaceFileContent(Path, "new"), EACCES) << Mode;
+    EXPECT_EQ(ReadWholeFile(Path), "old") << Mode;
+  }
+  EXPECT_EQ(Entries(TestHomeFolder()).size(), 3u);
+}
+
+TEST(ReplacingFile, AnotherUsersFileIsRefusedForAnOrdinaryUser) {
+  SKIP_UNLESS_ORDINARY_USER();
+  // Files of root that others may read but not write.
+  for (const std::string Path : {"/etc/passwd", "/etc/hostname"}) {
+    if (!fs::exists(Path)) continue;
+    const std::string Before = ReadWholeFile(Path);
+    EXPECT_EQ(ReplaceFileContent(Path, "new"), EACCES) << Path;
+    EXPECT_EQ(ReadWholeFile(Path), Before);
+  }
+}
+
+TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlace) {
+  SKIP_UNLESS_ORDINARY_USER();
+  const std::string Folder = InHome("locked");
+  fs::create_directory(Folder);
+  const std::string Path = Folder + "/file.ini";
+  WriteWholeFile(Path, "a longer old content");
+  fs::permissions(Path, static_cast<fs::perms>(0640));
+  const ino_t Before = Inode(Path);
+  fs::permissions(Folder, static_cast<fs::perms>(0555));
+
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "new");
+  EXPECT_EQ(Inode(Path), Before);
+  EXPECT_EQ(fs::status(Path).permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"file.ini"});
+  // A new file still needs the folder's write permission.
+  EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new"), EACCES);
+}
+
+TEST(ReplacingFile, AMissingFolderIsNotCreated) {
+  const std::string Path = InHome("nodir/deeper/file.vt");
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), ENOENT);
+  EXPECT_FALSE(fs::exists(InHome("nodir")));
+}
+
+TEST(ReplacingFile, TheReplacementKeepsModeOwnerAndGroup) {
+  const std::string Path = InHome("kept");
+  WriteWholeFile(Path, "old");
+  fs::permissions(Path, static_cast<fs::perms>(0604));
+  // Only root may give a file to another user.
+  const bool Chowned = geteuid() == 0 && chown(Path.c_str(), Stranger, Stranger) == 0;
+  ASSERT_EQ(ReplaceFileContent(Path, "new"), 0);
+  struct stat Status{};
+  ASSERT_EQ(stat(Path.c_str(), &Status), 0);
+  EXPECT_EQ(Status.st_mode & 07777, 0604u);
+  EXPECT_EQ(Status.st_uid, Chowned ? Stranger : geteuid());
+  EXPECT_EQ(Status.st_gid, Chowned ? Stranger : getegid());
+  EXPECT_EQ(ReadWholeFile(Path), "new");
+}
+
+TEST(ReplacingFile, NewFilesFollowTheUmask) {
+  const mode_t Saved = umask(027);
+  const int Result = ReplaceFileContent(InHome("fresh"), "new");
+  umask(Saved);
+  EXPECT_EQ(Result, 0);
+  EXPECT_EQ(fs::status(InHome("fresh")).permissions(), static_cast<fs::perms>(0640));
+}
+
+// The user's own links in the user's own folders (a symlinked Veltrone.ini) are written
+// through, also to a destination that does not exist yet.
+TEST(ReplacingFile, OwnLinksAreWrittenThrough) {
+  fs::create_directory(InHome("real"));
+  WriteWholeFile(InHome("real/Veltrone.ini"), "old");
+  fs::create_symlink("real/Veltrone.ini", InHome("Veltrone.ini"));
+  fs::create_symlink(InHome("Veltrone.ini"), InHome("chain.ini"));
+  fs::create_symlink("real/later.ini", InHome("dangling.ini"));
+
+  EXPECT_EQ(ReplaceFileContent(InHome("chain.ini"), "new"), 0);
+  EXPECT_EQ(ReadWholeFile(InHome("real/Veltrone.ini")), "new");
+  EXPECT_EQ(ReplaceFileContent(InHome("dangling.ini"), "later"), 0);
+  EXPECT_EQ(ReadWholeFile(InHome("real/later.ini")), "later");
+  EXPECT_TRUE(fs::is_symlink(InHome("Veltrone.ini")));
+  EXPECT_TRUE(fs::is_symlink(InHome("chain.ini")));
+  EXPECT_TRUE(fs::is_symlink(InHome("dangling.ini")));
+
+  fs::create_symlink("loop2", InHome("loop1"));
+  fs::create_symlink("loop1", InHome("loop2"));
+  EXPECT_EQ(ReplaceFileContent(InHome("loop1"), "x"), ELOOP);
+}
+
+// In a sticky folder that everyone may write to (like /tmp), another user's link at the
+// name of the next file must not redirect the write; links of the writer or of the
+// folder's owner are followed, as the kernel's protected_symlinks rule has it.
+TEST(ReplacingFile, APlantedLinkInASharedStickyFolderIsNotFollowed) {
+  SKIP_UNLESS_ROOT();
+  const std::string Shared = InHome("shared");
+  fs::create_directory(Shared);
+  ASSERT_EQ(chmod(Shared.c_str(), 01777), 0);
+  const std::string Victim = InHome("victim.txt");
+  WriteWholeFile(Victim, "the user's own file");
+  const std::string Link = Shared + "/01. 60.00 Hz .wav";
+  fs::create_symlink(Victim, Link);
+  ASSERT_EQ(lchown(Link.c_str(), Stranger, Stranger), 0);
+
+  EXPECT_EQ(ReplaceFileContent(Link, "RIFF"), EACCES);
+  EXPECT_EQ(ReadWholeFile(Victim), "the user's own file");
+  EXPECT_TRUE(fs::is_symlink(Link));
+
+  // The same link owned by the folder's owner is followed.
+  ASSERT_EQ(chown(Shared.c_str(), Stranger, Stranger), 0);
+  EXPECT_EQ(ReplaceFileContent(Link, "RIFF"), 0);
+  EXPECT_EQ(ReadWholeFile(Victim), "RIFF");
+  // Without the sticky bit the rule does not apply.
+  ASSERT_EQ(chown(Shared.c_str(), 0, 0), 0);
+  ASSERT_EQ(chmod(Shared.c_str(), 0777), 0);
+  EXPECT_EQ(ReplaceFileContent(Link, "again"), 0);
+  EXPECT_EQ(ReadWholeFile(Victim), "again");
+}
+
+TEST(ReplacingFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string Path = InHome("big.wav");
+  WriteWholeFile(Path, "the old file");
+  const int Result = [&] {
+    const FileSizeLimit Limit(1000);
+    return ReplaceFileContent(Path, std::string(5000, 'x'));
+  }();
+  EXPECT_EQ(Result, EFBIG);
+  EXPECT_EQ(ReadWholeFile(Path), "the old file");
+  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"big.wav"});
+}
+
+TEST(ReplacingFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
+  const std::string Folder = InHome("disk");
+  const SmallDisk Disk(Folder, 64 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  const std::string Path = Folder + "/Veltrone.ini";
+  ASSERT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=1\n"), 0);
+  EXPECT_EQ(ReplaceFileContent(Path, std::string(200 * 1024, 'x')), ENOSPC);
+  EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=1\n");
+  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"Veltrone.ini"});
+}
+
+// Only the program's own names, only of this user, only when their process has ended
+// (or, for the names of earlier versions, which carry no process id, after an hour).
+TEST(ReplacingFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
+  const std::string Ended = ".veltrone-" + std::to_string(EndedProcess()) + "-3.tmp";
+  const std::string Running = ".veltrone-" + std::to_string(getppid()) + "-1.tmp";
+  const std::string Own = ".veltrone-" + std::to_string(getpid()) + "-999999.tmp";
+  const std::vector<std::string> Kept = {Running, Own, ".veltrone-notes.tmp",
+                                         ".Veltrone.ini.42.tmp", ".notes.txt.42.tmp",
+                                         "veltrone-1-1.tmp"};
+  for (const std::string& Name : Kept) WriteWholeFile(InHome(Name), "x");
+  WriteWholeFile(InHome(Ended), "x");
+  WriteWholeFile(InHome(".Veltrone.ini.1234567.tmp"), "x");
+  WriteWholeFile(InHome(".Soundprofile_1.VT.99.tmp"), "x");
+  MakeOld(InHome(".Veltrone.ini.1234567.tmp"));
+  MakeOld(InHome(".Soundprofile_1.VT.99.tmp"));
+  MakeOld(InHome(".notes.txt.42.tmp"));
+  fs::create_directory(InHome(".veltrone-1-2.tmp"));
+
+  ASSERT_EQ(ReplaceFileContent(InHome("Veltrone.ini"), "new"), 0);
+
+  std::vector<std::string> Expected = Kept;
+  Expected.push_back(".veltrone-1-2.tmp");
+  Expected.push_back("Veltrone.ini");
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(Entries(TestHomeFolder()), Expected);
+}
+
+// A pipe without a reader (ENXIO) does not block the program.
+TEST(OpenFileForWriting, RefusesLinksReadOnlyFilesAndPipes) {
+  WriteWholeFile(InHome("target"), "old");
+  fs::create_symlink(InHome("target"), InHome("link"));
+  fs::create_symlink(InHome("missing"), InHome("dangling"));
+  WriteWholeFile(InHome("readonly"), "old");
+  fs::permissions(InHome("readonly"), static_cast<fs::perms>(0444));
+  ASSERT_EQ(mkfifo(InHome("pipe").c_str(), 0600), 0);
+  const std::pair<const char*, int> Cases[] = {
+      {"link", ELOOP}, {"dangling", ELOOP}, {"readonly", EACCES}, {"pipe", ENXIO}};
+  for (const auto& [Name, Error] : Cases) {
+    errno = 0;
+    EXPECT_EQ(OpenFileForWriting(InHome(Name), O_CREAT), -1) << Name;
+    EXPECT_EQ(errno, Error) << Name;
+  }
+  EXPECT_FALSE(fs::exists(InHome("missing")));
+  EXPECT_EQ(ReadWholeFile(InHome("target")), "old");
+  const int Fresh = OpenFileForWriting(InHome("fresh"), O_CREAT);
+  EXPECT_GE(Fresh, 0);
+  close(Fresh);
+  EXPECT_TRUE(fs::is_regular_file(InHome("fresh")));
+}
+
+}  // namespace
