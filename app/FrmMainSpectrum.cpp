@@ -1,0 +1,27 @@
+// The main window's road to the spectrum window: a peak chosen there becomes the main
+// frequency and plays through SetFreq; "Hide" here hides the peak frequencies there.
+
+#include "analysis/FrmSpectrum.h"
+#include "app/FrmMain.h"
+#include "settings/Options.h"
+#include "ui_FrmMain.h"
+
+TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
+  if (FrmSpectrum == nullptr) {
+    SpectrumLinks Links;
+    Links.PlayFrequency = [this](double Hz) {
+      Frequency = Hz;
+      SetFreq();
+    };
+    Links.FrequencyHidden = [this] { return Form->ChBHideFreq->isChecked(); };
+    FrmSpectrum = new TFrmSpectrum(std::move(Links), this);
+  }
+  FrmSpectrum->show();
+  FrmSpectrum->raise();
+  FrmSpectrum->activateWindow();
+  return *FrmSpectrum;
+}
+
+void TFrmMain::AnalyseRecording1Click() { ShowSpectrumWindow().OpenRecording(); }
+
+void TFrmMain::ListenWithMicrophone1Click() { ShowSpectrumWindow().StartRecording(); }
