@@ -274,9 +274,10 @@ void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
   HiddenShown = Hidden();
   Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !HiddenShown);
   SpectrumSeries = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Points);
-  for (const double Hz : MainsLines)
-    Plot.addVerticalLine(Hz, HiddenShown ? QString() : QStringLiteral("%1 Hz").arg(Hz),
-                         TPlotWidget::MarkerStyle::Faint);
+  // The mains lines would tell where 50 Hz lies, so they go with "Hide".
+  if (!HiddenShown)
+    for (const double Hz : MainsLines)
+      Plot.addVerticalLine(Hz, QStringLiteral("%1 Hz").arg(Hz), TPlotWidget::MarkerStyle::Faint);
 }
 
 void TFrmSpectrum::ShowPeaks() {
