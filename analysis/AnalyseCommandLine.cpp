@@ -59,7 +59,7 @@ const char* HelpFooter =
     "Each file is read as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
     "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
-    "stands above the median level around it.\n"
+    "stands above the median level around it; peaks of less than 6 dB are left out.\n"
     "\n"
     "Formats: text for reading; tsv with the header line\n"
     "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"

@@ -126,9 +126,10 @@ PowerSpectrum WelchSpectrum::Average() const {
 }
 
 PowerSpectrum WelchSpectrum::Live() const {
-  // The samples after the last complete window's first half are new; Pending holds them
-  // behind the overlapping half that is already counted.
-  const size_t Fresh = Complete == 0 ? Pending.size() : Pending.size() - Length / 2;
+  // Pending holds the last complete window's second half, already counted, and the new
+  // samples behind it.
+  const size_t Counted = Complete == 0 ? 0 : Length - Length / 2;
+  const size_t Fresh = Pending.size() - Counted;
   if (Fresh == 0 || Pending.size() < MinimumLength) return Average();
   const double Weight = static_cast<double>(Fresh) / static_cast<double>(Length);
   std::vector<double> Powers = Sum;
