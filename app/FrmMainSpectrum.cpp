@@ -1,6 +1,9 @@
 // The main window's road to the spectrum window: a peak chosen there becomes the main
 // frequency and plays through SetFreq; "Hide" here hides the peak frequencies there.
 
+#include <QCheckBox>
+#include <QPointer>
+
 #include "analysis/FrmSpectrum.h"
 #include "app/FrmMain.h"
 #include "settings/Options.h"
@@ -13,7 +16,10 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
       Frequency = Hz;
       SetFreq();
     };
-    Links.FrequencyHidden = [this] { return Form->ChBHideFreq->isChecked(); };
+    // A guarded pointer: the box may go before the spectrum window when the program ends.
+    Links.FrequencyHidden = [Box = QPointer<QCheckBox>(Form->ChBHideFreq)] {
+      return Box && Box->isChecked();
+    };
     FrmSpectrum = new TFrmSpectrum(std::move(Links), this);
   }
   FrmSpectrum->show();
