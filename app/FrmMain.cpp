@@ -103,6 +103,9 @@ void TFrmMain::ConnectHandlers() {
   SetUpStimulation();
   connect(Form->Options1, &QAction::triggered, this, &TFrmMain::Options1Click);
   connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::Batchmode1Click);
+  connect(Form->AnalyseRecording1, &QAction::triggered, this, &TFrmMain::AnalyseRecording1Click);
+  connect(Form->ListenWithMicrophone1, &QAction::triggered, this,
+          &TFrmMain::ListenWithMicrophone1Click);
 }
 
 void TFrmMain::SetHelpContexts() {
@@ -119,6 +122,8 @@ void TFrmMain::SetHelpContexts() {
   HelpViewer::SetHelpContext(Form->Load1, 104);
   HelpViewer::SetHelpContext(Form->SaveProfile1, 104);
   HelpViewer::SetHelpContext(Form->Batchmode1, 105);
+  HelpViewer::SetHelpContext(Form->AnalyseRecording1, 120);
+  HelpViewer::SetHelpContext(Form->ListenWithMicrophone1, 121);
   HelpViewer::SetHelpContext(Form->HelpKeyboard1, 107);
   HelpViewer::SetHelpContext(Form->BtStartStimulation, 108);
 }

@@ -19,6 +19,7 @@ class QTimer;
 class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
+class TFrmSpectrum;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -136,6 +137,11 @@ class TFrmMain : public QMainWindow {
   void BtStartStimulationClick();
   void Options1Click();
   void Batchmode1Click();
+  // The spectrum window (FrmMainSpectrum.cpp), made on first use.
+  TFrmSpectrum* FrmSpectrum = nullptr;
+  TFrmSpectrum& ShowSpectrumWindow();
+  void AnalyseRecording1Click();
+  void ListenWithMicrophone1Click();
 
   // True when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);

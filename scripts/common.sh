@@ -9,7 +9,9 @@ PACKAGES=(
   qt6-base-dev qt6-qpa-plugins    # Qt 6 Widgets, offscreen platform for the GUI tests
   libsdl2-dev                     # sound output
   libsimpleini-dev                # ini files
-  libcli11-dev                    # command line of veltrone-batch
+  libcli11-dev                    # command line of veltrone-batch and veltrone-analyse
+  libsndfile1-dev                 # reading recordings for the spectrum (WAV, FLAC, Ogg, MP3)
+  libfftw3-dev                    # the transforms of the spectrum
   libgtest-dev libgmock-dev       # tests
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time

@@ -61,6 +61,8 @@ TEST_F(FrmMainTest, ControlsAndMenuCarryTheirTexts) {
       {"Load1", "&Load Profile"}, {"SaveProfile1", "&Save Profile"},
       {"SaveWavefile1", "Save &Wavefile"}, {"Start1", "&Start"}, {"End1", "&End"},
       {"Quit1", "&Quit"}, {"Options1", "&Options"}, {"Batchmode1", "&Batch"},
+      {"AnalyseRecording1", "&Analyse recording…"},
+      {"ListenWithMicrophone1", "&Listen with microphone…"},
       {"VeltroneHelp1", "Help - &Content"},
       {"HelpParametersofEnvelope1", "Help - &Parameters of Envelope"},
       {"HelpKeyboard1", "Help - &Keyboard Controls"}, {"About2", "&About"}};

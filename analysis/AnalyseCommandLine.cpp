@@ -1,0 +1,133 @@
+// veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisError.h"
+#include "analysis/PeakReport.h"
+#include "analysis/RecordingAnalysis.h"
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+  return _isatty(2) != 0;
+#else
+  return isatty(2) == 1;
+#endif
+}
+
+// "Analysing FILE: 42%" drawn in place on standard error (only when that is a terminal).
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool Enabled) : Enabled(Enabled) {}
+
+  void Show(const std::string& File, double Fraction) {
+    if (!Enabled) return;
+    const int Percent = static_cast<int>(Fraction * 100);
+    if (Drawn && Percent == Shown) return;
+    std::cerr << "\rAnalysing " << File << ": " << Percent << "%" << std::flush;
+    Shown = Percent;
+    Drawn = true;
+  }
+
+  // Clears the line, so that results and messages start on a clean line.
+  void Clear() {
+    if (Drawn) std::cerr << "\r\033[K" << std::flush;
+    Drawn = false;
+  }
+
+ private:
+  bool Enabled;
+  bool Drawn = false;
+  int Shown = -1;
+};
+
+const char* HelpFooter =
+    "Each file is read as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
+    "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
+    "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
+    "stands above the median level around it; peaks of less than 6 dB are left out.\n"
+    "\n"
+    "Formats: text for reading; tsv with the header line\n"
+    "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"
+    "\n"
+    "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
+    "analysed (the others are still analysed); 2 for a wrong command line.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PeakSearch Search;
+  int Top = static_cast<int>(Search.MaxCount);
+  std::string Format = "text";
+  std::vector<std::string> Files;
+
+  CLI::App App{"Finds the peaks in the hum band of recordings: frequency, level and\n"
+               "prominence, strongest first."};
+  App.footer(HelpFooter);
+  App.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  App.set_version_flag("--version", std::string("veltrone-analyse ") + VELTRONE_VERSION);
+  App.add_option("--from", Search.FromHz, "Lowest frequency of the band in Hz")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  App.add_option("--to", Search.ToHz, "Highest frequency of the band in Hz")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  App.add_option("--top", Top, "Number of peaks per file")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  App.add_option("--format", Format, "Output format")
+      ->check(CLI::IsMember({"text", "tsv", "json"}))
+      ->capture_default_str();
+  App.add_option("FILE", Files, "Recordings to analyse")->required();
+
+  try {
+    App.parse(argc, argv);
+    if (Search.ToHz <= Search.FromHz)
+      throw CLI::ValidationError("--to", "must be above --from");
+  } catch (const CLI::ParseError& Error) {
+    return App.exit(Error) == 0 ? 0 : ExitUsage;
+  }
+  Search.MaxCount = static_cast<size_t>(Top);
+
+  ProgressLine Progress(StandardErrorIsTerminal());
+  bool AnyFailed = false;
+  bool FirstJson = true;
+  if (Format == "tsv") std::cout << PeaksTsvHeader();
+  if (Format == "json") std::cout << "[";
+  for (const std::string& File : Files) {
+    try {
+      const RecordingAnalysis Analysis = AnalyseFile(File, Search, [&](double Fraction) {
+        Progress.Show(File, Fraction);
+        return true;
+      });
+      Progress.Clear();
+      if (Format == "text") std::cout << PeaksAsText(File, Analysis);
+      if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
+      if (Format == "json") {
+        std::cout << (FirstJson ? "\n  " : ",\n  ") << PeaksAsJson(File, Analysis);
+        FirstJson = false;
+      }
+      std::cout << std::flush;
+    } catch (const AnalysisError& Error) {
+      Progress.Clear();
+      std::cerr << "veltrone-analyse: " << Error.what() << "\n";
+      AnyFailed = true;
+    }
+  }
+  if (Format == "json") std::cout << (FirstJson ? "]\n" : "\n]\n");
+  return AnyFailed ? ExitFailed : 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The spectrum window: the spectrum of a recording (a file, or the microphone) over the
+// hum band, its peaks marked and listed, the mains frequencies marked faintly. A peak
+// double-clicked (or "Play") becomes the main frequency and plays, through the links the
+// window is given. Reading and analysing run on a worker thread; recording runs on the
+// sound device's thread, with a live spectrum and a level meter.
+
+#include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/RecordingAnalysis.h"
+
+namespace Ui {
+class TFrmSpectrum;
+}
+class QTimer;
+class SoundCapture;
+class SpectrumAnalyser;
+
+// What the window asks of the rest of the program.
+struct SpectrumLinks {
+  // Sets the main frequency to Hz and plays the hum.
+  std::function<void(double Hz)> PlayFrequency;
+  // True while frequencies must not be shown as numbers ("Hide").
+  std::function<bool()> FrequencyHidden;
+};
+
+class TFrmSpectrum : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFrmSpectrum(SpectrumLinks Links, QWidget* Parent = nullptr);
+  ~TFrmSpectrum() override;
+
+  // Asks for a recording and analyses it.
+  void OpenRecording();
+  // Analyses the file at Path.
+  void AnalyseFile(const std::string& Path);
+  // Records from the default capture device for the time in the window.
+  void StartRecording();
+  // Stops the analysis or the recording in progress; nothing of it is kept.
+  void Cancel();
+
+  bool Busy() const { return Worker.joinable() || Recorder != nullptr; }
+  // The analysis shown (none before the first).
+  const std::optional<RecordingAnalysis>& Analysis() const { return Shown; }
+
+  static constexpr double DefaultFromHz = 10;
+  static constexpr double DefaultToHz = 500;
+
+ protected:
+  void changeEvent(QEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  void ConnectHandlers();
+  void SetBusy(bool IsBusy);
+  void Tick();
+  void TickRecording();
+  void FinishWorker();
+  void StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job, std::string Source);
+  void StopRecorder();
+
+  // The picture: the spectrum, the mains lines, the peaks; the list of peaks.
+  void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);
+  void ShowPeaks();
+  void ShowPointer(double Hz, double Level);
+  void PlaySelectedPeak();
+  void PlayPeak(int Index);
+
+  void SaveRecording();
+  void ExportCsv();
+  void SavePng();
+  bool Hidden() const;
+
+  std::unique_ptr<Ui::TFrmSpectrum> Form;
+  SpectrumLinks Links;
+  QTimer* Timer;
+  bool HiddenShown = false;  // the Hide state the window shows now
+
+  // The worker thread and what it hands back.
+  std::thread Worker;
+  std::atomic<double> WorkerFraction{0};
+  std::atomic<bool> WorkerCancel{false};
+  std::atomic<bool> WorkerDone{false};
+  std::optional<RecordingAnalysis> WorkerResult;
+  std::string WorkerError;
+  std::string WorkerSource;
+
+  // The recording in progress, or the last one finished.
+  std::unique_ptr<SoundCapture> Recorder;
+  std::unique_ptr<SpectrumAnalyser> LiveAnalyser;
+  std::vector<float> Recording;
+  double RecordingRate = 0;
+  size_t RecordingTarget = 0;  // samples to record
+  int RecordingTicks = 0;
+
+  std::optional<RecordingAnalysis> Shown;
+  std::string ShownSource;
+  int SpectrumSeries = -1;
+};

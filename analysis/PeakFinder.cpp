@@ -1,0 +1,60 @@
+#include "analysis/PeakFinder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The median of the dB spectrum over the bins within HalfWidth of Centre.
+float LocalFloor(const std::vector<float>& Level, size_t Centre, size_t HalfWidth,
+                 std::vector<float>& Scratch) {
+  const size_t First = Centre > HalfWidth ? Centre - HalfWidth : 1;
+  const size_t Last = std::min(Level.size() - 1, Centre + HalfWidth);
+  Scratch.assign(Level.begin() + static_cast<std::ptrdiff_t>(First),
+                 Level.begin() + static_cast<std::ptrdiff_t>(Last) + 1);
+  auto Middle = Scratch.begin() + static_cast<std::ptrdiff_t>(Scratch.size() / 2);
+  std::nth_element(Scratch.begin(), Middle, Scratch.end());
+  return *Middle;
+}
+
+}  // namespace
+
+std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSearch& Search) {
+  const std::vector<float>& Level = Spectrum.LevelDb;
+  std::vector<SpectrumPeak> Peaks;
+  if (Level.size() < 3 || Spectrum.BinHz <= 0) return Peaks;
+  const double BinsPerResolution = Spectrum.ResolutionHz / Spectrum.BinHz;
+  const size_t Exclusion = static_cast<size_t>(std::ceil(2.5 * BinsPerResolution));
+  const size_t First = std::max<size_t>(1, static_cast<size_t>(std::ceil(Search.FromHz / Spectrum.BinHz)));
+  const size_t Last = std::min(Level.size() - 2, static_cast<size_t>(Search.ToHz / Spectrum.BinHz));
+  std::vector<float> Scratch;
+  for (size_t K = First; K <= Last; ++K) {
+    if (!(Level[K] > Level[K - 1] && Level[K] >= Level[K + 1])) continue;
+    // The highest point around: earlier bins must be lower, later ones not higher.
+    const size_t From = K > Exclusion ? K - Exclusion : 0;
+    const size_t To = std::min(Level.size() - 1, K + Exclusion);
+    bool Highest = true;
+    for (size_t J = From; J <= To && Highest; ++J)
+      Highest = J < K ? Level[J] < Level[K] : Level[J] <= Level[K];
+    if (!Highest) continue;
+
+    const double Left = Level[K - 1], Centre = Level[K], Right = Level[K + 1];
+    const double Curvature = Left - 2 * Centre + Right;
+    const double Offset = Curvature < 0 ? 0.5 * (Left - Right) / Curvature : 0;
+    SpectrumPeak Peak;
+    Peak.FrequencyHz = (static_cast<double>(K) + Offset) * Spectrum.BinHz;
+    Peak.LevelDbfs = Centre - 0.25 * (Left - Right) * Offset;
+    // The floor: 25 resolution bins and 2 % of the frequency on either side.
+    const double FloorHalfHz = 25 * Spectrum.ResolutionHz + 0.02 * Peak.FrequencyHz;
+    const size_t FloorHalfWidth = static_cast<size_t>(FloorHalfHz / Spectrum.BinHz);
+    Peak.ProminenceDb = Peak.LevelDbfs - LocalFloor(Level, K, FloorHalfWidth, Scratch);
+    if (Peak.ProminenceDb >= Search.MinProminenceDb && Peak.FrequencyHz >= Search.FromHz &&
+        Peak.FrequencyHz <= Search.ToHz)
+      Peaks.push_back(Peak);
+  }
+  std::sort(Peaks.begin(), Peaks.end(), [](const SpectrumPeak& A, const SpectrumPeak& B) {
+    return A.LevelDbfs > B.LevelDbfs;
+  });
+  if (Peaks.size() > Search.MaxCount) Peaks.resize(Search.MaxCount);
+  return Peaks;
+}

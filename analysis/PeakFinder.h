@@ -1,0 +1,28 @@
+#pragma once
+// The peaks of a spectrum: located between the bins, with their level and how far they
+// stand above the local noise floor.
+
+#include <cstddef>
+#include <vector>
+
+#include "analysis/WelchSpectrum.h"
+
+struct SpectrumPeak {
+  double FrequencyHz = 0;
+  double LevelDbfs = 0;     // level of a sine's peak amplitude
+  double ProminenceDb = 0;  // above the median level around the peak
+};
+
+struct PeakSearch {
+  double FromHz = 10;
+  double ToHz = 500;
+  size_t MaxCount = 10;
+  // Bumps of noise rarely stand this far above the floor of an averaged spectrum.
+  double MinProminenceDb = 6;
+};
+
+// The strongest peaks between FromHz and ToHz, strongest first. A peak is the highest
+// point within 2.5 resolution bins on either side, which keeps the side lobes of a
+// strong tone out while two tones four bins apart are both found; its frequency and
+// level come from a parabola through the three highest values of the dB spectrum.
+std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSearch& Search);

@@ -1,0 +1,88 @@
+#include "analysis/PeakReport.h"
+
+#include <charconv>
+#include <cstdio>
+
+std::string FixedPoint(double Value, int Decimals) {
+  char Text[64];
+  const auto End = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals);
+  std::string Result(Text, End.ptr);
+  if (Result.starts_with('-') && Result.find_first_not_of("-0.") == std::string::npos)
+    Result.erase(0, 1);  // no "-0.0"
+  return Result;
+}
+
+namespace {
+
+std::string Padded(const std::string& Text, size_t Width) {
+  return Text.size() >= Width ? Text : std::string(Width - Text.size(), ' ') + Text;
+}
+
+std::string JsonString(const std::string& Text) {
+  std::string Result = "\"";
+  for (const char C : Text) {
+    switch (C) {
+      case '"': Result += "\\\""; break;
+      case '\\': Result += "\\\\"; break;
+      case '\n': Result += "\\n"; break;
+      case '\r': Result += "\\r"; break;
+      case '\t': Result += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(C) < 0x20) {
+          char Escape[8];
+          std::snprintf(Escape, sizeof Escape, "\\u%04x", static_cast<unsigned char>(C));
+          Result += Escape;
+        } else {
+          Result += C;
+        }
+    }
+  }
+  return Result + "\"";
+}
+
+}  // namespace
+
+std::string PeaksAsText(const std::string& File, const RecordingAnalysis& Analysis) {
+  std::string Text = File + ": " + FixedPoint(Analysis.Seconds, 1) + " s at " +
+                     FixedPoint(Analysis.SampleRate, 0) + " Hz, resolution " +
+                     FixedPoint(Analysis.Spectrum.ResolutionHz, 3) + " Hz\n";
+  if (Analysis.Peaks.empty()) return Text + "  no peaks in the band\n";
+  for (const SpectrumPeak& Peak : Analysis.Peaks)
+    Text += Padded(FixedPoint(Peak.FrequencyHz, 2), 10) + " Hz" +
+            Padded(FixedPoint(Peak.LevelDbfs, 1), 9) + " dBFS" +
+            Padded(FixedPoint(Peak.ProminenceDb, 1), 8) + " dB above the floor\n";
+  return Text;
+}
+
+std::string PeaksTsvHeader() { return "file\tfrequency_hz\tlevel_dbfs\tprominence_db\n"; }
+
+std::string PeaksAsTsv(const std::string& File, const std::vector<SpectrumPeak>& Peaks) {
+  std::string Text;
+  for (const SpectrumPeak& Peak : Peaks)
+    Text += File + '\t' + FixedPoint(Peak.FrequencyHz, 2) + '\t' + FixedPoint(Peak.LevelDbfs, 1) +
+            '\t' + FixedPoint(Peak.ProminenceDb, 1) + '\n';
+  return Text;
+}
+
+std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks) {
+  std::string Text = "frequency_hz,level_dbfs,prominence_db\n";
+  for (const SpectrumPeak& Peak : Peaks)
+    Text += FixedPoint(Peak.FrequencyHz, 2) + ',' + FixedPoint(Peak.LevelDbfs, 1) + ',' +
+            FixedPoint(Peak.ProminenceDb, 1) + '\n';
+  return Text;
+}
+
+std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analysis) {
+  std::string Text = "{\"file\": " + JsonString(File) +
+                     ", \"sample_rate_hz\": " + FixedPoint(Analysis.SampleRate, 0) +
+                     ", \"seconds\": " + FixedPoint(Analysis.Seconds, 3) +
+                     ", \"resolution_hz\": " + FixedPoint(Analysis.Spectrum.ResolutionHz, 4) +
+                     ", \"peaks\": [";
+  for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
+    const SpectrumPeak& Peak = Analysis.Peaks[I];
+    Text += std::string(I == 0 ? "" : ", ") + "{\"frequency_hz\": " + FixedPoint(Peak.FrequencyHz, 2) +
+            ", \"level_dbfs\": " + FixedPoint(Peak.LevelDbfs, 1) +
+            ", \"prominence_db\": " + FixedPoint(Peak.ProminenceDb, 1) + "}";
+  }
+  return Text + "]}";
+}

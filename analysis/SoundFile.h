@@ -1,0 +1,41 @@
+#pragma once
+// Sound files through libsndfile: a reader that streams a recording as mono blocks, and
+// a writer for a mono recording as a 16-bit WAV file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;
+
+// Reads WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other formats of libsndfile block by
+// block, mixing the channels to mono (their mean), so a file is never held whole.
+class SoundFileReader {
+ public:
+  // Throws AnalysisError naming the file when it cannot be opened as sound.
+  explicit SoundFileReader(const std::string& Path);
+  ~SoundFileReader();
+  SoundFileReader(const SoundFileReader&) = delete;
+  SoundFileReader& operator=(const SoundFileReader&) = delete;
+
+  double SampleRate() const { return Rate; }
+  int Channels() const { return ChannelCount; }
+  // Frames the file announces; 0 when it holds no sound.
+  int64_t Frames() const { return FrameCount; }
+
+  // Reads up to Mono.size() frames into Mono; answers the count read, 0 at the end.
+  // Throws AnalysisError on a read error.
+  size_t ReadMono(std::vector<float>& Mono);
+
+ private:
+  std::string Path;
+  sf_private_tag* File = nullptr;
+  double Rate = 0;
+  int ChannelCount = 0;
+  int64_t FrameCount = 0;
+  std::vector<float> Interleaved;
+};
+
+// Writes Samples (-1 to 1) as a mono 16-bit WAV file; throws AnalysisError naming the
+// file when it cannot be written.
+void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate);

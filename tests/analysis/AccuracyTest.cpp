@@ -1,0 +1,110 @@
+// The analysis of synthetic recordings: frequencies, levels and the peaks found.
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <gtest/gtest.h>
+
+#include "analysis/RecordingAnalysis.h"
+#include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/TestHome.h"
+
+namespace {
+
+struct ExpectedPeak {
+  double FrequencyHz;
+  double LevelDbfs;
+};
+
+struct AccuracyCase {
+  const char* Name;
+  SyntheticRecording Recording;
+  int Format;
+  std::vector<ExpectedPeak> Peaks;  // each must be among the peaks found
+  bool TopPeakFirst = false;        // the first expected peak is the strongest found
+  double FrequencyTolerance = 0.02;
+  double LevelTolerance = 0.5;
+};
+
+void PrintTo(const AccuracyCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const int Flac16 = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+const int Mp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+
+const AccuracyCase AccuracyCases[] = {
+    {"SteadySineOf12Seconds", {12, 44100, {{{73.37, 0.5}}}}, Wav16(), {{73.37, Dbfs(0.5)}}, true},
+    {"QuietSineOf10Seconds", {10, 48000, {{{431.9, 0.01}}}}, Wav16(), {{431.9, -40}}, true},
+    {"TwoTonesHalfAHertzApartIn60Seconds",
+     {60, 8000, {{{100, 0.1}, {100.5, 0.1}}}}, Wav16(), {{100, -20}, {100.5, -20}}},
+    {"TwoTonesAFifthOfAHertzApartIn60Seconds",
+     {60, 8000, {{{40, 0.1}, {40.2, 0.1}}}}, Wav16(), {{40, -20}, {40.2, -20}}},
+    {"ToneOf60DbfsIn30DbfsWhiteNoise",
+     {60, 8000, {{{137.3, 0.001}}}, std::pow(10, -30.0 / 20)}, Wav16(), {{137.3, -60}}, true,
+     0.02, 1.5},
+    {"MainsHumWithHarmonics",
+     {30, 44100, {{{50, 0.3}, {100, 0.1}, {150, 0.05}, {200, 0.02}, {250, 0.01}}}}, Wav16(),
+     {{50, Dbfs(0.3)}, {100, -20}, {150, Dbfs(0.05)}, {200, Dbfs(0.02)}, {250, -40}}, true},
+    // The channels are mixed to their mean: a tone in one of two channels reads 6 dB lower.
+    {"ChannelsThatDiffer", {20, 44100, {{{60, 0.5}}, {{90.25, 0.25}}}}, Wav16(),
+     {{60, Dbfs(0.25)}, {90.25, Dbfs(0.125)}}, true},
+    {"Flac", {15, 48000, {{{41.5, 0.2}}, {{41.5, 0.2}}}}, Flac16, {{41.5, Dbfs(0.2)}}, true},
+    {"Mp3", {15, 44100, {{{65, 0.3}}}}, Mp3, {{65, Dbfs(0.3)}}, true},
+};
+
+class Accuracy : public testing::TestWithParam<AccuracyCase> {};
+
+TEST_P(Accuracy, FindsTheTonesWithTheirLevels) {
+  const AccuracyCase& Case = GetParam();
+  const std::string Path = TestHomeFolder() + "/recording";
+  ASSERT_TRUE(WriteRecording(Path, Case.Recording, Case.Format)) << "libsndfile cannot write it";
+  const RecordingAnalysis Analysis = AnalyseFile(Path, PeakSearch{});
+  EXPECT_NEAR(Analysis.Seconds, Case.Recording.Seconds, 0.1);
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  for (const ExpectedPeak& Expected : Case.Peaks) {
+    const SpectrumPeak* Found = nullptr;
+    for (const SpectrumPeak& Peak : Analysis.Peaks)
+      if (std::abs(Peak.FrequencyHz - Expected.FrequencyHz) <= Case.FrequencyTolerance) Found = &Peak;
+    ASSERT_NE(Found, nullptr) << Expected.FrequencyHz << " Hz not found; strongest: "
+                              << Analysis.Peaks[0].FrequencyHz << " Hz";
+    EXPECT_NEAR(Found->LevelDbfs, Expected.LevelDbfs, Case.LevelTolerance) << Expected.FrequencyHz;
+    EXPECT_GT(Found->ProminenceDb, 6) << Expected.FrequencyHz;
+    // The figures, for the record of the analysis' accuracy.
+    std::cout << "[ measured ] " << Expected.FrequencyHz << " Hz: frequency error "
+              << Found->FrequencyHz - Expected.FrequencyHz << " Hz, level error "
+              << Found->LevelDbfs - Expected.LevelDbfs << " dB, prominence " << Found->ProminenceDb
+              << " dB\n";
+  }
+  if (Case.TopPeakFirst) {
+    EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, Case.Peaks[0].FrequencyHz, Case.FrequencyTolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, Accuracy, testing::ValuesIn(AccuracyCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A tone above the band does not fold back into it through the decimation.
+TEST(Decimation, KeepsToneAboveTheBandOutOfIt) {
+  const std::string Path = TestHomeFolder() + "/high.wav";
+  ASSERT_TRUE(WriteRecording(Path, {10, 44100, {{{1700, 0.9}, {250, 0.001}}}}, Wav16()));
+  const RecordingAnalysis Analysis = AnalyseFile(Path, PeakSearch{});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 250, 0.02);
+  EXPECT_NEAR(Analysis.Peaks[0].LevelDbfs, -60, 0.5);
+  for (size_t I = 1; I < Analysis.Peaks.size(); ++I)  // 1700 Hz would fold to 304.5 Hz
+    EXPECT_LT(Analysis.Peaks[I].LevelDbfs, -78) << Analysis.Peaks[I].FrequencyHz;
+}
+
+TEST(Peaks, StrongestFirstAndNoMoreThanAsked) {
+  const std::string Path = TestHomeFolder() + "/tones.wav";
+  ASSERT_TRUE(WriteRecording(Path, {10, 8000, {{{20, 0.01}, {80, 0.3}, {300, 0.1}, {600, 0.5}}}}, Wav16()));
+  PeakSearch Search;
+  Search.MaxCount = 2;
+  const RecordingAnalysis Analysis = AnalyseFile(Path, Search);
+  ASSERT_EQ(Analysis.Peaks.size(), 2u);  // 600 Hz lies outside the band
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 80, 0.02);
+  EXPECT_NEAR(Analysis.Peaks[1].FrequencyHz, 300, 0.02);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Recordings that cannot be analysed, stopping, the live spectrum and saving a recording.
+
+#include <cmath>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/AnalysisError.h"
+#include "analysis/RecordingAnalysis.h"
+#include "analysis/SoundFile.h"
+#include "analysis/SpectrumAnalyser.h"
+#include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/TestHome.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+struct BadFileCase {
+  const char* Name;
+  std::function<void(const std::string& Path)> Make;
+  PeakSearch Search;
+  const char* Reason;
+};
+
+void PrintTo(const BadFileCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+const BadFileCase BadFileCases[] = {
+    {"Missing", [](const std::string&) {}, {}, "cannot be read as a recording"},
+    {"Text", [](const std::string& Path) { WriteWholeFile(Path, "not a recording\n"); }, {},
+     "cannot be read as a recording"},
+    {"Empty", [](const std::string& Path) { WriteWholeFile(Path, ""); }, {},
+     "cannot be read as a recording"},
+    {"NoSamples", [](const std::string& Path) { WriteRecording(Path, {0, 8000}, Wav16()); }, {},
+     "holds no sound"},
+    {"TooShort", [](const std::string& Path) { WriteRecording(Path, {0.001, 8000}, Wav16()); }, {},
+     "too short"},
+    {"BandAboveTheRecording", [](const std::string& Path) { WriteRecording(Path, {1, 8000}, Wav16()); },
+     {5000, 6000}, "lies outside the recording's range (0 to 4000 Hz)"},
+};
+
+class BadFile : public testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFile, IsRefusedWithAMessageNamingIt) {
+  const std::string Path = TestHomeFolder() + "/bad file.wav";
+  GetParam().Make(Path);
+  try {
+    AnalyseFile(Path, GetParam().Search);
+    FAIL() << "no error";
+  } catch (const AnalysisError& Error) {
+    EXPECT_THAT(Error.what(), HasSubstr(Path + ": "));
+    EXPECT_THAT(Error.what(), HasSubstr(GetParam().Reason));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(BadFileCases),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Analysis, BandAboveTheRecordingsTopIsCutThere) {
+  const std::string Path = TestHomeFolder() + "/low rate.wav";
+  ASSERT_TRUE(WriteRecording(Path, {5, 2000, {{{900, 0.5}}}}, Wav16()));
+  const RecordingAnalysis Analysis = AnalyseFile(Path, {10, 5000});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 900, 0.02);
+}
+
+TEST(Analysis, StopsWhenTheProgressSaysSo) {
+  const std::string Path = TestHomeFolder() + "/long.wav";
+  ASSERT_TRUE(WriteRecording(Path, {20, 44100, {{{50, 0.5}}}}, Wav16()));
+  std::vector<double> Fractions;
+  EXPECT_THROW(AnalyseFile(Path, {},
+                           [&](double Fraction) {
+                             Fractions.push_back(Fraction);
+                             return Fraction < 0.5;
+                           }),
+               AnalysisCancelled);
+  ASSERT_GE(Fractions.size(), 2u);
+  EXPECT_LT(Fractions.back(), 0.6);
+  EXPECT_TRUE(std::is_sorted(Fractions.begin(), Fractions.end()));
+}
+
+// A microphone's blocks: the live spectrum shows the tone from the first second on, and
+// the recording kept in memory analyses as the same file would.
+TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
+  const SyntheticRecording Recording{30, 48000, {{{82.4, 0.05}}}, 0.001};
+  const std::vector<float> Samples = Recording.Samples();
+  SpectrumAnalyser Live(48000, 500, 30);
+  const auto LevelAt = [](const PowerSpectrum& Spectrum, double Hz) {
+    return Spectrum.LevelDb.at(static_cast<size_t>(std::lround(Hz / Spectrum.BinHz)));
+  };
+  constexpr size_t Block = 4800;  // a tenth of a second
+  for (size_t Start = 0; Start < Samples.size(); Start += Block) {
+    Live.Push(Samples.data() + Start, std::min(Block, Samples.size() - Start));
+    if (Start + Block == 48000) {
+      const PowerSpectrum Early = Live.Live();
+      EXPECT_EQ(Early.Windows, 0u);
+      EXPECT_NEAR(LevelAt(Early, 82.4), Dbfs(0.05), 2.0);
+    }
+  }
+  const PowerSpectrum Last = Live.Live();
+  EXPECT_EQ(Last.Windows, 5u);
+  EXPECT_NEAR(Last.ResolutionHz, 0.1, 0.001);  // windows of a third of 30 s
+
+  const std::string Path = TestHomeFolder() + "/recording.wav";
+  WriteMonoWav(Path, Samples, 48000);
+  const RecordingAnalysis FromMemory = AnalyseSamples(Samples, 48000, {}, "the recording");
+  const RecordingAnalysis FromFile = AnalyseFile(Path, {});
+  ASSERT_FALSE(FromMemory.Peaks.empty());
+  ASSERT_FALSE(FromFile.Peaks.empty());
+  EXPECT_NEAR(FromMemory.Peaks[0].FrequencyHz, 82.4, 0.02);
+  EXPECT_NEAR(FromMemory.Peaks[0].LevelDbfs, Dbfs(0.05), 0.5);
+  EXPECT_NEAR(FromFile.Peaks[0].FrequencyHz, FromMemory.Peaks[0].FrequencyHz, 0.001);
+  EXPECT_NEAR(FromFile.Peaks[0].LevelDbfs, FromMemory.Peaks[0].LevelDbfs, 0.01);  // 16 bits
+}
+
+TEST(Analysis, SavingARecordingIntoAMissingFolderFails) {
+  const std::string Path = TestHomeFolder() + "/missing/recording.wav";
+  try {
+    WriteMonoWav(Path, std::vector<float>(100), 8000);
+    FAIL() << "no error";
+  } catch (const AnalysisError& Error) {
+    EXPECT_THAT(Error.what(), HasSubstr(Path + ": cannot be written"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path));
+}
+
+}  // namespace
