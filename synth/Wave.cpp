@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <string>
 
 #include "support/MessageBoxes.h"
+#include "support/Numbers.h"
 #include "synth/SampleRounding.h"
 
 namespace {
@@ -195,10 +197,20 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
     return;
   }
 
+  // A length the 32-bit sizes allow may still not fit in memory: refused, buffer unchanged.
+  const size_t OldCount = Left.size();
+  try {
+    Left.resize(static_cast<size_t>(Samples));
+    Right.resize(static_cast<size_t>(Samples));
+  } catch (const std::bad_alloc&) {
+    Left.resize(OldCount);
+    Left.shrink_to_fit();
+    RefuseSinus("There is not enough memory for a sound of " + DisplayGeneral(Duration) +
+                " seconds.");
+    return;
+  }
   SampleCount = static_cast<int32_t>(Samples);
   DataSize = SampleCount * BytesPerFrame;
-  Left.resize(SampleCount);
-  Right.resize(SampleCount);
 
   const ExactSine Exact(Frequency, Amplitude, RampLength, SampleCount, SampleRate);
   if (FastSine::Covers(Frequency, SampleCount, SampleRate)) {

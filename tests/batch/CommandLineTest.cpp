@@ -1,5 +1,6 @@
 // Runs the real veltrone-batch on a fresh home folder.
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -196,6 +197,25 @@ TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
     EXPECT_THAT(Run.Err, Not(testing::IsEmpty()));
   }
   EXPECT_TRUE(FileNamesIn(Folder).empty());
+}
+
+TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the program on a failed operator new";
+#else
+  // About 2 GB of address space: the 20000 s sound needs 1.76 GB per channel.
+  rlimit Before;
+  getrlimit(RLIMIT_AS, &Before);
+  rlimit Limited = Before;
+  Limited.rlim_cur = rlim_t{2} << 30;
+  setrlimit(RLIMIT_AS, &Limited);
+  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--duration", "20000"}));
+  setrlimit(RLIMIT_AS, &Before);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("There is not enough memory for a sound of 20000 seconds."));
+  EXPECT_THAT(Run.Err, HasSubstr("Stopped after 0 of 3 files."));
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+#endif
 }
 
 }  // namespace

@@ -132,6 +132,16 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
       {132300, {6, 0.6, 0.3, 0, 0.2, 0.03, 0.08, 1}, 2},  // heights swapped: peaks lower the gains
       {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},        // no flanks
       {132300, {6, 0.3, 0.6, 0, 0, 0.00001, 0.00002, 1}, 3},  // flanks of a sample or two
+      // Plateaus and flanks wrapping around the gains hundreds of times: small levels that
+      // climb through binades without saturating, from 0 and from a floor; levels that
+      // saturate; swapped heights that lower the gains below 0.
+      {441, {300, 0.3, 0.30001, 5, 20, 0, 0, 1}, 2},
+      {441, {300, 0, 0.00001, 5, 20, 0, 0, 1}, 2},
+      {441, {300, 0.3, 0.6, 5, 20, 0, 0, 1}, 1},
+      {441, {100, 0.6, 0.59999, 5, 20, 0, 0, 1}, 2},
+      {441, {200, 0.3, 0.3001, 0, 0.01, 0.2, 0.5, 1}, 2},
+      {441, {200, 0, 0.001, 0, 0.01, 0.2, 0.5, 1}, 2},
+      {441, {200, 0.3, 0.6, 0, 0.01, 0.2, 0.5, 1}, 1},
   };
   for (const Case& C : Cases) {
     for (int Seed = 1; Seed <= C.Seeds; ++Seed) {
