@@ -12,6 +12,8 @@
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "synth/SampleRounding.h"
+#include "synth/SimdPath.h"
+#include "synth/SimdTargets.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -354,7 +356,10 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
                   : static_cast<int32_t>(std::clamp<long double>(Peaks, INT32_MIN, INT32_MAX));
   if (PeakCount < 1) return;
 
-  Randomize();
+  // Four draws per peak, from a stream of its own so that envelopes can be made on
+  // several threads at once.
+  std::mt19937_64 Stream = RandomizedStream(4 * static_cast<uint64_t>(PeakCount));
+  const auto Random = [&Stream] { return RandomFrom(Stream); };
   // Peaks only raise the gains from MinHeight when MaxHeight is not below it.
   const bool Rising = MaxHeight >= MinHeight;
   PeakPainter Painter(Left, SampleCount, Rising ? Left[0] : 0.0f, Rising);
@@ -381,13 +386,47 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   Status = 0;
 }
 
+namespace {
+
+// The product of a 16-bit sample and a float gain is exact in double.
+VELTRONE_ALWAYS_INLINE void DeformSamples(int16_t* Samples, const float* Gains, size_t Count) {
+  for (size_t I = 0; I < Count; ++I)
+    Samples[I] = RoundToSample(static_cast<double>(Samples[I]) * Gains[I]);
+}
+
+void DeformSamplesSse2(int16_t* Samples, const float* Gains, size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+#if VELTRONE_HAS_SIMD_CLONES
+VELTRONE_TARGET_AVX2 void DeformSamplesAvx2(int16_t* Samples, const float* Gains, size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+VELTRONE_TARGET_AVX512 void DeformSamplesAvx512(int16_t* Samples, const float* Gains,
+                                                size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+#endif
+
+void DeformSamplesOnActivePath(int16_t* Samples, const float* Gains, size_t Count) {
+#if VELTRONE_HAS_SIMD_CLONES
+  switch (ActiveSimdPath()) {
+    case SimdPath::Avx512:
+      return DeformSamplesAvx512(Samples, Gains, Count);
+    case SimdPath::Avx2:
+      return DeformSamplesAvx2(Samples, Gains, Count);
+    case SimdPath::Sse2:
+      break;
+  }
+#endif
+  DeformSamplesSse2(Samples, Gains, Count);
+}
+
+}  // namespace
+
 void TEnvelope::DeformWave(TWave& Wave, int32_t& Status) const {
-  // The product of a 16-bit sample and a float gain is exact in double.
   const size_t Count = std::min({static_cast<size_t>(std::max(SampleCount, 0)), Left.size(),
                                  Right.size(), Wave.Left.size(), Wave.Right.size()});
-  for (size_t I = 0; I < Count; ++I) {
-    Wave.Left[I] = RoundToSample(static_cast<double>(Wave.Left[I]) * Left[I]);
-    Wave.Right[I] = RoundToSample(static_cast<double>(Wave.Right[I]) * Right[I]);
-  }
+  DeformSamplesOnActivePath(Wave.Left.data(), Left.data(), Count);
+  DeformSamplesOnActivePath(Wave.Right.data(), Right.data(), Count);
   Status = 0;
 }

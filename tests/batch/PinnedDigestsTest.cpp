@@ -1,5 +1,6 @@
 // The bytes of a small batch job stay those of the pinned digests, which were taken from
-// the single-threaded scalar code: envelope off, and on with a fixed seed.
+// the single-threaded code before it had paths for wider instruction sets: envelope off,
+// and on with a fixed seed; on every path this computer runs and for any number of jobs.
 
 #include <sys/wait.h>
 
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "synth/SimdPath.h"
 #include "tests/batch/WaveFileCheck.h"
 #include "tests/testkit/TestHome.h"
 
@@ -54,8 +56,9 @@ std::map<std::string, std::string> DigestsOfFilesIn(const std::string& Folder) {
 // Five files of about 3 s from 33.3 Hz to 1000.1 Hz (each trimmed to whole periods, so
 // their lengths differ), named "… Plain.wav"; with the envelope at the default shape and
 // seed 7, "… Envelope.wav".
-void RunSmallJob(const std::string& Folder, bool Envelope, const std::string& Extra) {
-  std::string Command = Extra + " " + Quote(VELTRONE_BATCH_PROGRAM) +
+void RunSmallJob(const std::string& Folder, bool Envelope, const std::string& Path, int Jobs) {
+  std::string Command = "VELTRONE_SIMD=" + Path + " " + Quote(VELTRONE_BATCH_PROGRAM) +
+                        " --jobs " + std::to_string(Jobs) +
                         " --start 33.3 --end 1000.1 --step 241.7 --duration 3 --transition 0.2"
                         " --yes --folder " +
                         Quote(Folder);
@@ -68,14 +71,20 @@ void RunSmallJob(const std::string& Folder, bool Envelope, const std::string& Ex
   ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Command;
 }
 
-TEST(PinnedDigests, SmallJobWritesThePinnedBytes) {
+TEST(PinnedDigests, SmallJobWritesThePinnedBytesOnEveryPathWithAnyNumberOfJobs) {
   const std::map<std::string, std::string> Pinned = PinnedDigests();
   ASSERT_EQ(Pinned.size(), 10u);
-  const std::string Folder = TestHomeFolder() + "/job";
-  std::filesystem::create_directory(Folder);
-  RunSmallJob(Folder, false, "");
-  RunSmallJob(Folder, true, "");
-  EXPECT_EQ(DigestsOfFilesIn(Folder), Pinned);
+  for (const SimdPath Path : AvailableSimdPaths()) {
+    for (const int Jobs : {1, 2, 3, 7}) {
+      SCOPED_TRACE(SimdPathName(Path) + ", " + std::to_string(Jobs) + " jobs");
+      const std::string Folder =
+          TestHomeFolder() + "/" + SimdPathName(Path) + "-" + std::to_string(Jobs);
+      std::filesystem::create_directory(Folder);
+      RunSmallJob(Folder, false, SimdPathName(Path), Jobs);
+      RunSmallJob(Folder, true, SimdPathName(Path), Jobs);
+      EXPECT_EQ(DigestsOfFilesIn(Folder), Pinned);
+    }
+  }
 }
 
 }  // namespace

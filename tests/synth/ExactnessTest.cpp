@@ -10,6 +10,7 @@
 #include "ReferenceSynth.h"
 #include "support/Random.h"
 #include "synth/Envelope.h"
+#include "synth/SimdPath.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -34,9 +35,21 @@ int64_t FirstDifference(const std::vector<int16_t>& A, const std::vector<int16_t
   return Mismatch.first == A.end() ? -1 : Mismatch.first - A.begin();
 }
 
+// The sine tests run on every instruction set this computer offers.
+class SinusExactness : public testing::TestWithParam<SimdPath> {
+ protected:
+  void SetUp() override { UseSimdPath(GetParam()); }
+  void TearDown() override { UseSimdPath(AvailableSimdPaths().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, SinusExactness, testing::ValuesIn(AvailableSimdPaths()),
+                         [](const testing::TestParamInfo<SimdPath>& Info) {
+                           return SimdPathName(Info.param);
+                         });
+
 }  // namespace
 
-TEST(Exactness, SinusMatchesTheExtendedPrecisionDefinition) {
+TEST_P(SinusExactness, SinusMatchesTheExtendedPrecisionDefinition) {
   const SinusCase Cases[] = {
       {60, 3, 0.7 * 0.7, 0.02},  // the default hum
       {47.3, 3, 0.7, 0.05},      // trimmed duration
@@ -59,7 +72,7 @@ TEST(Exactness, SinusMatchesTheExtendedPrecisionDefinition) {
   }
 }
 
-TEST(Exactness, SinusMatchesTheDefinitionForRandomArguments) {
+TEST_P(SinusExactness, SinusMatchesTheDefinitionForRandomArguments) {
   std::mt19937_64 Draw(20240611);
   std::uniform_real_distribution<double> Frequency(1, 22000), Amplitude(0, 1), Transition(0, 0.2);
   for (int I = 0; I < 100; ++I) {
@@ -74,7 +87,7 @@ TEST(Exactness, SinusMatchesTheDefinitionForRandomArguments) {
 
 // Over 20 million samples the phase grows large enough that a plain double computation
 // rounds hundreds of samples differently from the definition.
-TEST(Exactness, SinusMatchesTheDefinitionWhereDoublePrecisionFails) {
+TEST_P(SinusExactness, SinusMatchesTheDefinitionWhereDoublePrecisionFails) {
   const SinusCase C{997.3, 20'000'000 / 44100.0, 0.5, 0.02};
   const std::vector<int16_t> Expected =
       ReferenceSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition);
@@ -152,4 +165,13 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
       EXPECT_TRUE(SameBits(Gains, ReferenceEnvelope(C.SampleCount, C.Parameters)));
     }
   }
+}
+
+TEST(SimdPaths, TheBaselineIsAlwaysThereAndEveryPathHasItsName) {
+  const std::vector<SimdPath> Paths = AvailableSimdPaths();
+  ASSERT_FALSE(Paths.empty());
+  EXPECT_EQ(Paths.front(), SimdPath::Sse2);
+  for (const char* Name : {"sse2", "avx2", "avx512"})
+    EXPECT_EQ(SimdPathName(SimdPathNamed(Name).value()), Name);
+  EXPECT_EQ(SimdPathNamed("AVX2"), std::nullopt);
 }
