@@ -27,7 +27,8 @@ struct BatchEvents {
   std::function<void()> Starting;
   // After each file: the percent done, the number of files done so far and of all files.
   std::function<void(int32_t Percent, int32_t FilesDone, int32_t FileCount)> Progress;
-  // After each file's progress: lets pending events through; true stops the job.
+  // After each file's progress, and every 50 ms while the job waits for a file: lets
+  // pending events through; true stops the job after the files in progress.
   std::function<bool()> CancelRequested;
 };
 
