@@ -1,5 +1,7 @@
 #include "app/TerminationSignals.h"
 
+#include "batch/FrmBatch.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -25,6 +27,7 @@ void QuitOnTerminationSignals(QCoreApplication& Application) {
   QObject::connect(Notifier, &QSocketNotifier::activated, &Application, [Notifier] {
     Notifier->setEnabled(false);
     Requested = true;
+    JobCanceled = true;  // a running batch job stops after the files in progress
     QCoreApplication::exit(0);  // ends nested (modal) loops too
   });
   struct sigaction Action {};

@@ -40,11 +40,15 @@ constexpr int StandardError = 2;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
-// The first Ctrl-C ends the job after the file in progress; a second one ends at once.
+// The first Ctrl-C ends the job after the files in progress; a second one ends at once.
 void OnInterrupt(int) {
   Interrupted = 1;
   std::signal(SIGINT, SIG_DFL);
 }
+
+// SIGTERM ends the job after the files in progress, however often it comes, so that no
+// temporary file is left behind.
+void OnTerminate(int) { Interrupted = 1; }
 
 // A progress bar drawn in place on standard error (only when that is a terminal).
 class ProgressLine {
@@ -84,7 +88,7 @@ const char* HelpFooter =
     "input is not a terminal: then a missing folder is not created and nothing is\n"
     "written.\n"
     "\n"
-    "Ctrl-C stops after the file in progress.\n"
+    "Ctrl-C and SIGTERM stop after the files in progress.\n"
     "\n"
     "Exit status: 0 when every file was written; 1 when a setting was refused, a\n"
     "question was answered no, the job stopped or a file could not be written;\n"
@@ -151,6 +155,10 @@ int main(int argc, char** argv) {
   CLI::Option* SeedOption =
       App.add_option("--seed", Seed, "Seed of the random generator, for a reproducible envelope");
   App.add_flag("-y,--yes", AssumeYes, "Answer yes to every question");
+  int32_t Jobs = DefaultBatchJobs();
+  App.add_option("-j,--jobs", Jobs, "Files computed and written at once (one per processor core)")
+      ->check(CLI::Range(1, 1024))
+      ->capture_default_str();
 
   try {
     App.parse(argc, argv);
@@ -169,12 +177,15 @@ int main(int argc, char** argv) {
   if (ReadBatchSettings(Batch, Settings) != 0) return ExitFailed;
 
   BatchEvents Events;
-  Events.Starting = [] { std::signal(SIGINT, OnInterrupt); };
+  Events.Starting = [] {
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnTerminate);
+  };
   Events.Progress = [&Progress](int32_t Percent, int32_t Done, int32_t Count) {
     Progress.Show(Percent, Done, Count);
   };
   Events.CancelRequested = [] { return Interrupted != 0; };
-  const BatchResult Result = GenerateBatchFiles(Settings, Events);
+  const BatchResult Result = GenerateBatchFiles(Settings, Events, Jobs);
   Progress.Break();
   InstallUserDialogs(nullptr);
 

@@ -1,12 +1,21 @@
 #include "batch/BatchJob.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
 
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/UserDialogs.h"
 #include "synth/Envelope.h"
 #include "synth/Wave.h"
 
@@ -50,9 +59,142 @@ bool ApplyEnvelope(const TOptions& S, TEnvelope& Envelope, TWave& Wave) {
   return Status == 0;
 }
 
+// The boxes of a worker thread, kept to be shown by the thread that runs the job.
+class CollectedBoxes : public UserDialogs {
+ public:
+  std::vector<MessageBoxRequest> Boxes;
+  BoxAnswer ShowMessage(const MessageBoxRequest& Request) override {
+    Boxes.push_back(Request);
+    return Request.DefaultButton;
+  }
+  std::optional<std::string> AskFileName(const FileDialogRequest&) override { return {}; }
+};
+
+struct FileOutcome {
+  bool Generated = false;
+  bool Written = false;
+  std::vector<MessageBoxRequest> Boxes;
+};
+
+// Hands out the files in order (with their frequencies summed step by step, as one thread
+// would) to a few workers and takes their outcomes back in order. Each worker has its own
+// wave and envelope, and runs at most Jobs files ahead of the outcome taken last, which
+// bounds the memory and the work done after a cancel.
+class ParallelRun {
+ public:
+  ParallelRun(const TOptions& S, int32_t FileCount, int32_t Jobs)
+      : S(S),
+        FileCount(FileCount),
+        Width(BatchNumberWidth(FileCount)),
+        Jobs(Jobs),
+        NextFrequency(S.BatchStartFrequency) {
+    for (int32_t I = 0; I < Jobs; ++I) Workers.emplace_back([this] { Work(); });
+  }
+
+  ~ParallelRun() { Stop(); }  // the workers end their files in progress and are joined
+
+  // The outcome of file Number (taken in order), waiting for it; Idle runs every 50 ms
+  // meanwhile.
+  FileOutcome Take(int32_t Number, const std::function<void()>& Idle) {
+    std::unique_lock Lock(Mutex);
+    while (!Outcomes.contains(Number)) {
+      if (Idle) {
+        Changed.wait_for(Lock, std::chrono::milliseconds(50));
+        Lock.unlock();
+        Idle();
+        Lock.lock();
+      } else {
+        Changed.wait(Lock);
+      }
+    }
+    FileOutcome Outcome = std::move(Outcomes[Number]);
+    Outcomes.erase(Number);
+    Taken = Number;
+    Changed.notify_all();
+    return Outcome;
+  }
+
+  // No further files start; the outcomes of those that were in progress, in order.
+  std::vector<FileOutcome> Stop() {
+    {
+      const std::lock_guard Lock(Mutex);
+      Stopping = true;
+    }
+    Changed.notify_all();
+    Workers.clear();
+    std::vector<FileOutcome> Rest;
+    for (auto& [Number, Outcome] : Outcomes) Rest.push_back(std::move(Outcome));
+    Outcomes.clear();
+    return Rest;
+  }
+
+ private:
+  void Work() {
+    CollectedBoxes Boxes;
+    InstallThreadUserDialogs(&Boxes);
+    TWave Wave;
+    TEnvelope Envelope;
+    for (;;) {
+      int32_t Number;
+      double Frequency;
+      {
+        std::unique_lock Lock(Mutex);
+        Changed.wait(Lock, [this] { return Stopping || Next > FileCount || Next - Taken <= Jobs; });
+        if (Stopping || Next > FileCount) break;
+        Number = Next++;
+        Frequency = NextFrequency;
+        NextFrequency += S.BatchFrequencyStep;
+      }
+      FileOutcome Outcome;
+      try {
+        int32_t Status = 0;
+        Wave.GenerateSinus(Frequency, S.BatchDuration, 0.5, S.BatchTransitionTime, Status);
+        Outcome.Generated = Status == 0 && (!S.EnvOn || ApplyEnvelope(S, Envelope, Wave));
+        if (Outcome.Generated) {
+          Wave.SaveToFile(S.BatchFolder + PathDelimiter() +
+                              BatchFileName(Number, Width, Frequency, S.BatchFilenamePostfix),
+                          Status);
+          Outcome.Written = Status == 0;
+        }
+      } catch (const std::bad_alloc&) {
+        ErrorBox("There is not enough memory for file " + std::to_string(Number) + ".", "Error");
+      }
+      Outcome.Boxes = std::move(Boxes.Boxes);
+      Boxes.Boxes.clear();
+      {
+        const std::lock_guard Lock(Mutex);
+        Outcomes.emplace(Number, std::move(Outcome));
+      }
+      Changed.notify_all();
+    }
+    InstallThreadUserDialogs(nullptr);
+  }
+
+  const TOptions& S;
+  const int32_t FileCount;
+  const int32_t Width;
+  const int32_t Jobs;
+  std::mutex Mutex;
+  std::condition_variable Changed;
+  int32_t Next = 1;
+  int32_t Taken = 0;
+  double NextFrequency;
+  bool Stopping = false;
+  std::map<int32_t, FileOutcome> Outcomes;
+  std::vector<std::jthread> Workers;
+};
+
+void ShowBoxes(const std::vector<MessageBoxRequest>& Boxes) {
+  for (const MessageBoxRequest& Box : Boxes) CurrentUserDialogs().ShowMessage(Box);
+}
+
 }  // namespace
 
-BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events) {
+int32_t DefaultBatchJobs() {
+  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events, int32_t Jobs) {
   // A copy, so that nothing the front end does between files changes the running job.
   const TOptions S = Settings;
   BatchResult Result;
@@ -62,33 +204,36 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
   }
   if (Events.Starting) Events.Starting();
 
-  TWave Wave;
-  TEnvelope Envelope;
   Result.FileCount = BatchFileCount(S.BatchStartFrequency, S.BatchEndFrequency,
                                     S.BatchFrequencyStep);
-  const int32_t Width = BatchNumberWidth(Result.FileCount);
-  double Frequency = S.BatchStartFrequency;
-  for (int32_t Number = 1;; ++Number) {
-    int32_t Status = 0;
-    Wave.GenerateSinus(Frequency, S.BatchDuration, 0.5, S.BatchTransitionTime, Status);
-    if (Status != 0 || (S.EnvOn && !ApplyEnvelope(S, Envelope, Wave))) {
-      ReportStop();
-      Result.End = BatchEnd::Stopped;
-      return Result;
+  ParallelRun Run(S, Result.FileCount, std::clamp(Jobs > 0 ? Jobs : DefaultBatchJobs(), 1,
+                                                   Result.FileCount));
+  // While waiting for a file, the front end stays responsive and may cancel.
+  bool CancelSeen = false;
+  const std::function<void()> Idle = [&] {
+    if (Events.CancelRequested && Events.CancelRequested()) CancelSeen = true;
+  };
+  const auto Finish = [&](BatchEnd End) {
+    for (const FileOutcome& Outcome : Run.Stop()) {
+      ShowBoxes(Outcome.Boxes);
+      if (Outcome.Generated) ++(Outcome.Written ? Result.FilesWritten : Result.FilesFailed);
     }
-
-    const std::string Path = S.BatchFolder + PathDelimiter() +
-                             BatchFileName(Number, Width, Frequency, S.BatchFilenamePostfix);
-    Wave.SaveToFile(Path, Status);
-    ++(Status == 0 ? Result.FilesWritten : Result.FilesFailed);
+    Result.End = End;
+    return Result;
+  };
+  for (int32_t Number = 1;; ++Number) {
+    const FileOutcome Outcome = Run.Take(Number, Idle);
+    ShowBoxes(Outcome.Boxes);
+    if (!Outcome.Generated) {
+      ReportStop();
+      return Finish(BatchEnd::Stopped);
+    }
+    ++(Outcome.Written ? Result.FilesWritten : Result.FilesFailed);
 
     if (Events.Progress)
       Events.Progress(BatchProgressPercent(Number, Result.FileCount), Number, Result.FileCount);
-    if (Events.CancelRequested && Events.CancelRequested()) {
-      Result.End = BatchEnd::Canceled;
-      return Result;
-    }
-    Frequency += S.BatchFrequencyStep;
-    if (Number >= Result.FileCount) return Result;
+    if (CancelSeen || (Events.CancelRequested && Events.CancelRequested()))
+      return Finish(BatchEnd::Canceled);
+    if (Number >= Result.FileCount) return Finish(BatchEnd::Finished);
   }
 }

@@ -27,7 +27,8 @@ struct BatchEvents {
   std::function<void()> Starting;
   // After each file: the percent done, the number of files done so far and of all files.
   std::function<void(int32_t Percent, int32_t FilesDone, int32_t FileCount)> Progress;
-  // After each file's progress: lets pending events through; true stops the job.
+  // After each file's progress, and every 50 ms while the job waits for a file: lets
+  // pending events through; true stops the job after the files in progress.
   std::function<bool()> CancelRequested;
 };
 
@@ -45,8 +46,15 @@ struct BatchResult {
   int32_t FilesFailed = 0;
 };
 
+// One worker per processor core.
+int32_t DefaultBatchJobs();
+
 // Runs the job on the batch and envelope fields of Settings (taken as they are when it
-// starts): asks first when the envelope is on, then computes and writes file after file
-// with its own wave buffer and envelope. A file that cannot be written is reported by the
-// writer and skipped.
-BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events);
+// starts): asks first when the envelope is on, then computes and writes the files on Jobs
+// worker threads (0: DefaultBatchJobs), each with its own wave buffer and envelope; the
+// files are the same for any number of jobs. The boxes, the progress and the cancel check
+// stay on the calling thread and follow the file order; while it waits for a file, the
+// cancel check runs every 50 ms. A file that cannot be written is reported by the writer
+// and skipped; after a stop or cancel, the files in progress are finished.
+BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events,
+                               int32_t Jobs = 0);

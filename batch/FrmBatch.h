@@ -25,7 +25,8 @@ class TFrmBatch : public QDialog {
   // Reads and checks the fields into Options; 0 when every check passed. Values stored
   // before a failing check stay stored.
   int32_t ReadSettings();
-  // Runs the job on Options on this thread, letting events through after each file.
+  // Runs the job on Options (its files on worker threads), letting events through after
+  // each file and while waiting for one.
   void GenerateFiles();
 
   // Cancel, Escape and the window's close button all cancel a run.

@@ -89,6 +89,40 @@ void BM_EnvelopeGenerate(benchmark::State& State) {
 }
 BENCHMARK(BM_EnvelopeGenerate)->Unit(benchmark::kMicrosecond);
 
+// Absurd but accepted envelope values on the 3 s hum: the work stays bounded by the sound.
+void BM_EnvelopeGenerateAbsurd(benchmark::State& State, EnvelopeSettings E) {
+  const TWave Wave = Hum();
+  TEnvelope Envelope;
+  Envelope.AdaptToWave(Wave);
+  int32_t Status = 0;
+  for (auto _ : State) {
+    GenerateEnvelope(Envelope, E, Status);
+    benchmark::DoNotOptimize(Envelope.Left.data());
+  }
+  Check(State, Status);
+}
+EnvelopeSettings With(double EnvelopeSettings::*Field, double Value) {
+  EnvelopeSettings E;
+  E.*Field = Value;
+  return E;
+}
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxLength1000, With(&EnvelopeSettings::MaxLength, 1e3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxLength100000,
+                  With(&EnvelopeSettings::MaxLength, 1e5))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, PeaksPerSecond2000,
+                  With(&EnvelopeSettings::PeaksPerSecond, 2e3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, PeaksPerSecond10000,
+                  With(&EnvelopeSettings::PeaksPerSecond, 1e4))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, Speed1000000, With(&EnvelopeSettings::Speed, 1e6))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxTransition300,
+                  With(&EnvelopeSettings::MaxTransition, 300))
+    ->Unit(benchmark::kMillisecond);
+
 void BM_DeformWave(benchmark::State& State) {
   TWave Wave = Hum();
   TEnvelope Envelope;

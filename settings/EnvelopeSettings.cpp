@@ -54,5 +54,13 @@ int32_t ReadEnvelopeSettings(const EnvelopeSettingsText& Texts, TOptions& S) {
         "bigger than min transition");
   if (!Accept(Texts.Speed, S.EnvSpeed, [](double V) { return V > 0; }))
     return Refuse("Envelope speed must be a floating point number\r\rbigger than zero.");
+  // Every peak costs work however little it changes, and a flank's work grows with its
+  // width: beyond these bounds one envelope could keep the program busy for minutes.
+  if (!(S.EnvPeaksPerSecond * S.EnvSpeed <= MaxEnvelopePeakRate))
+    return Refuse("Envelope peaks per second times speed must not be above " +
+                  DisplayGeneral(MaxEnvelopePeakRate) + ".");
+  if (!(S.EnvMaxTransition / S.EnvSpeed <= MaxEnvelopeTransition))
+    return Refuse("Envelope max transition divided by speed must not be above " +
+                  DisplayGeneral(MaxEnvelopeTransition) + " seconds.");
   return 0;
 }

@@ -18,6 +18,11 @@ struct EnvelopeSettingsText {
   std::string Speed;
 };
 
+// The largest peak rate (peaks per second times speed) and flank width (max transition
+// divided by speed, in seconds) accepted: they bound the work of one envelope.
+inline constexpr double MaxEnvelopePeakRate = 10000;
+inline constexpr double MaxEnvelopeTransition = 30;
+
 // The envelope fields of Settings as the fields show them (0.3, 6).
 EnvelopeSettingsText ShowEnvelopeSettings(const TOptions& Settings);
 

@@ -16,12 +16,18 @@ class StandardErrorDialogs final : public UserDialogs {
 
 StandardErrorDialogs StandardErrorInstance;
 UserDialogs* Installed = nullptr;
+thread_local UserDialogs* InstalledForThread = nullptr;
 
 }  // namespace
 
 void InstallUserDialogs(UserDialogs* Dialogs) { Installed = Dialogs; }
 
-UserDialogs& CurrentUserDialogs() { return Installed ? *Installed : StandardErrorInstance; }
+UserDialogs& CurrentUserDialogs() {
+  if (InstalledForThread) return *InstalledForThread;
+  return Installed ? *Installed : StandardErrorInstance;
+}
+
+void InstallThreadUserDialogs(UserDialogs* Dialogs) { InstalledForThread = Dialogs; }
 
 std::string BoxTextWithLineBreaks(const std::string& Text) {
   std::string Result = Text;

@@ -4,12 +4,16 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "support/MessageBoxes.h"
+#include "support/Numbers.h"
 #include "support/Random.h"
 #include "synth/SampleRounding.h"
+#include "synth/SimdPath.h"
+#include "synth/SimdTargets.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -47,21 +51,34 @@ struct Peak {
 class PeakPainter {
  public:
   // Floor: a level that no gain is below nor will fall below (0 when there is none).
-  PeakPainter(std::vector<float>& Gains, int64_t Count, float Floor)
-      : Gains(Gains), Count(Count), FloorSpacing(std::nextafter(Floor, INFINITY) - Floor) {
+  // Rising: no peak lowers a gain (every level is at least 0), so that a gain that has
+  // reached 1 ends clipped at 1 whatever is added to it later.
+  PeakPainter(std::vector<float>& Gains, int64_t Count, float Floor, bool Rising)
+      : Gains(Gains),
+        Count(Count),
+        FloorSpacing(std::nextafter(Floor, INFINITY) - Floor),
+        Rising(Rising) {
     if (!(Floor > 0)) FloorSpacing = 0;
   }
 
   void Paint(const Peak& P) {
+    // Adding 0 leaves every gain as it is.
+    if (AllSaturated || P.Level == 0) return;
     Current = &P;
     LevelInDouble = static_cast<double>(P.Level);
     // A width of 0 has no flank samples (From = Start, To = End): nothing divides by it.
     InverseWidth = P.Width != 0 ? 1.0 / static_cast<double>(P.Width) : 0;
     if (FlanksTouchEverySampleOnce(P))
       PaintMirroredFlanks(P);
-    else
+    else if (P.To - P.From < Count)
       PaintFlanksInOrder(P);
-    PaintPlateau(P);
+    else
+      PaintWrappedFlanks(P);
+    if (P.End - P.Start < Count)
+      PaintPlateau(P);
+    else
+      PaintWrappedPlateau(P);
+    NoteWork(std::min(P.To - P.From, Count));
   }
 
  private:
@@ -116,20 +133,103 @@ class PeakPainter {
     }
   }
 
+  void AddFlank(float& Gain, int64_t Distance) const {
+    double Slack;
+    const double Term = FlankTerm(Distance, Slack);
+    const double Sum = Gain + Term;
+    const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
+    Gain = NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
+  }
+
   void PaintFlanksInOrder(const Peak& P) {
-    const auto AddFlank = [&](int64_t J, int64_t Distance) {
-      double Slack;
-      const double Term = FlankTerm(Distance, Slack);
-      float& Gain = Gains[Wrap(J)];
-      const double Sum = Gain + Term;
-      const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
-      Gain =
-          NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
-    };
     for (int64_t J = P.From; J <= P.To; ++J) {
-      if (J < P.Start) AddFlank(J, P.Start - J);
-      if (J > P.End) AddFlank(J, J - P.End);
+      if (J < P.Start) AddFlank(Gains[Wrap(J)], P.Start - J);
+      if (J > P.End) AddFlank(Gains[Wrap(J)], J - P.End);
     }
+  }
+
+  // Flanks that wrap around the gains more than once: each gain takes its terms in the
+  // order of the indices, sample by sample, leaving out the terms too small to change it
+  // and stopping once it has saturated.
+  void PaintWrappedFlanks(const Peak& P) {
+    const int64_t Reach = NegligibleDistance(P) - 1;
+    const int64_t First = std::max(P.From, P.Start - Reach);
+    const int64_t Last = std::min(P.To, P.End + Reach);
+    for (int64_t K = 0; K < Count; ++K) {
+      float& Gain = Gains[K];
+      for (int64_t J = First + Wrap(K - First); J <= Last; J += Count) {
+        if (Rising && Gain >= 1) break;
+        if (J < P.Start) AddFlank(Gain, P.Start - J);
+        if (J > P.End) AddFlank(Gain, J - P.End);
+        // The plateau has no flank terms: on to this gain's first index past its end.
+        if (P.Start <= J && J <= P.End) J += (P.End - J) / Count * Count;
+      }
+    }
+  }
+
+  // A plateau longer than the gains: each gain takes Level a whole number of times in a row.
+  void PaintWrappedPlateau(const Peak& P) {
+    const int64_t Length = P.End - P.Start + 1;
+    const int64_t Rounds = Length / Count;
+    const int64_t FirstOfRest = Wrap(P.Start);
+    const int64_t Rest = Length % Count;  // gains from Start on that take one more
+    for (int64_t K = 0; K < Count; ++K)
+      Gains[K] = AddRepeatedly(Gains[K], Rounds + (Wrap(K - FirstOfRest) < Rest ? 1 : 0));
+  }
+
+  // Gain with the current level added Times times, each sum rounded to float, without doing
+  // every addition: within one binade of floats the step Sum(G) - G is the same for every
+  // G once two steps in a row were the same (the long double sum rounds on a grid that G
+  // lies on, and a tie to even leaves every later sum on an even multiple of the spacing),
+  // so the steps up to near the binade's edge are taken at once.
+  float AddRepeatedly(float Gain, int64_t Times) const {
+    const auto Sum = [this](float G) { return static_cast<float>(G + Current->Level); };
+    float Before = Gain;
+    bool Stepped = false;
+    while (Times > 0) {
+      float Next = Sum(Gain);
+      --Times;
+      if (Next == Gain) break;               // no later addition changes it either
+      if (Rising && Next >= 1) return Next;  // clipped at 1 at the end
+      const double Step = static_cast<double>(Next) - Gain;
+      if (Stepped && Next - Gain == Gain - Before && InOneBinade(Before, Next)) {
+        int Exponent;
+        std::frexp(Next, &Exponent);  // |Next| in [2^(Exponent-1), 2^Exponent)
+        const double Low = std::ldexp(1.0, Exponent - 1), High = 2 * Low;
+        const double Spacing = std::ldexp(1.0, Exponent - 24);  // of floats in the binade
+        const double Outward = Next > 0 ? Step : -Step;         // the change of |Next|
+        const double Magnitude = std::fabs(Next);
+        // The steps whose results stay a spacing inside the binade, all of size Step.
+        const double Room = Outward > 0 ? (High - Spacing - Magnitude) / Outward
+                                        : (Magnitude - Low - Spacing) / -Outward;
+        const auto Jump = static_cast<int64_t>(
+            std::min(std::max(std::floor(Room), 0.0), static_cast<double>(Times)));
+        Next = static_cast<float>(Next + static_cast<double>(Jump) * Step);
+        Times -= Jump;
+      }
+      Before = static_cast<float>(Next - Step);
+      Gain = Next;
+      Stepped = true;
+    }
+    return Gain;
+  }
+
+  // Whether A and B are normal floats of the same sign and binade.
+  static bool InOneBinade(float A, float B) {
+    if (!std::isnormal(A) || !std::isnormal(B) || (A < 0) != (B < 0)) return false;
+    int ExponentA, ExponentB;
+    std::frexp(A, &ExponentA);
+    std::frexp(B, &ExponentB);
+    return ExponentA == ExponentB;
+  }
+
+  // After painting about as many gains as there are, looks whether all have saturated.
+  void NoteWork(int64_t Painted) {
+    if (!Rising) return;
+    Work += Painted + 1;
+    if (Work < Count) return;
+    Work = 0;
+    AllSaturated = std::all_of(Gains.begin(), Gains.end(), [](float G) { return G >= 1; });
   }
 
   void PaintPlateau(const Peak& P) {
@@ -185,6 +285,9 @@ class PeakPainter {
   double LevelInDouble = 0;
   double InverseWidth = 0;
   long double FloorSpacing;
+  bool Rising;
+  bool AllSaturated = false;
+  int64_t Work = 0;
   double Terms[Block];
   double Slacks[Block];
 };
@@ -194,8 +297,14 @@ class PeakPainter {
 void TEnvelope::AdaptToWave(const TWave& Wave) {
   SampleRate = Wave.SampleRate;
   SampleCount = Wave.SampleCount;
-  Left.resize(SampleCount);
-  Right.resize(SampleCount);
+  // A length that does not fit in memory leaves no gains; Generate then refuses it.
+  try {
+    Left.resize(SampleCount);
+    Right.resize(SampleCount);
+  } catch (const std::bad_alloc&) {
+    Left = {};
+    Right = {};
+  }
   Duration = static_cast<double>(static_cast<long double>(SampleCount) / SampleRate);
 }
 
@@ -229,16 +338,31 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   this->MaxTransition = MaxTransition;
   this->Speed = Speed;
 
-  Left.assign(SampleCount, static_cast<float>(MinHeight));
+  try {
+    Left.assign(SampleCount, static_cast<float>(MinHeight));
+    Right.resize(SampleCount);
+  } catch (const std::bad_alloc&) {
+    Left = {};
+    Right = {};
+    ErrorBox("There is not enough memory for an envelope of " + DisplayGeneral(Duration) +
+                 " seconds.",
+             "Error");
+    Status = -1;
+    return;
+  }
   const long double Peaks = std::rint(static_cast<long double>(Duration) * PeaksPerSecond * Speed);
   PeakCount = Peaks != Peaks
                   ? 0
                   : static_cast<int32_t>(std::clamp<long double>(Peaks, INT32_MIN, INT32_MAX));
   if (PeakCount < 1) return;
 
-  Randomize();
+  // Four draws per peak, from a stream of its own so that envelopes can be made on
+  // several threads at once.
+  std::mt19937_64 Stream = RandomizedStream(4 * static_cast<uint64_t>(PeakCount));
+  const auto Random = [&Stream] { return RandomFrom(Stream); };
   // Peaks only raise the gains from MinHeight when MaxHeight is not below it.
-  PeakPainter Painter(Left, SampleCount, MaxHeight >= MinHeight ? Left[0] : 0.0f);
+  const bool Rising = MaxHeight >= MinHeight;
+  PeakPainter Painter(Left, SampleCount, Rising ? Left[0] : 0.0f, Rising);
   for (int32_t I = 0; I < PeakCount; ++I) {
     Peak P;
     const int64_t Center = RoundToIndex(Random() * static_cast<long double>(SampleCount));
@@ -253,22 +377,56 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
     P.End = RoundToIndex(Center + Plateau / 2);
     P.From = RoundToIndex(P.Start - 6 * P.Width);
     P.To = RoundToIndex(P.End + 6 * P.Width);
-    Painter.Paint(P);
+    Painter.Paint(P);  // the draws go on when painting no longer changes anything
   }
   for (float& Gain : Left) Gain = std::min(Gain, 1.0f);  // above 1 becomes 1
-  Right = Left;
+  std::copy(Left.begin(), Left.end(), Right.begin());
   LastDuration = Duration;
   Generated = true;
   Status = 0;
 }
 
+namespace {
+
+// The product of a 16-bit sample and a float gain is exact in double.
+VELTRONE_ALWAYS_INLINE void DeformSamples(int16_t* Samples, const float* Gains, size_t Count) {
+  for (size_t I = 0; I < Count; ++I)
+    Samples[I] = RoundToSample(static_cast<double>(Samples[I]) * Gains[I]);
+}
+
+void DeformSamplesSse2(int16_t* Samples, const float* Gains, size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+#if VELTRONE_HAS_SIMD_CLONES
+VELTRONE_TARGET_AVX2 void DeformSamplesAvx2(int16_t* Samples, const float* Gains, size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+VELTRONE_TARGET_AVX512 void DeformSamplesAvx512(int16_t* Samples, const float* Gains,
+                                                size_t Count) {
+  DeformSamples(Samples, Gains, Count);
+}
+#endif
+
+void DeformSamplesOnActivePath(int16_t* Samples, const float* Gains, size_t Count) {
+#if VELTRONE_HAS_SIMD_CLONES
+  switch (ActiveSimdPath()) {
+    case SimdPath::Avx512:
+      return DeformSamplesAvx512(Samples, Gains, Count);
+    case SimdPath::Avx2:
+      return DeformSamplesAvx2(Samples, Gains, Count);
+    case SimdPath::Sse2:
+      break;
+  }
+#endif
+  DeformSamplesSse2(Samples, Gains, Count);
+}
+
+}  // namespace
+
 void TEnvelope::DeformWave(TWave& Wave, int32_t& Status) const {
-  // The product of a 16-bit sample and a float gain is exact in double.
   const size_t Count = std::min({static_cast<size_t>(std::max(SampleCount, 0)), Left.size(),
                                  Right.size(), Wave.Left.size(), Wave.Right.size()});
-  for (size_t I = 0; I < Count; ++I) {
-    Wave.Left[I] = RoundToSample(static_cast<double>(Wave.Left[I]) * Left[I]);
-    Wave.Right[I] = RoundToSample(static_cast<double>(Wave.Right[I]) * Right[I]);
-  }
+  DeformSamplesOnActivePath(Wave.Left.data(), Left.data(), Count);
+  DeformSamplesOnActivePath(Wave.Right.data(), Right.data(), Count);
   Status = 0;
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-int32_t LastIOResult = 0;
+// Per thread, like errno: batch workers write files side by side.
+thread_local int32_t LastIOResult = 0;
 
 }  // namespace
 

@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <string>
 
 #include "support/MessageBoxes.h"
+#include "support/Numbers.h"
 #include "synth/SampleRounding.h"
+#include "synth/SimdPath.h"
+#include "synth/SimdTargets.h"
 
 namespace {
 
@@ -80,24 +84,93 @@ inline double SinOfQuarterTurns(double X) {
       ((std::bit_cast<uint64_t>(Cos) & Odd) | (std::bit_cast<uint64_t>(Sin) & ~Odd)) ^ Sign);
 }
 
+// The fade of a stretch of samples.
+enum class Ramp { In, Full, Out };
+
 // Fills the samples in double precision. A double value is rounded like the exact one
 // unless a tie x.5 lies within Tolerance of it, which bounds the difference of the two:
 // the phase in turns carries at most 2 roundings of 2^-53 (2 * 2^-53 * Phase in radians),
 // the sine polynomial 4, the gain 3 and the two products 2 units of 2^-53, all relative to
 // 32768 * Amplitude; the long double side adds far less. Tolerance takes twice that and
 // more, and samples near a tie are computed again exactly.
+struct SineBlockParameters {
+  double QuartersPerSample;
+  double Scale;
+  double InverseRamp;
+  int32_t LastSample;
+  double Tolerance;
+
+  template <Ramp R>
+  double Gain(int32_t I) const {
+    if constexpr (R == Ramp::In) return static_cast<double>(I) * InverseRamp;
+    if constexpr (R == Ramp::Out) return static_cast<double>(LastSample - I) * InverseRamp;
+    return 1.0;
+  }
+
+  template <Ramp R>
+  double Value(int32_t I) const {
+    return (Scale * Gain<R>(I)) * SinOfQuarterTurns(static_cast<double>(I) * QuartersPerSample);
+  }
+
+  // Negative when a tie x.5 lies within Tolerance of V.
+  double TieMargin(double V) const { return (0.5 - std::fabs(V - RoundHalfEven(V))) - Tolerance; }
+};
+
+// Fills Out[Begin, End); the sign bit of the result is set when a sample lies near a tie.
+template <Ramp R>
+VELTRONE_ALWAYS_INLINE uint64_t SineBlock(const SineBlockParameters& P, int16_t* Out,
+                                          int32_t Begin, int32_t End) {
+  // The sign bits of all margins, gathered without branches.
+  uint64_t Signs = 0;
+  for (int32_t I = Begin; I < End; ++I) {
+    const double V = P.Value<R>(I);
+    Out[I] = RoundToSample(V);
+    Signs |= std::bit_cast<uint64_t>(P.TieMargin(V));
+  }
+  return Signs;
+}
+
+using SineBlockFunction = uint64_t (*)(const SineBlockParameters&, int16_t*, int32_t, int32_t);
+
+template <Ramp R>
+uint64_t SineBlockSse2(const SineBlockParameters& P, int16_t* Out, int32_t Begin, int32_t End) {
+  return SineBlock<R>(P, Out, Begin, End);
+}
+#if VELTRONE_HAS_SIMD_CLONES
+template <Ramp R>
+VELTRONE_TARGET_AVX2 uint64_t SineBlockAvx2(const SineBlockParameters& P, int16_t* Out,
+                                            int32_t Begin, int32_t End) {
+  return SineBlock<R>(P, Out, Begin, End);
+}
+template <Ramp R>
+VELTRONE_TARGET_AVX512 uint64_t SineBlockAvx512(const SineBlockParameters& P, int16_t* Out,
+                                                int32_t Begin, int32_t End) {
+  return SineBlock<R>(P, Out, Begin, End);
+}
+#endif
+
+template <Ramp R>
+SineBlockFunction SineBlockOn(SimdPath Path) {
+#if VELTRONE_HAS_SIMD_CLONES
+  if (Path == SimdPath::Avx512) return SineBlockAvx512<R>;
+  if (Path == SimdPath::Avx2) return SineBlockAvx2<R>;
+#endif
+  (void)Path;
+  return SineBlockSse2<R>;
+}
+
 class FastSine {
  public:
   FastSine(const ExactSine& Exact, double Frequency, double Amplitude, double RampLength,
            int32_t SampleCount, int32_t SampleRate)
       : Exact(Exact),
-        QuartersPerSample(4 * (Frequency / SampleRate)),
-        Scale(32768.0 * Amplitude),
-        InverseRamp(RampLength != 0 ? 1.0 / RampLength : 0),  // 0: no sample fades
-        LastSample(SampleCount - 1) {
-    const double MaxPhase =
-        std::fabs(QuartersPerSample * static_cast<double>(LastSample)) * (std::numbers::pi / 2);
-    Tolerance = Scale * 0x1p-53 * (4 * MaxPhase + 32);
+        P{4 * (Frequency / SampleRate), 32768.0 * Amplitude,
+          RampLength != 0 ? 1.0 / RampLength : 0,  // 0: no sample fades
+          SampleCount - 1, 0},
+        Path(ActiveSimdPath()) {
+    const double MaxPhase = std::fabs(P.QuartersPerSample * static_cast<double>(P.LastSample)) *
+                            (std::numbers::pi / 2);
+    P.Tolerance = P.Scale * 0x1p-53 * (4 * MaxPhase + 32);
   }
 
   // Whether the quarter-turn reduction holds for every sample of the buffer.
@@ -107,52 +180,30 @@ class FastSine {
     return MaxQuarters < 0x1p40;
   }
 
-  void FadeIn(int16_t* Out, int32_t Begin, int32_t End) const {
-    Fill(Out, Begin, End, [this](int32_t I) { return static_cast<double>(I) * InverseRamp; });
-  }
-  void Full(int16_t* Out, int32_t Begin, int32_t End) const {
-    Fill(Out, Begin, End, [](int32_t) { return 1.0; });
-  }
+  void FadeIn(int16_t* Out, int32_t Begin, int32_t End) const { Fill<Ramp::In>(Out, Begin, End); }
+  void Full(int16_t* Out, int32_t Begin, int32_t End) const { Fill<Ramp::Full>(Out, Begin, End); }
   void FadeOut(int16_t* Out, int32_t Begin, int32_t End) const {
-    Fill(Out, Begin, End,
-         [this](int32_t I) { return static_cast<double>(LastSample - I) * InverseRamp; });
+    Fill<Ramp::Out>(Out, Begin, End);
   }
 
  private:
   static constexpr int64_t BlockSize = 256;
 
-  template <class GainOf>
-  double Value(int32_t I, GainOf Gain) const {
-    return (Scale * Gain(I)) * SinOfQuarterTurns(static_cast<double>(I) * QuartersPerSample);
-  }
-
-  // Negative when a tie x.5 lies within Tolerance of V.
-  double TieMargin(double V) const { return (0.5 - std::fabs(V - RoundHalfEven(V))) - Tolerance; }
-
-  template <class GainOf>
-  void Fill(int16_t* Out, int32_t Begin, int32_t End, GainOf Gain) const {
+  template <Ramp R>
+  void Fill(int16_t* Out, int32_t Begin, int32_t End) const {
+    const SineBlockFunction Block = SineBlockOn<R>(Path);
     for (int64_t First = Begin; First < End; First += BlockSize) {
       const auto BlockBegin = static_cast<int32_t>(First);
       const auto BlockEnd = static_cast<int32_t>(std::min<int64_t>(End, First + BlockSize));
-      // The sign bits of all margins, gathered without branches.
-      uint64_t Signs = 0;
-      for (int32_t I = BlockBegin; I < BlockEnd; ++I) {
-        const double V = Value(I, Gain);
-        Out[I] = RoundToSample(V);
-        Signs |= std::bit_cast<uint64_t>(TieMargin(V));
-      }
-      if (!(Signs >> 63)) continue;
+      if (!(Block(P, Out, BlockBegin, BlockEnd) >> 63)) continue;
       for (int32_t I = BlockBegin; I < BlockEnd; ++I)
-        if (TieMargin(Value(I, Gain)) < 0) Out[I] = Exact.Sample(I);
+        if (P.TieMargin(P.Value<R>(I)) < 0) Out[I] = Exact.Sample(I);
     }
   }
 
   const ExactSine& Exact;
-  double QuartersPerSample;
-  double Scale;
-  double InverseRamp;
-  int32_t LastSample;
-  double Tolerance;
+  SineBlockParameters P;
+  SimdPath Path;
 };
 
 void RefuseSinus(const std::string& Text) { ErrorBox("TWave.GenerateSinus\r\r" + Text, "Error"); }
@@ -195,10 +246,20 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
     return;
   }
 
+  // A length the 32-bit sizes allow may still not fit in memory: refused, buffer unchanged.
+  const size_t OldCount = Left.size();
+  try {
+    Left.resize(static_cast<size_t>(Samples));
+    Right.resize(static_cast<size_t>(Samples));
+  } catch (const std::bad_alloc&) {
+    Left.resize(OldCount);
+    Left.shrink_to_fit();
+    RefuseSinus("There is not enough memory for a sound of " + DisplayGeneral(Duration) +
+                " seconds.");
+    return;
+  }
   SampleCount = static_cast<int32_t>(Samples);
   DataSize = SampleCount * BytesPerFrame;
-  Left.resize(SampleCount);
-  Right.resize(SampleCount);
 
   const ExactSine Exact(Frequency, Amplitude, RampLength, SampleCount, SampleRate);
   if (FastSine::Covers(Frequency, SampleCount, SampleRate)) {

@@ -1,6 +1,8 @@
 // Runs the real veltrone-batch on a fresh home folder.
 
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -212,7 +214,7 @@ TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
                              "--folder", "--postfix", "--envelope", "--peaks-per-second",
                              "--min-height", "--max-height", "--min-length", "--max-length",
                              "--min-transition", "--max-transition", "--speed", "--seed",
-                             "--yes", "--version"})
+                             "--yes", "--jobs", "--version"})
     EXPECT_THAT(Run.Out, HasSubstr(Option));
   for (const char* NumberOption : {"--start", "--end", "--step", "--duration", "--transition",
                                    "--peaks-per-second", "--min-height", "--max-height",
@@ -232,6 +234,57 @@ TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
     EXPECT_THAT(Run.Err, Not(testing::IsEmpty()));
   }
   EXPECT_TRUE(FileNamesIn(Folder).empty());
+}
+
+TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer ends the program on a failed operator new";
+#else
+  // About 2 GB of address space: the 20000 s sound needs 1.76 GB per channel.
+  rlimit Before;
+  getrlimit(RLIMIT_AS, &Before);
+  rlimit Limited = Before;
+  Limited.rlim_cur = rlim_t{2} << 30;
+  setrlimit(RLIMIT_AS, &Limited);
+  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--duration", "20000"}));
+  setrlimit(RLIMIT_AS, &Before);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("There is not enough memory for a sound of 20000 seconds."));
+  EXPECT_THAT(Run.Err, HasSubstr("Stopped after 0 of 3 files."));
+  EXPECT_TRUE(FileNamesIn(Folder).empty());
+#endif
+}
+
+TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
+  // 200 files of 2 s take seconds; the signal comes once the first files are there.
+  std::string Command = Quote(VELTRONE_BATCH_PROGRAM);
+  for (const std::string& Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
+                                 "2", "--envelope", "off", "--jobs", "2", "--folder"})
+    Command += " " + Quote(Arg);
+  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
+  Command += " " + Quote(Folder) + " </dev/null >/dev/null 2>" + Quote(ErrPath) + " & echo $!";
+  FILE* Started = popen(Command.c_str(), "r");
+  ASSERT_NE(Started, nullptr);
+  int Pid = 0;
+  ASSERT_EQ(fscanf(Started, "%d", &Pid), 1);
+  pclose(Started);
+  // Whether the program is still running (not ended, nor a zombie waiting to be reaped).
+  const auto Running = [Pid] {
+    const std::string Stat = ReadWholeFile("/proc/" + std::to_string(Pid) + "/stat");
+    const size_t Paren = Stat.rfind(')');
+    return Paren != std::string::npos && Paren + 2 < Stat.size() && Stat[Paren + 2] != 'Z';
+  };
+  for (int Wait = 0; Wait < 3000 && FileNamesIn(Folder).size() < 3; ++Wait) usleep(10'000);
+  ASSERT_EQ(kill(Pid, SIGTERM), 0);
+  for (int Wait = 0; Wait < 3000 && Running(); ++Wait) usleep(10'000);
+  ASSERT_FALSE(Running());
+  EXPECT_THAT(ReadWholeFile(ErrPath), HasSubstr("Canceled after "));
+  const std::vector<std::string> Names = FileNamesIn(Folder);
+  EXPECT_LT(Names.size(), 200u);
+  for (const std::string& Name : Names) {
+    EXPECT_EQ(Name.find(".tmp"), std::string::npos) << Name;
+    if (Name.find(".tmp") == std::string::npos) ExpectWaveFile(Folder + "/" + Name, 88200);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "tests/testkit/FindControl.h"
 
+#include "batch/BatchJob.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -149,14 +150,24 @@ TEST_F(BatchDialog, FailingCheckKeepsTheDialogOpenAndShowsTheStoredValuesNextTim
   EXPECT_EQ(Control("EdDuration")->text(), "1");
 }
 
-TEST_F(BatchDialog, CancelDuringARunStopsAfterTheFileInProgress) {
+TEST_F(BatchDialog, CancelDuringARunStopsAfterTheFilesInProgress) {
+  // 30 files; Cancel comes with the progress of the first.
+  Control("EdEndFreq")->setText("60");
   QObject::connect(Progress(), &QProgressBar::valueChanged, [this](int Value) {
-    if (Value == 33)
+    if (Value == 3)
       QMetaObject::invokeMethod(Control<QPushButton>("BtCancel"), "click", Qt::QueuedConnection);
   });
   ClickStart();
-  EXPECT_THAT(FilesIn(Folder), ElementsAre("1. 1.00 Hz Test.wav"));
-  EXPECT_THAT(ProgressSeen, ElementsAre(33, 0));
+  // The first file and at most those the workers had begun, each whole; no temporary file.
+  const std::vector<std::string> Files = FilesIn(Folder);
+  ASSERT_FALSE(Files.empty());
+  EXPECT_EQ(Files[0], "01. 1.00 Hz Test.wav");
+  EXPECT_LE(Files.size(), 1u + DefaultBatchJobs());
+  for (const std::string& Name : Files) {
+    EXPECT_NE(Name[0], '.') << Name;
+    EXPECT_EQ(std::filesystem::file_size(Folder + "/" + Name), 44u + 2 * 44100) << Name;
+  }
+  EXPECT_THAT(ProgressSeen, ElementsAre(3, 0));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Dialog.isVisible());
   EXPECT_TRUE(JobCanceled);

@@ -33,6 +33,18 @@ TEST(EnvelopeSettings, EachRuleWithItsMessage) {
        "bigger than min transition"},
       {&EnvelopeSettingsText::Speed, "0",
        "Envelope speed must be a floating point number\r\rbigger than zero."},
+      // Bounds of the work of one envelope (the defaults: 6 peaks per second, max
+      // transition 0.08 s, speed 1).
+      {&EnvelopeSettingsText::PeaksPerSecond, "10000", ""},
+      {&EnvelopeSettingsText::PeaksPerSecond, "10001",
+       "Envelope peaks per second times speed must not be above 10000."},
+      {&EnvelopeSettingsText::Speed, "1e6",
+       "Envelope peaks per second times speed must not be above 10000."},
+      {&EnvelopeSettingsText::MaxTransition, "30", ""},
+      {&EnvelopeSettingsText::MaxTransition, "30.5",
+       "Envelope max transition divided by speed must not be above 30 seconds."},
+      {&EnvelopeSettingsText::Speed, "0.001",
+       "Envelope max transition divided by speed must not be above 30 seconds."},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Text);

@@ -10,6 +10,7 @@
 #include "ReferenceSynth.h"
 #include "support/Random.h"
 #include "synth/Envelope.h"
+#include "synth/SimdPath.h"
 #include "synth/Wave.h"
 
 namespace {
@@ -34,9 +35,21 @@ int64_t FirstDifference(const std::vector<int16_t>& A, const std::vector<int16_t
   return Mismatch.first == A.end() ? -1 : Mismatch.first - A.begin();
 }
 
+// The sine tests run on every instruction set this computer offers.
+class SinusExactness : public testing::TestWithParam<SimdPath> {
+ protected:
+  void SetUp() override { UseSimdPath(GetParam()); }
+  void TearDown() override { UseSimdPath(AvailableSimdPaths().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, SinusExactness, testing::ValuesIn(AvailableSimdPaths()),
+                         [](const testing::TestParamInfo<SimdPath>& Info) {
+                           return SimdPathName(Info.param);
+                         });
+
 }  // namespace
 
-TEST(Exactness, SinusMatchesTheExtendedPrecisionDefinition) {
+TEST_P(SinusExactness, SinusMatchesTheExtendedPrecisionDefinition) {
   const SinusCase Cases[] = {
       {60, 3, 0.7 * 0.7, 0.02},  // the default hum
       {47.3, 3, 0.7, 0.05},      // trimmed duration
@@ -59,7 +72,7 @@ TEST(Exactness, SinusMatchesTheExtendedPrecisionDefinition) {
   }
 }
 
-TEST(Exactness, SinusMatchesTheDefinitionForRandomArguments) {
+TEST_P(SinusExactness, SinusMatchesTheDefinitionForRandomArguments) {
   std::mt19937_64 Draw(20240611);
   std::uniform_real_distribution<double> Frequency(1, 22000), Amplitude(0, 1), Transition(0, 0.2);
   for (int I = 0; I < 100; ++I) {
@@ -74,7 +87,7 @@ TEST(Exactness, SinusMatchesTheDefinitionForRandomArguments) {
 
 // Over 20 million samples the phase grows large enough that a plain double computation
 // rounds hundreds of samples differently from the definition.
-TEST(Exactness, SinusMatchesTheDefinitionWhereDoublePrecisionFails) {
+TEST_P(SinusExactness, SinusMatchesTheDefinitionWhereDoublePrecisionFails) {
   const SinusCase C{997.3, 20'000'000 / 44100.0, 0.5, 0.02};
   const std::vector<int16_t> Expected =
       ReferenceSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition);
@@ -132,6 +145,16 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
       {132300, {6, 0.6, 0.3, 0, 0.2, 0.03, 0.08, 1}, 2},  // heights swapped: peaks lower the gains
       {132300, {6, 0.3, 0.6, 0, 0.2, 0, 0, 1}, 3},        // no flanks
       {132300, {6, 0.3, 0.6, 0, 0, 0.00001, 0.00002, 1}, 3},  // flanks of a sample or two
+      // Plateaus and flanks wrapping around the gains hundreds of times: small levels that
+      // climb through binades without saturating, from 0 and from a floor; levels that
+      // saturate; swapped heights that lower the gains below 0.
+      {441, {300, 0.3, 0.30001, 5, 20, 0, 0, 1}, 2},
+      {441, {300, 0, 0.00001, 5, 20, 0, 0, 1}, 2},
+      {441, {300, 0.3, 0.6, 5, 20, 0, 0, 1}, 1},
+      {441, {100, 0.6, 0.59999, 5, 20, 0, 0, 1}, 2},
+      {441, {200, 0.3, 0.3001, 0, 0.01, 0.2, 0.5, 1}, 2},
+      {441, {200, 0, 0.001, 0, 0.01, 0.2, 0.5, 1}, 2},
+      {441, {200, 0.3, 0.6, 0, 0.01, 0.2, 0.5, 1}, 1},
   };
   for (const Case& C : Cases) {
     for (int Seed = 1; Seed <= C.Seeds; ++Seed) {
@@ -142,4 +165,13 @@ TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
       EXPECT_TRUE(SameBits(Gains, ReferenceEnvelope(C.SampleCount, C.Parameters)));
     }
   }
+}
+
+TEST(SimdPaths, TheBaselineIsAlwaysThereAndEveryPathHasItsName) {
+  const std::vector<SimdPath> Paths = AvailableSimdPaths();
+  ASSERT_FALSE(Paths.empty());
+  EXPECT_EQ(Paths.front(), SimdPath::Sse2);
+  for (const char* Name : {"sse2", "avx2", "avx512"})
+    EXPECT_EQ(SimdPathName(SimdPathNamed(Name).value()), Name);
+  EXPECT_EQ(SimdPathNamed("AVX2"), std::nullopt);
 }
