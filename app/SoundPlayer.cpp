@@ -258,6 +258,8 @@ bool SoundPlayer::IsPlaying() const {
   return Playing;
 }
 
+bool SoundPlayer::DeviceMissing() const { return Output->FailureReported; }
+
 uint64_t SoundPlayer::FramesDelivered() const {
   if (Output->Id == 0) return 0;
   SDL_LockAudioDevice(Output->Id);

@@ -28,6 +28,9 @@ class SoundPlayer {
 
   // True while a sound is being delivered to the device.
   bool IsPlaying() const;
+  // True when the last play could not open or use the output device; false before any
+  // play and after a successful one.
+  bool DeviceMissing() const;
   // Frames handed to the device since it was opened: a position in the output stream.
   uint64_t FramesDelivered() const;
 
