@@ -1,5 +1,7 @@
 #include "app/EnvelopePicture.h"
 
+#include "app/NavyInk.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -80,7 +82,7 @@ void EnvelopePicture::paintEvent(QPaintEvent*) {
     else
       Curve.lineTo(Point);
   }
-  Painter.setPen(QPen(QColor(0, 0, 160), 2));
+  Painter.setPen(QPen(NavyInk(palette(), QPalette::Window, QPalette::WindowText, QColor(0, 0, 160)), 2));
   Painter.setBrush(Qt::NoBrush);
   Painter.drawPath(Curve);
 

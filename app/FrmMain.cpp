@@ -7,11 +7,13 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 
 #include "app/BusyStatus.h"
 #include "app/FrmAbout.h"
 #include "app/HelpViewer.h"
+#include "app/HumFigures.h"
 #include "app/SoundPlayer.h"
 #include "settings/EnvelopeSettings.h"
 #include "batch/FrmBatch.h"
@@ -45,6 +47,8 @@ TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), Form(std::make_unique
   Stimulating = false;
   Volume = 0.7;
   ShowSettings();
+  SetStyle();
+  ShowSoundState();
 
   qApp->installEventFilter(this);
 }
@@ -60,14 +64,34 @@ void TFrmMain::SetUpControls() {
   Form->BtDown->setIcon(Style->standardIcon(QStyle::SP_ArrowDown));
   Form->BtStart->setIcon(Style->standardIcon(QStyle::SP_MediaPlay));
   Form->BtStop->setIcon(Style->standardIcon(QStyle::SP_MediaStop));
+  // Checked shows which of the two is in effect.
+  Form->BtStart->setCheckable(true);
+  Form->BtStop->setCheckable(true);
 
   // Hiding the frequency field or the gauge must not move the other controls.
-  for (QWidget* Hideable : {static_cast<QWidget*>(Form->EdFreq), static_cast<QWidget*>(Form->GaStimulation)}) {
+  for (QWidget* Hideable : std::initializer_list<QWidget*>{
+           Form->EdFreq, Form->GaStimulation, Form->LbLoopFrequency, Form->LbNoDevice}) {
     QSizePolicy Policy = Hideable->sizePolicy();
     Policy.setRetainSizeWhenHidden(true);
     Hideable->setSizePolicy(Policy);
   }
   Form->GaStimulation->hide();
+  // Room for the longest frequency text: 8 digits, the point and two decimals.
+  const int FrameWidth = Form->EdFreq->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  Form->EdFreq->setFixedWidth(
+      std::max(Form->EdFreq->width(),
+               Form->EdFreq->fontMetrics().horizontalAdvance(QStringLiteral("88888888.888")) +
+                   2 * FrameWidth + 4));
+  Form->LbLoopFrequency->hide();
+  Form->LbNoDevice->hide();
+  // Room for the longest level and state texts, so that the row does not move.
+  Form->LbLevel->setMinimumWidth(Form->LbLevel->fontMetrics().horizontalAdvance(
+      QString::fromStdString(LevelText(0.01)) + QStringLiteral("  ")));
+  Form->LbPlayState->setMinimumWidth(
+      Form->LbPlayState->fontMetrics().horizontalAdvance(QStringLiteral("Stimulation plays  ")));
+  QPalette Notice = Form->LbNoDevice->palette();
+  Notice.setColor(QPalette::WindowText, QColor(220, 30, 30));
+  Form->LbNoDevice->setPalette(Notice);
   // Room for the protocol state; a form file cannot hold a text of blanks only.
   Form->LbProtocolStatus->setText(QString(24, QLatin1Char(' ')));
 
@@ -157,11 +181,19 @@ void TFrmMain::FormShow() {
   Form->ChBHideFreq->setChecked(Options.HideFrequency);
 }
 
+void TFrmMain::changeEvent(QEvent* Event) {
+  QMainWindow::changeEvent(Event);
+  if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ApplicationPaletteChange)
+    SetStyle();
+}
+
 void TFrmMain::closeEvent(QCloseEvent* Event) {
-  if (FormClose())
+  if (FormClose()) {
     Event->accept();
-  else
+    HelpViewer::Close();
+  } else {
     Event->ignore();
+  }
 }
 
 bool TFrmMain::FormClose() {
@@ -182,7 +214,11 @@ void TFrmMain::FormDestroy() { Options.Save(); }
 
 void TFrmMain::CalculateWave() {
   SetLbVolume();
-  if (Stimulating || Frequency < 0) return;
+  if (!Stimulating && Frequency >= 0) LoopHum();
+  ShowSoundState();
+}
+
+void TFrmMain::LoopHum() {
   if (CheckFolder(Options.TempFolder, TempFolderDescription) != 0) return;
   SoundPlayer::Instance().Stop();
   Playing = false;
@@ -190,9 +226,15 @@ void TFrmMain::CalculateWave() {
   if (!ComputeHumFile(FileName)) return;
   SoundPlayer::Instance().Loop(FileName);
   Playing = true;
+  LoopedFrequency = Frequency;
+  LoopPlays = LoopFrequency(Frequency, Wave.SampleCount, Wave.SampleRate);
 }
 
 bool TFrmMain::ComputeHumFile(const std::string& FileName) {
+  if (Frequency >= MaxFrequency) {
+    ErrorBox(FrequencyTooHighText("The Frequency"), "Error");
+    return false;
+  }
   const BusyStatus Busy(Form->StatusBar,
                         Form->ChBHideFreq->isChecked()
                             ? QStringLiteral("Calculating wave ..")
@@ -233,6 +275,7 @@ void TFrmMain::StopPlaying() {
   SoundPlayer::Instance().Stop();
   Playing = false;
   if (Stimulating) StopStimulation();
+  ShowSoundState();
 }
 
 void TFrmMain::TogglePlaying() {
@@ -253,12 +296,30 @@ void TFrmMain::SetFreq() {
 void TFrmMain::SetLbVolume() {
   // The default rounding mode rounds halves to the even neighbour.
   Form->PBVolume->setValue(static_cast<int>(std::nearbyint(Volume * 100)));
+  // The bar repaints by itself only for steps wider than its style's chunk.
+  Form->PBVolume->update();
+  Form->LbLevel->setText(Q(LevelText(Volume)));
+}
+
+void TFrmMain::ShowSoundState() {
+  const bool HumLoops = Playing && !Stimulating;
+  Form->LbPlayState->setText(Stimulating ? QStringLiteral("Stimulation plays")
+                             : Playing   ? QStringLiteral("Playing")
+                                         : QStringLiteral("Stopped"));
+  Form->BtStart->setChecked(HumLoops);
+  Form->BtStop->setChecked(!Playing && !Stimulating);
+  Form->LbNoDevice->setVisible(SoundPlayer::Instance().DeviceMissing());
+  const bool ShowLoop = HumLoops && !Options.HideFrequency &&
+                        LoopFrequencyDiffers(LoopedFrequency, LoopPlays);
+  if (ShowLoop) Form->LbLoopFrequency->setText("plays " + Q(DisplayFixed(LoopPlays)) + " Hz");
+  Form->LbLoopFrequency->setVisible(ShowLoop);
 }
 
 void TFrmMain::BtStartClick() {
   int32_t Status = 0;
   ReadEnvelopeParams(Status);
   if (Status == 0) ReadFrequency();
+  ShowSoundState();  // a click toggled the button's check
 }
 
 void TFrmMain::BtStopClick() { StopPlaying(); }
@@ -269,7 +330,9 @@ void TFrmMain::ReadFrequency() {
   double Value = 0;
   int32_t Code = 0;
   ParseFloat(TrimBlanks(Form->EdFreq->text().toStdString()), Value, Code);
-  if (Code == 0 && Value >= MinFrequency) {
+  if (Code == 0 && Value >= MaxFrequency) {
+    ErrorBox(FrequencyTooHighText("The Frequency"), "Error");
+  } else if (Code == 0 && Value >= MinFrequency) {
     Frequency = Value;
     SetFreq();
   } else {

@@ -4,7 +4,9 @@
 // CalculateWave or StopPlaying, the one road by which the hum reaches the player.
 
 #include <QMainWindow>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,7 +48,11 @@ class TFrmMain : public QMainWindow {
   void StopPlaying();
   void TogglePlaying();
   void SetFreq();
+  // Shows Volume on the volume bar and its level beside it.
   void SetLbVolume();
+  // Shows what plays (hum, nothing, stimulation), the loop's true frequency, whether
+  // Start or Stop is in effect, and the notice of a missing sound device.
+  void ShowSoundState();
 
   // Typed input. ReadEnvelopeParams: Status 0 when all is well, -1 after an error box.
   void ReadFrequency();
@@ -83,9 +89,14 @@ class TFrmMain : public QMainWindow {
   void WriteProfile(const std::string& FileName);
   void ReadProfile(const std::string& FileName);
 
-  // The stimulation (FrmMainStimulation.cpp).
-  int32_t StimulationTicks = 0;
+  // The stimulation (FrmMainStimulation.cpp). It ends by the clock, when the time of its
+  // tick total has passed since its start; the timer's ticks only look at the clock and
+  // fill the gauge, so late ticks of a busy window do not make it longer.
+  int32_t StimulationTicks = 0;  // whole timer intervals since the start
   int32_t StimulationTickTotal = 0;
+  std::function<std::chrono::steady_clock::time_point()> StimulationClock =
+      &std::chrono::steady_clock::now;
+  std::chrono::steady_clock::time_point StimulationStart;
   void StartStimulation();
   void StopStimulation();
   void TiStimulationTimer();
@@ -94,6 +105,8 @@ class TFrmMain : public QMainWindow {
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
+  // A new desktop theme gives the frequency field its ink again.
+  void changeEvent(QEvent* Event) override;
   // Key preview, the mouse wheel and presses on the free areas, for the whole window.
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -114,6 +127,12 @@ class TFrmMain : public QMainWindow {
   bool FormClose();
   void FormDestroy();
 
+  // The set frequency of the hum that loops now and the frequency its loop plays.
+  double LoopedFrequency = 0;
+  double LoopPlays = 0;
+
+  // Steps 3 to 11 of CalculateWave: computes the hum, writes and loops it.
+  void LoopHum();
   // Steps 6 to 10 of a sound: computes the hum into Wave and writes the hum file.
   // False when the generator or the envelope refused (after their boxes).
   bool ComputeHumFile(const std::string& FileName);

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 
 #include "app/FrmMain.h"
+#include "app/NavyInk.h"
 #include "settings/Options.h"
 #include "support/Numbers.h"
 #include "ui_FrmMain.h"
@@ -38,8 +39,11 @@ void TFrmMain::OctaveUp() {
   SetFreq();
 }
 
+// Like FreqDown it stops at MinFrequency: below it the automatic duration of ten periods
+// would double the file at every step.
 void TFrmMain::OctaveDown() {
   Frequency /= 2;
+  if (Frequency < MinFrequency) Frequency = MinFrequency;
   SetFreq();
 }
 
@@ -58,6 +62,7 @@ void TFrmMain::VolumeDown(double Step) {
 void TFrmMain::ChBHideFreqClick() {
   Options.HideFrequency = Form->ChBHideFreq->isChecked();
   SetStyle();
+  ShowSoundState();
 }
 
 void TFrmMain::SetStyle() {
@@ -67,8 +72,9 @@ void TFrmMain::SetStyle() {
     Palette.setColor(QPalette::Base, Grey);
     Palette.setColor(QPalette::Text, Grey);
   } else {
-    Palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    Palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    const QPalette System = QApplication::palette();
+    Palette.setColor(QPalette::Base, System.color(QPalette::Base));
+    Palette.setColor(QPalette::Text, NavyInk(System, QPalette::Base, QPalette::Text));
   }
   Form->EdFreq->setPalette(Palette);
   Form->EdFreq->setVisible(!Options.HideFrequency);
@@ -130,8 +136,10 @@ void TFrmMain::FormMouseDown(Qt::MouseButton Button) {
 }
 
 // One notch of a standard wheel (120) is one frequency step; finer wheels give fractions.
+// Turned down it stops at MinFrequency, as FreqDown does.
 void TFrmMain::FormMouseWheel(double WheelDelta) {
   Frequency += WheelDelta / 120 * Options.DeltaFrequency;
+  if (WheelDelta < 0 && Frequency < MinFrequency) Frequency = MinFrequency;
   SetFreq();
 }
 
@@ -149,7 +157,12 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
       return Target == Form->EdFreq && EdFreqKeyPress(Key->text(), Key->key());
     }
     case QEvent::Wheel: {
-      const int Delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+      // The wheel ignores the modifiers; on X11 Qt turns the wheel with Alt held into a
+      // horizontal one.
+      const auto* Wheel = static_cast<QWheelEvent*>(Event);
+      const int Delta = Wheel->angleDelta().y() != 0 || !(Wheel->modifiers() & Qt::AltModifier)
+                            ? Wheel->angleDelta().y()
+                            : Wheel->angleDelta().x();
       if (Delta == 0) return false;
       FormMouseWheel(Delta);
       return true;

@@ -1,5 +1,5 @@
 // The stimulation: a tone of its own frequency and volume that replaces the hum for a set
-// time, counted in ticks of a 10 ms timer while a pie gauge fills up.
+// time, measured on a monotonic clock, while the ticks of a 10 ms timer fill a pie gauge.
 
 #include <QPushButton>
 #include <QStatusBar>
@@ -11,6 +11,7 @@
 #include "app/SoundPlayer.h"
 #include "app/StimulationCount.h"
 #include "settings/Options.h"
+#include "support/MessageBoxes.h"
 #include "support/Paths.h"
 #include "ui_FrmMain.h"
 
@@ -31,6 +32,10 @@ void TFrmMain::StartStimulation() {
   {
     const BusyStatus Busy(Form->StatusBar, QStringLiteral("Calculating Stimulating Wave .."));
     Form->StatusBar->showMessage(QStringLiteral("Calculating stimulating wavefile"));
+    if (Options.StimulationFrequency >= MaxFrequency) {
+      ErrorBox(FrequencyTooHighText("Stimulation Frequency"), "Error");
+      return;
+    }
     int32_t Status = 0;
     StimulationWave.GenerateSinus(Options.StimulationFrequency, 0.1,
                                   Options.StimulationVolume * 0.7, 0, Status);
@@ -43,10 +48,12 @@ void TFrmMain::StartStimulation() {
   Player.Loop(StimulationFileName());
   Stimulating = true;
   StimulationTicks = 0;
+  StimulationStart = StimulationClock();
   StimulationTickTotal = TickTotalFor(Options.StimulationTime, TiStimulation->interval());
   TiStimulation->start();
   Form->GaStimulation->show();
   Form->StatusBar->showMessage(QStringLiteral("Stimulating ..."));
+  ShowSoundState();
 }
 
 void TFrmMain::StopStimulation() {
@@ -55,10 +62,11 @@ void TFrmMain::StopStimulation() {
   Stimulating = false;
   Form->GaStimulation->hide();
   Form->StatusBar->clearMessage();
+  ShowSoundState();
 }
 
 void TFrmMain::TiStimulationTimer() {
-  ++StimulationTicks;
+  StimulationTicks = TicksIn(StimulationClock() - StimulationStart, TiStimulation->interval());
   if (StimulationTicks >= StimulationTickTotal) {
     StopStimulation();
     if (Playing) CalculateWave();

@@ -54,6 +54,9 @@ class HelpWindow final : public QWidget {
   HelpWindow() {
     setObjectName("HelpWindow");
     setWindowTitle("Veltrone Help");
+    // A help window left open must not keep the program alive once its main window has
+    // closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     Browser = new QTextBrowser(this);
     Browser->setObjectName("HelpBrowser");
     auto* Contents = new QPushButton("&Contents", this);
@@ -187,6 +190,10 @@ void ShowContext(int Number) {
 }
 
 QString CurrentTopic() { return Current; }
+
+void Close() {
+  if (Window) Window->close();
+}
 
 void SetHelpContext(QWidget* Widget, int Number) {
   Widget->setProperty(HelpContextProperty, Number);

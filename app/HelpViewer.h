@@ -14,6 +14,8 @@ namespace HelpViewer {
 
 void ShowTopic(const QString& Identifier);
 void ShowContext(int Number);
+// Closes the help window when it is open (the main window closes it with itself).
+void Close();
 
 // The topic shown last ("" before any), e.g. "Content" or "context-102"; for tests.
 QString CurrentTopic();

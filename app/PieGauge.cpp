@@ -1,5 +1,7 @@
 #include "app/PieGauge.h"
 
+#include "app/NavyInk.h"
+
 #include <QPainter>
 #include <algorithm>
 
@@ -21,6 +23,6 @@ void PieGauge::paintEvent(QPaintEvent*) {
   Painter.drawEllipse(Circle);
   if (Value == 0) return;
   // Qt counts angles in 1/16 degree, counter-clockwise from three o'clock.
-  Painter.setBrush(QColor(0, 0, 128));
+  Painter.setBrush(NavyInk(palette(), QPalette::Button, QPalette::ButtonText));
   Painter.drawPie(Circle, 90 * 16, -Value * 360 * 16 / 100);
 }

@@ -54,10 +54,14 @@ int32_t ReadBatchSettings(BatchSettingsText& Texts, TOptions& Settings) {
   ParseFloat(Texts.StartFrequency, Settings.BatchStartFrequency, Code);
   if (Code != 0 || !(Settings.BatchStartFrequency >= 0))
     return Refuse("The start frequency must be a positive floating point number");
+  if (Settings.BatchStartFrequency >= MaxFrequency)
+    return Refuse(FrequencyTooHighText("The start frequency"));
 
   ParseFloat(Texts.EndFrequency, Settings.BatchEndFrequency, Code);
   if (Code != 0 || !(Settings.BatchEndFrequency >= 0))
     return Refuse("The end frequency must be a positive floating point number");
+  if (Settings.BatchEndFrequency >= MaxFrequency)
+    return Refuse(FrequencyTooHighText("The end frequency"));
 
   ParseFloat(Texts.FrequencyStep, Settings.BatchFrequencyStep, Code);
   if (Code != 0) return Refuse("The frequency step must be a floating point number");

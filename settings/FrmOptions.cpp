@@ -137,6 +137,8 @@ int32_t TFrmOptions::ReadSettings() {
                   [](double V) { return V > MinFrequency; }))
     return Refuse("Stimulation Frequency must be a floating point number > " +
                   DisplayGeneral(MinFrequency));
+  if (Options.StimulationFrequency >= MaxFrequency)
+    return Refuse(FrequencyTooHighText("Stimulation Frequency"));
 
   if (!ReadNumber(Form->EdStimulationTime, Options.StimulationTime, [](double V) { return V > 0; }))
     return Refuse("Stimulation Time must be a positive floating point number");

@@ -15,6 +15,17 @@ inline constexpr double ProgramVersion = 0.65;
 // frequency must lie above it.
 inline constexpr double MinFrequency = 1;
 
+// Half the sample rate of 44100 Hz. A sine at or above it cannot be sampled (it would
+// play as a lower tone or as silence), so every frequency the program plays or writes
+// must lie below it.
+inline constexpr double MaxFrequency = 22050;
+
+// The refusal of a frequency at or above MaxFrequency; What names the frequency
+// ("The Frequency", "The start frequency", ...).
+inline std::string FrequencyTooHighText(const std::string& What) {
+  return What + " must be below 22050 Hz,\rhalf the sample rate of 44100 Hz.";
+}
+
 // The main frequency when neither the settings file nor a profile holds one, in hertz.
 inline constexpr double DefaultMainFrequency = 60;
 

@@ -175,6 +175,14 @@ bool NearlyEqual(float A, float B) {
 
 std::string FormatFixed(double Value) {
   if (!std::isfinite(Value)) return NonFinite(Value);
+  // At most 8 significant digits: from a million on they leave fewer than two decimals,
+  // so the value is rounded to them first (the smaller values keep their exact rounding).
+  if (std::fabs(Value) >= 1e6) {
+    char Digits[32];
+    const auto Written =
+        std::to_chars(Digits, Digits + sizeof Digits, Value, std::chars_format::scientific, 7);
+    std::from_chars(Digits, Written.ptr, Value);
+  }
   char Buffer[400];  // fixed notation of the largest double: 309 digits
   const auto Result =
       std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::fixed, 2);

@@ -129,6 +129,8 @@ TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
   } Cases[] = {
       {{"--start", "-5"}, "Error: The start frequency must be a positive floating point number\n"},
       {{"--start", "50", "--end", "51", "--step", "0"}, "Error: Frequency Step = 0\n"},
+      {{"--end", "99999"},
+       "Error: The end frequency must be below 22050 Hz,\nhalf the sample rate of 44100 Hz.\n"},
       {{"--start", "100", "--end", "50", "--step", "10"},
        "Error: \"End frequency\" must be greater or equal than \"start frequency\",\n\n"
        "when using positive steps.\n"},

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QStatusBar>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,6 +22,20 @@ class FeatureFixture : public MainWindowFixture {
     Formats.LongTimeNow = [this] { return Times.at(NextTime++); };
     SetLocale(Formats);
   }
+
+  // The window with a scripted stimulation clock, which only Tick moves.
+  void Open() {
+    MainWindowFixture::Open();
+    Window->StimulationClock = [this] { return Now; };
+  }
+  // Lets one timer interval pass and delivers its tick.
+  void Tick(int Count = 1) {
+    for (int I = 0; I < Count; ++I) {
+      Now += std::chrono::milliseconds(10);
+      Window->TiStimulationTimer();
+    }
+  }
+  std::chrono::steady_clock::time_point Now{};
 
   // The times the clock gives, one per call.
   std::vector<std::string> Times{"14:03:27", "14:04:01", "14:05:13", "14:06:00"};

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "support/Numbers.h"
 #include "tests/gui/MainWindowFixture.h"
@@ -121,32 +122,57 @@ TEST_F(FrmMainInputTest, OnlyTheTableKeysAreConsumed) {
 
 // --- wheel ---
 
-void TurnWheel(QWidget* Over, int AngleDelta) {
-  QWheelEvent Event({5, 5}, Over->mapToGlobal(QPointF(5, 5)), {}, {0, AngleDelta}, Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+// Qt on X11 turns the wheel with Alt held into a horizontal one; the wheel ignores the
+// modifiers, so both forms step the frequency.
+void TurnWheel(QWidget* Over, int AngleDelta, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  const QPoint Angle = Modifiers & Qt::AltModifier ? QPoint(AngleDelta, 0) : QPoint(0, AngleDelta);
+  QWheelEvent Event({5, 5}, Over->mapToGlobal(QPointF(5, 5)), {}, Angle, Qt::NoButton, Modifiers,
+                    Qt::NoScrollPhase, false);
   QApplication::sendEvent(Over, &Event);
 }
 
 TEST_F(FrmMainInputTest, WheelStepsTheFrequencyOverAnyControl) {
   Open();
-  for (const auto& [Over, Delta, Expected] :
-       {std::tuple{"EdFreq", 120, 61.0}, {"BtStop", -240, 59.0}, {"EdEnvSpeed", 60, 59.5},
-        {"PBVolume", -30, 59.25}, {"GBEnvelope", 120, 60.25}}) {
-    TurnWheel(Control(Over), Delta);
+  for (const auto& [Over, Delta, Modifiers, Expected] :
+       {std::tuple{"EdFreq", 120, Qt::KeyboardModifiers(None), 61.0},
+        {"BtStop", -240, Qt::KeyboardModifiers(None), 59.0},
+        {"EdEnvSpeed", 60, Qt::KeyboardModifiers(None), 59.5},
+        {"PBVolume", -30, Qt::KeyboardModifiers(Shift), 59.25},
+        {"GBEnvelope", 120, Qt::KeyboardModifiers(Ctrl), 60.25},
+        {"EdFreq", 120, Qt::KeyboardModifiers(Alt), 61.25},
+        {"BtStart", -240, Qt::KeyboardModifiers(Alt | Shift), 59.25}}) {
+    TurnWheel(Control(Over), Delta, Modifiers);
     EXPECT_DOUBLE_EQ(Frequency, Expected) << Over;
   }
-  EXPECT_EQ(Field("EdFreq")->text(), "60.25");
+  EXPECT_EQ(Field("EdFreq")->text(), "59.25");
   EXPECT_TRUE(Window->Playing);
 }
 
-TEST_F(FrmMainInputTest, WheelBelowZeroStopsAtZero) {
-  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=1\n");
-  Open();
-  TurnWheel(Field("EdFreq"), -360);
-  EXPECT_EQ(Frequency, 0);
-  EXPECT_EQ(Field("EdFreq")->text(), "0.00");
-  EXPECT_EQ(Dialogs.Texts().back(), "Generate sinus stopped");
-  EXPECT_FALSE(Window->Playing);
+// The wheel and the octave key stop at 1 Hz on their way down, as F6 does: below it the
+// automatic ten periods would double the hum file at every step.
+TEST_F(FrmMainInputTest, WheelAndOctaveDownStopAtTheLowestFrequency) {
+  const std::size_t OneHertzFile = 44 + 441000 * 2;  // ten periods of 1 Hz
+  struct {
+    const char* Start;
+    std::function<void(QWidget*)> Step;
+  } const Cases[] = {
+      {"1.5", [](QWidget* Over) { TurnWheel(Over, -360); }},
+      {"0.5", [](QWidget* Over) { TurnWheel(Over, -120); }},
+      {"2", [](QWidget* Over) { QTest::keyClick(Over, Qt::Key_F8); }},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Start);
+    WriteSettings(std::string(KnownVersion) + "[Envelope]\nOn=0\n[Sound]\nAuto Sound Duration=1\nFrequency=" +
+                  Case.Start + "\n");
+    Open();
+    for (int Press = 0; Press < 3; ++Press) Case.Step(Field("EdFreq"));
+    EXPECT_EQ(Frequency, 1);
+    EXPECT_EQ(Field("EdFreq")->text(), "1.00");
+    EXPECT_TRUE(Window->Playing);
+    EXPECT_EQ(HumFileSize(), OneHertzFile);
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+    CloseAndDestroy();
+  }
 }
 
 // --- buttons ---
@@ -164,7 +190,7 @@ TEST_F(FrmMainInputTest, FrequencyButtonsStepAndKeepTheirBounds) {
   Press("BtDown");
   Press("BtUp");
   Press("BtOctaveUp");
-  EXPECT_EQ(Shown, (std::vector<QString>{"2.50", "1.50", "1.00", "1.00", "0.50", "1.00", "2.00",
+  EXPECT_EQ(Shown, (std::vector<QString>{"2.50", "1.50", "1.00", "1.00", "1.00", "1.00", "2.00",
                                          "4.00"}));
   EXPECT_TRUE(Window->Playing);
 }

@@ -303,7 +303,7 @@ TEST_F(ProtocolTest, ASaveDuringAStimulationSilencesItUntilItsEnd) {
   EXPECT_FALSE(Window->Playing);
   EXPECT_EQ(std::filesystem::last_write_time(HumFile()), HumWritten);
 
-  for (int Tick = 0; Tick < 5; ++Tick) Window->TiStimulationTimer();
+  Tick(5);
   EXPECT_FALSE(Window->Stimulating);
   EXPECT_FALSE(Window->Playing);
   EXPECT_EQ(std::filesystem::last_write_time(HumFile()), HumWritten);

@@ -1,9 +1,12 @@
 // The stimulation: its tone, its tick count and gauge, its end and the hum afterwards.
-// The timer's ticks are driven directly, so no test waits.
+// The timer's ticks are driven directly on a scripted clock, so no test waits, but one:
+// a blocked event loop on the real clock.
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #include "tests/gui/FeatureFixture.h"
 
@@ -35,13 +38,15 @@ TEST_F(StimulationTest, StartsTheToneTheTimerAndTheGauge) {
   EXPECT_EQ(FileSize(StimulationFile()), ToneFileSize);
   EXPECT_FALSE(Window->Playing);
 
-  for (int Tick = 0; Tick < 3000; ++Tick) Window->TiStimulationTimer();
+  Tick(3000);
+  EXPECT_EQ(Window->StimulationTicks, 3000);
   EXPECT_EQ(Gauge()->Progress(), 50);
   EXPECT_TRUE(Window->Stimulating);
 }
 
-// The tick total is the time in hundredths of a second; the last tick ends the
-// stimulation, also when the total is 0.
+// The tick total is the time in hundredths of a second, worked out in extended precision
+// (the double nearest 0.015 lies below it, so it gives 1 tick; 0.025 gives 3); the tick
+// at the end of that time ends the stimulation, also when the total is 0.
 struct TickCase {
   const char* Time;
   int32_t Total;
@@ -55,12 +60,12 @@ TEST_P(TickTest, EndsAtTheTotal) {
   Open();
   Window->StartStimulation();
   EXPECT_EQ(Window->StimulationTickTotal, GetParam().Total);
-  for (int Tick = 1; Tick < GetParam().Total; ++Tick) Window->TiStimulationTimer();
+  Tick(GetParam().Total - 1);
   if (GetParam().Total > 1) {
     EXPECT_TRUE(Window->Stimulating);
     EXPECT_EQ(Gauge()->Progress(), GetParam().ProgressBeforeTheLast);
   }
-  Window->TiStimulationTimer();
+  Tick();
   EXPECT_FALSE(Window->Stimulating);
   EXPECT_FALSE(TiStimulation()->isActive());
   EXPECT_TRUE(Control("GaStimulation")->isHidden());
@@ -70,7 +75,8 @@ TEST_P(TickTest, EndsAtTheTotal) {
 
 INSTANTIATE_TEST_SUITE_P(Times, TickTest,
                          testing::Values(TickCase{"0.5", 50, 98}, TickCase{"1", 100, 99},
-                                         TickCase{"0.015", 2, 50}, TickCase{"0.004", 0, 0}),
+                                         TickCase{"0.025", 3, 67}, TickCase{"0.015", 1, 0},
+                                         TickCase{"0.004", 0, 0}),
                          [](const testing::TestParamInfo<TickCase>& Info) {
                            return "Total" + std::to_string(Info.param.Total);
                          });
@@ -89,8 +95,7 @@ TEST_F(StimulationTest, TheHumResumesAtTheEndOnlyWhenItWasPlaying) {
     EXPECT_EQ(Frequency, 61);
     EXPECT_EQ(FileSize(HumFile()), 0u) << "no hum while stimulating";
     EXPECT_EQ(Window->Playing, PlayingBefore);
-    Window->TiStimulationTimer();
-    Window->TiStimulationTimer();
+    Tick(2);
     EXPECT_FALSE(Window->Stimulating);
     EXPECT_EQ(Window->Playing, PlayingBefore);
     EXPECT_EQ(FileSize(HumFile()) > 0, PlayingBefore);
@@ -102,7 +107,7 @@ TEST_F(StimulationTest, StopEndsItAtOnceAndTheHumStaysStopped) {
   Open();
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   Window->StartStimulation();
-  Window->TiStimulationTimer();
+  Tick();
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
   EXPECT_FALSE(Window->Stimulating);
   EXPECT_FALSE(Window->Playing);
@@ -114,10 +119,44 @@ TEST_F(StimulationTest, StopEndsItAtOnceAndTheHumStaysStopped) {
 TEST_F(StimulationTest, StartingAgainRestartsTheCount) {
   Open();
   Window->StartStimulation();
-  for (int Tick = 0; Tick < 10; ++Tick) Window->TiStimulationTimer();
+  Tick(10);
   Window->StartStimulation();
   EXPECT_EQ(Window->StimulationTicks, 0);
   EXPECT_TRUE(TiStimulation()->isActive());
+  Tick(5999);
+  EXPECT_TRUE(Window->Stimulating) << "the time counts from the new start";
+  Tick();
+  EXPECT_FALSE(Window->Stimulating);
+}
+
+// Late ticks neither lengthen the stimulation nor hold back the gauge: a tick that comes
+// after a busy spell finds the clock further on.
+TEST_F(StimulationTest, LateTicksFollowTheClock) {
+  WriteSettings(std::string(KnownVersion) + "[Stimulation]\nTime=2\n");
+  Open();
+  Window->StartStimulation();
+  Now += std::chrono::milliseconds(1500);
+  Window->TiStimulationTimer();
+  EXPECT_EQ(Window->StimulationTicks, 150);
+  EXPECT_EQ(Gauge()->Progress(), 75);
+  Now += std::chrono::milliseconds(504);
+  Window->TiStimulationTimer();
+  EXPECT_FALSE(Window->Stimulating);
+}
+
+// On the real clock: the event loop is blocked for longer than the whole stimulation,
+// which then ends at the first tick that comes through, not 30 ticks later.
+TEST_F(StimulationTest, EndsOnTimeAfterABlockedEventLoop) {
+  WriteSettings(std::string(KnownVersion) + "[Stimulation]\nTime=0.3\n");
+  MainWindowFixture::Open();  // the real clock
+  int Ticks = 0;
+  QObject::connect(TiStimulation(), &QTimer::timeout, [&] { ++Ticks; });
+  Window->StartStimulation();
+  std::this_thread::sleep_for(std::chrono::milliseconds(320));  // a busy window
+  for (int Round = 0; Round < 1000 && Window->Stimulating; ++Round)
+    QTest::qWait(1);
+  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_LE(Ticks, 2) << "ended by the count of ticks, not by the clock";
 }
 
 // A tone the generator refuses starts nothing; its box shows while the status line

@@ -134,7 +134,7 @@ class ZeroFrequencyTest : public MainWindowFixture,
                           public testing::WithParamInterface<ZeroCase> {};
 
 TEST_P(ZeroFrequencyTest, IsRefusedInOrder) {
-  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=0.5\n" + GetParam().Settings);
+  WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=0\n" + GetParam().Settings);
   Open();
   if (GetParam().Hidden) Control<QCheckBox>("ChBHideFreq")->setChecked(true);
   std::vector<QString> Status;
@@ -144,9 +144,7 @@ TEST_P(ZeroFrequencyTest, IsRefusedInOrder) {
     Busy.push_back(QGuiApplication::overrideCursor() != nullptr);
   };
 
-  QWheelEvent Down({5, 5}, {5, 5}, {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
-  QApplication::sendEvent(Field("EdFreq"), &Down);
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F9);  // the stored 0 Hz
 
   EXPECT_EQ(Frequency, 0);
   EXPECT_EQ(Field("EdFreq")->text(), "0.00");
@@ -197,7 +195,7 @@ TEST_F(FrmMainTest, VolumeBarRoundsHalvesToEven) {
 struct TypedFrequency {
   const char* Text;
   const char* Shown;  // nullptr: refused
-  double Value;
+  double Value;      // refused: 0 when not a number of 1 or more, else too high
 };
 void PrintTo(const TypedFrequency& Case, std::ostream* Out) { *Out << '"' << Case.Text << '"'; }
 
@@ -217,7 +215,9 @@ TEST_P(TypedFrequencyTest, EnterTakesItOrShowsTheError) {
   } else {
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
-              "The Frequency must be a floting point number bigger than 1");
+              GetParam().Value == 0
+                  ? "The Frequency must be a floting point number bigger than 1"
+                  : "The Frequency must be below 22050 Hz,\rhalf the sample rate of 44100 Hz.");
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
     EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
     EXPECT_EQ(EdFreq->text(), GetParam().Text);
@@ -234,7 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedFrequencyTest,
                                          TypedFrequency{"0.99", nullptr, 0},
                                          TypedFrequency{"-5", nullptr, 0},
                                          TypedFrequency{"", nullptr, 0},
-                                         TypedFrequency{"abc", nullptr, 0}));
+                                         TypedFrequency{"abc", nullptr, 0},
+                                         TypedFrequency{"22049.99", "22049.99", 22049.99},
+                                         TypedFrequency{"22050", nullptr, 1},
+                                         TypedFrequency{"1e9", nullptr, 1}));
 
 TEST_F(FrmMainTest, ATypedCommaBecomesAPoint) {
   Open();

@@ -173,6 +173,7 @@ TEST(Numbers, NearlyEqualComparesTheRatioInSinglePrecision) {
         << C.A << " ~ " << C.B;
 }
 
+// Two decimals, at most 8 significant digits (a million and more lose decimals).
 TEST(Numbers, FixedFormHasTwoDecimalsAndTheLocaleSeparator) {
   const std::pair<double, const char*> Cases[] = {{60, "60.00"},
                                                   {47.3, "47.30"},
@@ -180,8 +181,11 @@ TEST(Numbers, FixedFormHasTwoDecimalsAndTheLocaleSeparator) {
                                                   {2.0 / 3, "0.67"},
                                                   {-1.5, "-1.50"},
                                                   {-0.001, "0.00"},
-                                                  {99999999.99, "99999999.99"},
-                                                  {123456789, "1.23456789E8"},
+                                                  {12345678, "12345678.00"},
+                                                  {1234567.891, "1234567.90"},
+                                                  {99999999.4, "99999999.00"},
+                                                  {99999999.99, "1E8"},
+                                                  {123456789, "1.2345679E8"},
                                                   {-2e20, "-2E20"}};
   for (const auto& [Value, Text] : Cases) EXPECT_EQ(FormatFixed(Value), Text) << Value;
   UseSeparator(',');

@@ -1,0 +1,44 @@
+// The main window without a sound device: one box, and a lasting notice that stays until a
+// later play finds a device.
+
+#include <QLabel>
+#include <QTest>
+#include <cstdlib>
+
+#include "tests/gui/MainWindowFixture.h"
+
+namespace {
+
+using FrmMainNoDeviceTest = MainWindowFixture;
+
+TEST_F(FrmMainNoDeviceTest, ANoticeStaysUntilAPlayFindsTheDevice) {
+  // Chosen before SDL's first start in this process: a driver SDL does not have.
+  setenv("SDL_AUDIODRIVER", "veltrone-no-such-driver", 1);
+  Open();
+  QWidget* LbNoDevice = Control("LbNoDevice");
+  EXPECT_TRUE(LbNoDevice->isHidden()) << "nothing has tried the device yet";
+
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Sound");
+  EXPECT_TRUE(LbNoDevice->isVisible());
+  EXPECT_EQ(Control<QLabel>("LbNoDevice")->text(), "No sound device");
+  EXPECT_TRUE(Window->Playing) << "the hum file is still written and handed on";
+
+  QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
+  EXPECT_TRUE(LbNoDevice->isVisible()) << "a stop is no play";
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
+  Window->StartStimulation();
+  EXPECT_TRUE(LbNoDevice->isVisible());
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u) << "one box for the run of failures";
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
+  EXPECT_TRUE(LbNoDevice->isVisible()) << "the stimulation holds the player";
+  QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
+  EXPECT_TRUE(LbNoDevice->isHidden());
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+}  // namespace
