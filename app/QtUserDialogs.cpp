@@ -66,6 +66,19 @@ QString QtUserDialogs::QtFilter(const std::string& Filter) {
 }
 
 std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& Request) {
+  const QStringList Files = ChosenFiles(Request, QFileDialog::AnyFile);
+  if (Files.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(Files.first()).toStdString();
+}
+
+std::vector<std::string> QtUserDialogs::AskFileNames(const FileDialogRequest& Request) {
+  std::vector<std::string> Result;
+  for (const QString& File : ChosenFiles(Request, QFileDialog::ExistingFiles))
+    Result.push_back(QDir::toNativeSeparators(File).toStdString());
+  return Result;
+}
+
+QStringList QtUserDialogs::ChosenFiles(const FileDialogRequest& Request, int Mode) {
   const QString FileName = QString::fromStdString(Request.FileName);
   const QFileInfo Proposed(FileName);
   // A proposed full path decides the folder; a bare name starts in the initial folder.
@@ -76,10 +89,10 @@ std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& R
                      QtFilter(Request.Filter));
   const bool Open = Request.Kind == FileDialogKind::Open;
   Dialog.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  Dialog.setFileMode(QFileDialog::AnyFile);
+  Dialog.setFileMode(static_cast<QFileDialog::FileMode>(Mode));
   Dialog.setOption(QFileDialog::DontConfirmOverwrite);
   Dialog.setDefaultSuffix(QString());
   if (!FileName.isEmpty()) Dialog.selectFile(Proposed.fileName());
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return QDir::toNativeSeparators(Dialog.selectedFiles().first()).toStdString();
+  if (Dialog.exec() != QDialog::Accepted) return {};
+  return Dialog.selectedFiles();
 }

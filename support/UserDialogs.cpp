@@ -19,6 +19,12 @@ UserDialogs* Installed = nullptr;
 
 }  // namespace
 
+std::vector<std::string> UserDialogs::AskFileNames(const FileDialogRequest& Request) {
+  std::optional<std::string> Chosen = AskFileName(Request);
+  if (!Chosen) return {};
+  return {*Chosen};
+}
+
 void InstallUserDialogs(UserDialogs* Dialogs) { Installed = Dialogs; }
 
 UserDialogs& CurrentUserDialogs() { return Installed ? *Installed : StandardErrorInstance; }
