@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "results/Histogram.h"
 #include "results/OctaveCheckLine.h"
 #include "support/Numbers.h"
 
@@ -114,6 +115,39 @@ TEST(OctaveChecks, LineRoundTrip) {
   EXPECT_EQ(Typed->Answer, 1);
   EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tA 126\tB 63\tC 31.5\tanswer D"));
   EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tB 126\tA 63\tC 31.5\tanswer A"));
+}
+
+TEST(Histogram, BinsOnALogScaleWithTheOctaveErrorsMarked) {
+  // 50 to 200 Hz are two octaves: 40 bins of 1/20 octave around the median of 100 Hz.
+  const std::vector<double> Matches = {100, 100, 101, 99, 200, 50, 140};
+  const FrequencyHistogram H = MakeHistogram(Matches, 100);
+  ASSERT_EQ(H.Counts.size(), 41u);
+  ASSERT_EQ(H.Edges.size(), 42u);
+  EXPECT_LT(H.Edges.front(), 50);
+  EXPECT_GT(H.Edges.back(), 200);
+  for (size_t I = 0; I + 1 < H.Edges.size(); ++I)
+    EXPECT_NEAR(std::log2(H.Edges[I + 1] / H.Edges[I]), 0.05, 1e-12);
+  int Total = 0;
+  for (int Count : H.Counts) Total += Count;
+  EXPECT_EQ(Total, 7);
+  EXPECT_EQ(H.Counts.front(), 1);
+  EXPECT_EQ(H.Classes.front(), OctaveClass::OctaveDown);
+  EXPECT_EQ(H.Counts.back(), 1);
+  EXPECT_EQ(H.Classes.back(), OctaveClass::OctaveUp);
+  EXPECT_EQ(H.Counts[20], 4);  // 99 to 101 Hz
+  EXPECT_EQ(H.Classes[20], OctaveClass::InOctave);
+  EXPECT_EQ(H.Classes[30], OctaveClass::Other);  // 140 Hz
+  EXPECT_EQ(H.Counts[30], 1);
+}
+
+TEST(Histogram, NarrowAndSingleMatchSets) {
+  // A range below 40/96 octave gets bins of 1/96 octave; one match gets one bin.
+  EXPECT_EQ(MakeHistogram({60, 61}, 60.5).Counts.size(), 3u);
+  const FrequencyHistogram One = MakeHistogram({63}, 63);
+  ASSERT_EQ(One.Counts, std::vector<int>{1});
+  EXPECT_LT(One.Edges[0], 63);
+  EXPECT_GT(One.Edges[1], 63);
+  EXPECT_TRUE(MakeHistogram({}, 0).Counts.empty());
 }
 
 }  // namespace
