@@ -4,6 +4,7 @@
 // CalculateWave or StopPlaying, the one road by which the hum reaches the player.
 
 #include <QMainWindow>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ class QTimer;
 class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
+class TFrmOctaveCheck;
+class TFrmResults;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -90,6 +93,14 @@ class TFrmMain : public QMainWindow {
   void TiStimulationTimer();
   static std::string StimulationFileName();
 
+  // The results window and the octave check (FrmMainOctaveCheck.cpp).
+  void ShowResults();
+  void OctaveCheck();
+  // Writes the tones A, B, C, 0.5 s apart, into the octave check file; false after a box.
+  bool CalculateOctaveCheck(const std::array<double, 3>& Tones);
+  void PlayOctaveCheck();
+  static std::string OctaveCheckFileName();
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -103,6 +114,10 @@ class TFrmMain : public QMainWindow {
   QTimer* TiStimulation = nullptr;
   TFrmOptions* FrmOptions;
   TFrmBatch* FrmBatch;
+  TFrmResults* FrmResults = nullptr;  // made when first shown
+  TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
+  int OctaveCheckMilliseconds = 0;
 
   void SetUpControls();
   void ConnectHandlers();
@@ -133,6 +148,7 @@ class TFrmMain : public QMainWindow {
   void Load1Click();
   void SaveWavefile1Click();
   void SetUpStimulation();
+  void SetUpResultsMenu();
   void BtStartStimulationClick();
   void Options1Click();
   void Batchmode1Click();
