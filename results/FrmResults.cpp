@@ -1,6 +1,7 @@
 #include "results/FrmResults.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 #include <algorithm>
 #include <cmath>
@@ -88,8 +89,8 @@ void TFrmResults::ShowResults() {
   const OctaveCheckSummary& Checks = Rows.back().Checks;
   if (Checks.Checks > 0)
     Summary << QStringLiteral(
-                   "Octave checks: %1. The chosen tone was not the middle one %2 times (higher %3, "
-                   "lower %4); no tone matched %5 times.")
+                   "Octave checks: %1. Chosen tone not the middle one: %2 (higher %3, lower %4). "
+                   "No tone matched: %5.")
                    .arg(Checks.Checks)
                    .arg(Checks.NotMiddle())
                    .arg(Checks.Higher)
@@ -134,6 +135,12 @@ void TFrmResults::FillTable(const std::vector<ResultsRow>& Rows) {
     }
   }
   Table->resizeColumnsToContents();
+  // Room for every row up to ten, so that the row of all files is seen without scrolling.
+  const int Shown = std::min(Table->rowCount(), 10);
+  int Height = Table->horizontalHeader()->sizeHint().height() + 2 * Table->frameWidth() +
+               Table->horizontalScrollBar()->sizeHint().height();
+  for (int R = 0; R < Shown; ++R) Height += Table->rowHeight(R);
+  Table->setMinimumHeight(Height);
 }
 
 void TFrmResults::DrawMatches(const ResultsRow& All) {
