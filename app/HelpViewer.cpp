@@ -28,6 +28,7 @@ QString PageOfTopic(const QString& Identifier) {
   if (Identifier == "Content") return ContentsPage;
   if (Identifier == "Envelope") return "qrc:/help/envelope.html";
   if (Identifier == "Keyboard") return "qrc:/help/keyboard.html";
+  if (Identifier == "Results") return "qrc:/help/results.html";
   return {};
 }
 
@@ -40,6 +41,7 @@ QString PageOfContext(int Number) {
     case 105: return "qrc:/help/batch.html";
     case 107: return "qrc:/help/keyboard.html";
     case 108: return "qrc:/help/stimulation.html";
+    case 120: return "qrc:/help/results.html";
   }
   return {};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The help window: HTML help pages from the program's resources, opened at a topic by
-// its identifier ("Content", "Envelope", "Keyboard") or by a context number (100, 102,
-// 103, 104, 105, 107, 108). F1 on a widget or a highlighted menu item opens the context
+// its identifier ("Content", "Envelope", "Keyboard", "Results") or by a context number
+// (100, 102, 103, 104, 105, 107, 108, 120). F1 on a widget or a highlighted menu item opens the context
 // number of the nearest widget, menu action or window that carries one.
 
 #include <QString>

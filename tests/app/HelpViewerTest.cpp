@@ -47,6 +47,8 @@ TEST_F(HelpViewerTest, TopicsAndNumbersOpenTheirPages) {
       {[] { HelpViewer::ShowContext(105); }, "context-105", "batch.html", "Batch: a series of wave files"},
       {[] { HelpViewer::ShowContext(107); }, "context-107", "keyboard.html", "Keyboard and mouse controls"},
       {[] { HelpViewer::ShowContext(108); }, "context-108", "stimulation.html", "The stimulation sound"},
+      {[] { HelpViewer::ShowTopic("Results"); }, "Results", "results.html", "Blind sessions, results and the octave check"},
+      {[] { HelpViewer::ShowContext(120); }, "context-120", "results.html", "Blind sessions, results and the octave check"},
   };
   for (const Case& C : Cases) {
     C.Open();
@@ -66,7 +68,7 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   QTextBrowser* View = Browser();
   ASSERT_NE(View, nullptr);
   const QStringList Pages = {"index", "main", "options", "keyboard", "envelope",
-                             "protocol", "profiles", "batch", "stimulation"};
+                             "protocol", "profiles", "batch", "stimulation", "results"};
   for (const QString& Page : Pages) {
     View->setSource(QUrl("qrc:/help/" + Page + ".html"));
     const QString Html = View->toHtml();
