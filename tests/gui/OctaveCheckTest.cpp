@@ -181,11 +181,16 @@ TEST_F(OctaveCheckTest, HiddenFrequenciesAndNoneAnswerAndTheHumComesBack) {
   EXPECT_TRUE(Window->Playing);
 }
 
-TEST_F(OctaveCheckTest, CancelWritesNothing) {
+TEST_F(OctaveCheckTest, CancelWritesNothingAndF11StartsIt) {
   const std::string Before = ReadWholeFile(InHome("HumProtocol_14.12.2024_1.txt"));
   StreamStart = StreamBytes();
   AnswerWhenPlayed("BtCancel");
-  Trigger("OctaveCheck1");
+  // F11 is the key of the check, also while the frequency field has the focus.
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  Field("EdFreq")->setFocus();
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F11);
+  EXPECT_FALSE(ShownTones.isNull()) << "the check did not run";
   EXPECT_EQ(ReadWholeFile(InHome("HumProtocol_14.12.2024_1.txt")), Before);
 }
 
