@@ -125,6 +125,7 @@ void TFrmMain::ConnectHandlers() {
   ConnectProtocolHandlers();
   ConnectProfileHandlers();
   SetUpStimulation();
+  SetUpResultsMenu();
   connect(Form->Options1, &QAction::triggered, this, &TFrmMain::Options1Click);
   connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::Batchmode1Click);
   connect(Form->AnalyseRecording1, &QAction::triggered, this, &TFrmMain::AnalyseRecording1Click);

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <chrono>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@ class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
 class TFrmSpectrum;
+class TFrmOctaveCheck;
+class TFrmResults;
 
 class TFrmMain : public QMainWindow {
   Q_OBJECT
@@ -102,6 +105,14 @@ class TFrmMain : public QMainWindow {
   void TiStimulationTimer();
   static std::string StimulationFileName();
 
+  // The results window and the octave check (FrmMainOctaveCheck.cpp).
+  void ShowResults();
+  void OctaveCheck();
+  // Writes the tones A, B, C, 0.5 s apart, into the octave check file; false after a box.
+  bool CalculateOctaveCheck(const std::array<double, 3>& Tones);
+  void PlayOctaveCheck();
+  static std::string OctaveCheckFileName();
+
  protected:
   void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -117,6 +128,10 @@ class TFrmMain : public QMainWindow {
   QTimer* TiStimulation = nullptr;
   TFrmOptions* FrmOptions;
   TFrmBatch* FrmBatch;
+  TFrmResults* FrmResults = nullptr;  // made when first shown
+  TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
+  int OctaveCheckMilliseconds = 0;
 
   void SetUpControls();
   void ConnectHandlers();
@@ -153,6 +168,7 @@ class TFrmMain : public QMainWindow {
   void Load1Click();
   void SaveWavefile1Click();
   void SetUpStimulation();
+  void SetUpResultsMenu();
   void BtStartStimulationClick();
   void Options1Click();
   void Batchmode1Click();

@@ -30,6 +30,7 @@ QString PageOfTopic(const QString& Identifier) {
   if (Identifier == "Keyboard") return "qrc:/help/keyboard.html";
   if (Identifier == "Spectrum") return "qrc:/help/spectrum.html";
   if (Identifier == "Recording") return "qrc:/help/recording.html";
+  if (Identifier == "Results") return "qrc:/help/results.html";
   return {};
 }
 
@@ -44,6 +45,7 @@ QString PageOfContext(int Number) {
     case 108: return "qrc:/help/stimulation.html";
     case 120: return "qrc:/help/spectrum.html";
     case 121: return "qrc:/help/recording.html";
+    case 122: return "qrc:/help/results.html";
   }
   return {};
 }

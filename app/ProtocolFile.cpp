@@ -46,11 +46,15 @@ bool TProtocolFile::Create(const std::string& FileName, const std::string& Date)
 }
 
 bool TProtocolFile::AppendLine(const std::string& Time, const std::string& FrequencyText) {
+  return AppendNote(Time + "	" + FrequencyText);
+}
+
+bool TProtocolFile::AppendNote(const std::string& Line) {
   if (!IsOpen()) {
     ReportError("Could not write into the protocol file", EBADF);
     return false;
   }
-  if (WriteAndFlush(Time + "\t" + FrequencyText + LineEnd)) return true;
+  if (WriteAndFlush(Line + LineEnd)) return true;
   ReportError("Could not write into the protocol file", errno);
   return false;
 }

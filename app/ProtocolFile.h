@@ -21,6 +21,8 @@ class TProtocolFile {
   // Appends "Time<tab>FrequencyText". False after an error box; the file stays open and
   // as it was before.
   bool AppendLine(const std::string& Time, const std::string& FrequencyText);
+  // Appends Line as it stands, e.g. a "#" line of an octave check. As AppendLine.
+  bool AppendNote(const std::string& Line);
   // Closes the file. False after an error box; the file counts as closed all the same.
   bool Close();
 

@@ -78,6 +78,19 @@ QString QtUserDialogs::QtFilter(const std::string& Filter) {
 }
 
 std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& Request) {
+  const QStringList Files = ChosenFiles(Request, QFileDialog::AnyFile);
+  if (Files.isEmpty()) return std::nullopt;
+  return BytesOf(QDir::toNativeSeparators(Files.first()));
+}
+
+std::vector<std::string> QtUserDialogs::AskFileNames(const FileDialogRequest& Request) {
+  std::vector<std::string> Result;
+  for (const QString& File : ChosenFiles(Request, QFileDialog::ExistingFiles))
+    Result.push_back(BytesOf(QDir::toNativeSeparators(File)));
+  return Result;
+}
+
+QStringList QtUserDialogs::ChosenFiles(const FileDialogRequest& Request, int Mode) {
   const QString FileName = QtText(Request.FileName);
   const QFileInfo Proposed(FileName);
   // A proposed full path decides the folder; a bare name starts in the initial folder.
@@ -88,13 +101,13 @@ std::optional<std::string> QtUserDialogs::AskFileName(const FileDialogRequest& R
                      QtFilter(Request.Filter));
   const bool Open = Request.Kind == FileDialogKind::Open;
   Dialog.setAcceptMode(Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  Dialog.setFileMode(QFileDialog::AnyFile);
+  Dialog.setFileMode(static_cast<QFileDialog::FileMode>(Mode));
   Dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // Qt adds the patterns to each description; where they stand in it already, once is enough.
   if (DescriptionsNameTheirPatterns(Request.Filter))
     Dialog.setOption(QFileDialog::HideNameFilterDetails);
   Dialog.setDefaultSuffix(QString());
   if (!FileName.isEmpty()) Dialog.selectFile(Proposed.fileName());
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return BytesOf(QDir::toNativeSeparators(Dialog.selectedFiles().first()));
+  if (Dialog.exec() != QDialog::Accepted) return {};
+  return Dialog.selectedFiles();
 }

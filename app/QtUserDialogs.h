@@ -4,8 +4,11 @@
 // lives (main keeps one for the program's run).
 
 #include <QString>
+#include <QStringList>
 
 #include "support/UserDialogs.h"
+
+class QFileDialog;
 
 class QtUserDialogs final : public UserDialogs {
  public:
@@ -16,8 +19,13 @@ class QtUserDialogs final : public UserDialogs {
 
   BoxAnswer ShowMessage(const MessageBoxRequest& Request) override;
   std::optional<std::string> AskFileName(const FileDialogRequest& Request) override;
+  std::vector<std::string> AskFileNames(const FileDialogRequest& Request) override;
 
   // "Description|pattern|Description|pattern" as Qt's "Description (pattern);;...";
   // several patterns of one entry, separated by ";", become space separated.
   static QString QtFilter(const std::string& Filter);
+
+ private:
+  // The files chosen in a dialog set up from Request with Mode; empty when cancelled.
+  static QStringList ChosenFiles(const FileDialogRequest& Request, int Mode);
 };

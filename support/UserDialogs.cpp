@@ -20,6 +20,12 @@ thread_local UserDialogs* InstalledForThread = nullptr;
 
 }  // namespace
 
+std::vector<std::string> UserDialogs::AskFileNames(const FileDialogRequest& Request) {
+  std::optional<std::string> Chosen = AskFileName(Request);
+  if (!Chosen) return {};
+  return {*Chosen};
+}
+
 void InstallUserDialogs(UserDialogs* Dialogs) { Installed = Dialogs; }
 
 UserDialogs& CurrentUserDialogs() {

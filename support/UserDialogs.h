@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 enum class BoxIcon { Error, Information, Question, Warning };
 enum class BoxButtons { Ok, YesNo };
@@ -37,6 +38,9 @@ class UserDialogs {
   // Shows a modal file dialog; the chosen full path, or nothing when cancelled.
   // The dialog never asks about overwriting: the program asks its own question.
   virtual std::optional<std::string> AskFileName(const FileDialogRequest& Request) = 0;
+  // Shows a modal open dialog in which several existing files can be chosen; their full
+  // paths, or none when cancelled. Without an implementation of its own: AskFileName.
+  virtual std::vector<std::string> AskFileNames(const FileDialogRequest& Request);
 };
 
 // Installs the implementation used from now on (nullptr restores the standard-error one).

@@ -53,6 +53,8 @@ TEST_F(HelpViewerTest, TopicsAndNumbersOpenTheirPages) {
       {[] { HelpViewer::ShowContext(120); }, "context-120", "spectrum.html",
        "The spectrum: finding the hum in a recording"},
       {[] { HelpViewer::ShowContext(121); }, "context-121", "recording.html", "Recording a hum well"},
+      {[] { HelpViewer::ShowTopic("Results"); }, "Results", "results.html", "Blind sessions, results and the octave check"},
+      {[] { HelpViewer::ShowContext(122); }, "context-122", "results.html", "Blind sessions, results and the octave check"},
   };
   for (const Case& C : Cases) {
     C.Open();
@@ -73,7 +75,7 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   ASSERT_NE(View, nullptr);
   const QStringList Pages = {"index", "main", "options", "keyboard", "envelope",
                              "protocol", "profiles", "batch", "stimulation", "spectrum",
-                             "recording"};
+                             "recording", "results"};
   for (const QString& Page : Pages) {
     View->setSource(QUrl("qrc:/help/" + Page + ".html"));
     const QString Html = View->toHtml();

@@ -141,4 +141,22 @@ TEST(QtText, BytesThatAreNotUtf8SurviveTheWayThroughQt) {
   EXPECT_EQ(BytesOf(QString::fromUtf8("\xC3\xA4\xF0\x9F\x8E\xB5")), "\xC3\xA4\xF0\x9F\x8E\xB5");
 }
 
+TEST(QtUserDialogsTest, SeveralFilesCanBeChosenAtOnce) {
+  QtUserDialogs Dialogs;
+  WriteWholeFile(TestHomeFolder() + "/a.txt", "a");
+  WriteWholeFile(TestHomeFolder() + "/b.txt", "b");
+  WhenShown<QFileDialog>([&](QFileDialog* Dialog) {
+    EXPECT_EQ(Dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(Dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_EQ(Dialog->directory().absolutePath(), QString::fromStdString(TestHomeFolder()));
+    auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(Name, nullptr);
+    Name->setText("\"a.txt\" \"b.txt\"");
+    static_cast<QDialog*>(Dialog)->accept();
+  });
+  EXPECT_EQ(CurrentUserDialogs().AskFileNames({FileDialogKind::Open, "Open protocol files",
+                                               "ASCII Text|*.txt", "", TestHomeFolder()}),
+            (std::vector<std::string>{TestHomeFolder() + "/a.txt", TestHomeFolder() + "/b.txt"}));
+}
+
 }  // namespace

@@ -33,6 +33,18 @@ std::optional<std::string> ScriptedUserDialogs::AskFileName(const FileDialogRequ
   return Answer;
 }
 
+std::vector<std::string> ScriptedUserDialogs::AskFileNames(const FileDialogRequest& Request) {
+  std::vector<std::string> Answer;
+  if (MultiFileChoices.empty()) {
+    ADD_FAILURE() << "unscripted file dialog: " << Request.Title;
+  } else {
+    Answer = MultiFileChoices.front();
+    MultiFileChoices.pop_front();
+  }
+  FileDialogs.push_back({Request, Answer.empty() ? std::nullopt : std::optional(Answer.front())});
+  return Answer;
+}
+
 std::vector<std::string> ScriptedUserDialogs::Texts() const {
   std::vector<std::string> Result;
   for (const RecordedBox& Box : Boxes) Result.push_back(Box.Request.Text);

@@ -19,7 +19,7 @@ struct RecordedBox {
 
 struct RecordedFileDialog {
   FileDialogRequest Request;
-  std::optional<std::string> Answer;
+  std::optional<std::string> Answer;  // the first file of a dialog that chooses several
 };
 
 class ScriptedUserDialogs final : public UserDialogs {
@@ -31,11 +31,14 @@ class ScriptedUserDialogs final : public UserDialogs {
   void AnswerNext(BoxAnswer Answer) { Answers.push_back(Answer); }
   // The answer to the next file dialog: a full path, or std::nullopt to cancel.
   void ChooseFileNext(std::optional<std::string> Path) { FileChoices.push_back(std::move(Path)); }
+  // The answer to the next dialog that chooses several files: the paths, none to cancel.
+  void ChooseFilesNext(std::vector<std::string> Paths) { MultiFileChoices.push_back(std::move(Paths)); }
   // Called while a box is shown (e.g. to look at the window meanwhile).
   std::function<void(const MessageBoxRequest&)> WhileShowing;
 
   BoxAnswer ShowMessage(const MessageBoxRequest& Request) override;
   std::optional<std::string> AskFileName(const FileDialogRequest& Request) override;
+  std::vector<std::string> AskFileNames(const FileDialogRequest& Request) override;
 
   std::vector<RecordedBox> Boxes;
   std::vector<RecordedFileDialog> FileDialogs;
@@ -43,9 +46,12 @@ class ScriptedUserDialogs final : public UserDialogs {
   // The texts of all recorded boxes, in order.
   std::vector<std::string> Texts() const;
   // Questions or file answers still waiting in the script.
-  bool ScriptUsedUp() const { return Answers.empty() && FileChoices.empty(); }
+  bool ScriptUsedUp() const {
+    return Answers.empty() && FileChoices.empty() && MultiFileChoices.empty();
+  }
 
  private:
   std::deque<BoxAnswer> Answers;
   std::deque<std::optional<std::string>> FileChoices;
+  std::deque<std::vector<std::string>> MultiFileChoices;
 };

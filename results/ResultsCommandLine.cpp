@@ -1,0 +1,80 @@
+// veltrone-results: the statistics and the octave analysis of protocol files on the
+// command line, one line per file and one for all files together.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "results/ResultsTable.h"
+#include "settings/Options.h"
+#include "support/Numbers.h"
+
+namespace {
+
+constexpr int ExitUnreadable = 1;
+constexpr int ExitUsage = 2;
+
+const char* HelpFooter =
+    "Per file and over all files: the number of matches, their mean, median, standard\n"
+    "deviation (of a sample), least and greatest value, and the octave analysis: a match\n"
+    "within 6 % of twice or half the median of its set counts as an octave up or down.\n"
+    "The text and json forms add the interquartile range, the matches within the median's\n"
+    "octave, the others, the median of the matches folded into the median's octave, the\n"
+    "octave checks whose chosen tone was not the middle one, and the skipped lines.\n"
+    "\n"
+    "Lines that are not understood are skipped and counted (a note on standard error).\n"
+    "\n"
+    "Exit status: 0 when every file was read; 1 when a file could not be read (the\n"
+    "others are reported all the same); 2 for a wrong command line.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string Format = "text";
+  std::vector<std::string> FileNames;
+
+  CLI::App App{"Statistics of Veltrone frequency protocols."};
+  App.footer(HelpFooter);
+  App.set_version_flag("--version", "veltrone-results " + DisplayGeneral(ProgramVersion));
+  App.add_option("--format", Format, "Output form")
+      ->check(CLI::IsMember({"text", "tsv", "json"}))
+      ->capture_default_str();
+  App.add_option("FILE", FileNames, "Protocol files")->required();
+  try {
+    App.parse(argc, argv);
+  } catch (const CLI::ParseError& Error) {
+    return App.exit(Error) == 0 ? 0 : ExitUsage;
+  }
+
+  int ExitCode = 0;
+  std::vector<NamedProtocol> Protocols;
+  for (const std::string& FileName : FileNames) {
+    std::string Error;
+    std::optional<ProtocolContent> Content = ReadProtocolFile(FileName, Error);
+    if (!Content) {
+      std::cerr << "veltrone-results: " << FileName << ": " << Error << "\n";
+      ExitCode = ExitUnreadable;
+      continue;
+    }
+    if (!Content->SkippedLines.empty()) {
+      std::cerr << "veltrone-results: " << FileName << ": " << Content->SkippedLines.size()
+                << " line(s) not understood and skipped:";
+      constexpr size_t Listed = 10;
+      for (size_t I = 0; I < Content->SkippedLines.size() && I < Listed; ++I)
+        std::cerr << " " << Content->SkippedLines[I];
+      if (Content->SkippedLines.size() > Listed) std::cerr << " ...";
+      std::cerr << "\n";
+    }
+    Protocols.push_back({FileName, std::move(*Content)});
+  }
+
+  const std::vector<ResultsRow> Rows = MakeResultsTable(Protocols);
+  if (Format == "tsv")
+    std::cout << FormatTsv(Rows);
+  else if (Format == "json")
+    std::cout << FormatJson(Rows);
+  else
+    std::cout << FormatText(Rows);
+  return ExitCode;
+}

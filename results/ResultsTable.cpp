@@ -1,0 +1,196 @@
+#include "results/ResultsTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+#include "support/Numbers.h"
+
+namespace {
+
+std::string Number(double Value) { return std::isfinite(Value) ? DisplayFixed(Value) : ""; }
+std::string Whole(int Value) { return std::to_string(Value); }
+
+// Tabs and line breaks in a file name would break the line structure of the forms.
+std::string OneLine(std::string Text) {
+  std::replace_if(Text.begin(), Text.end(), [](char C) { return C == '\t' || C == '\n' || C == '\r'; }, ' ');
+  return Text;
+}
+
+std::string CsvField(const std::string& Text) {
+  if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
+  std::string Quoted = "\"";
+  for (char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
+  return Quoted + "\"";
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(const std::string& Text) {
+  std::string Out = "\"";
+  for (size_t I = 0; I < Text.size();) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C == '"' || C == '\\') {
+      Out += '\\';
+      Out += static_cast<char>(C);
+      ++I;
+    } else if (C < 0x20) {
+      char Escape[8];
+      std::snprintf(Escape, sizeof Escape, "\\u%04x", C);
+      Out += Escape;
+      ++I;
+    } else if (C < 0x80) {
+      Out += static_cast<char>(C);
+      ++I;
+    } else {
+      const size_t Length = C >= 0xF0 && C < 0xF5 ? 4 : C >= 0xE0 ? 3 : C >= 0xC2 && C < 0xE0 ? 2 : 0;
+      bool Valid = Length > 0 && I + Length <= Text.size();
+      for (size_t K = 1; Valid && K < Length; ++K)
+        Valid = (static_cast<unsigned char>(Text[I + K]) & 0xC0) == 0x80;
+      if (Valid) {
+        Out += Text.substr(I, Length);
+        I += Length;
+      } else {
+        Out += "\\ufffd";
+        ++I;
+      }
+    }
+  }
+  return Out + "\"";
+}
+
+const std::vector<std::string> TsvKeys = {"file",   "count",  "mean_hz",   "median_hz",  "sd_hz",
+                                          "min_hz", "max_hz", "octave_up", "octave_down"};
+
+std::vector<const ResultsColumn*> ColumnsOf(const std::vector<std::string>& Keys) {
+  std::vector<const ResultsColumn*> Result;
+  for (const std::string& Key : Keys)
+    for (const ResultsColumn& Column : ResultsColumns())
+      if (Column.Key == Key) Result.push_back(&Column);
+  return Result;
+}
+
+std::string JsonRow(const ResultsRow& Row) {
+  std::string Out = "{";
+  bool First = true;
+  for (const ResultsColumn& Column : ResultsColumns()) {
+    const std::string Cell = Column.Cell(Row);
+    Out += (First ? "" : ", ") + JsonString(Column.Key) + ": " +
+           (Column.IsText ? JsonString(Cell) : Cell.empty() ? "null" : Cell);
+    First = false;
+  }
+  return Out + "}";
+}
+
+}  // namespace
+
+std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Protocols) {
+  std::vector<ResultsRow> Rows;
+  ResultsRow All{"ALL", {}, {}, 0};
+  std::vector<double> AllFrequencies;
+  std::vector<OctaveCheck> AllChecks;
+  for (const NamedProtocol& Protocol : Protocols) {
+    const ProtocolContent& Content = Protocol.Content;
+    const std::vector<double> Frequencies = Content.Frequencies();
+    Rows.push_back({Protocol.Name, ComputeStatistics(Frequencies),
+                    SummarizeOctaveChecks(Content.OctaveChecks),
+                    static_cast<int>(Content.SkippedLines.size())});
+    AllFrequencies.insert(AllFrequencies.end(), Frequencies.begin(), Frequencies.end());
+    AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
+    All.SkippedLines += static_cast<int>(Content.SkippedLines.size());
+  }
+  All.Statistics = ComputeStatistics(AllFrequencies);
+  All.Checks = SummarizeOctaveChecks(AllChecks);
+  Rows.push_back(All);
+  return Rows;
+}
+
+const std::vector<ResultsColumn>& ResultsColumns() {
+  static const std::vector<ResultsColumn> Columns = {
+      {"file", "File", [](const ResultsRow& R) { return OneLine(R.Name); }, true},
+      {"count", "Count", [](const ResultsRow& R) { return Whole(R.Statistics.Count); }},
+      {"mean_hz", "Mean / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Mean); }},
+      {"median_hz", "Median / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Median); }},
+      {"sd_hz", "SD / Hz",
+       [](const ResultsRow& R) { return Number(R.Statistics.StandardDeviation); }},
+      {"min_hz", "Min / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Min); }},
+      {"max_hz", "Max / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Max); }},
+      {"iqr_hz", "IQR / Hz",
+       [](const ResultsRow& R) { return Number(R.Statistics.InterquartileRange); }},
+      {"in_octave", "In octave",
+       [](const ResultsRow& R) { return Whole(R.Statistics.Octave.InOctave); }},
+      {"octave_up", "Octave up",
+       [](const ResultsRow& R) { return Whole(R.Statistics.Octave.OctaveUp); }},
+      {"octave_down", "Octave down",
+       [](const ResultsRow& R) { return Whole(R.Statistics.Octave.OctaveDown); }},
+      {"other", "Other", [](const ResultsRow& R) { return Whole(R.Statistics.Octave.Other); }},
+      {"folded_median_hz", "Folded median / Hz",
+       [](const ResultsRow& R) { return Number(R.Statistics.Octave.FoldedMedian); }},
+      {"octave_checks", "Octave checks", [](const ResultsRow& R) { return Whole(R.Checks.Checks); }},
+      {"not_middle", "Not the middle tone",
+       [](const ResultsRow& R) { return Whole(R.Checks.NotMiddle()); }},
+      {"skipped_lines", "Skipped lines", [](const ResultsRow& R) { return Whole(R.SkippedLines); }},
+  };
+  return Columns;
+}
+
+std::string FormatTsv(const std::vector<ResultsRow>& Rows) {
+  const std::vector<const ResultsColumn*> Columns = ColumnsOf(TsvKeys);
+  std::string Out;
+  for (const ResultsColumn* Column : Columns) Out += (Out.empty() ? "" : "\t") + Column->Key;
+  Out += "\n";
+  for (const ResultsRow& Row : Rows) {
+    std::string Line;
+    for (size_t I = 0; I < Columns.size(); ++I) Line += (I ? "\t" : "") + Columns[I]->Cell(Row);
+    Out += Line + "\n";
+  }
+  return Out;
+}
+
+std::string FormatCsv(const std::vector<ResultsRow>& Rows) {
+  std::string Out;
+  for (const ResultsColumn& Column : ResultsColumns())
+    Out += (Out.empty() ? "" : ",") + CsvField(Column.Key);
+  Out += "\r\n";
+  for (const ResultsRow& Row : Rows) {
+    const std::vector<ResultsColumn>& Columns = ResultsColumns();
+    for (size_t I = 0; I < Columns.size(); ++I) Out += (I ? "," : "") + CsvField(Columns[I].Cell(Row));
+    Out += "\r\n";
+  }
+  return Out;
+}
+
+std::string FormatText(const std::vector<ResultsRow>& Rows) {
+  const std::vector<ResultsColumn>& Columns = ResultsColumns();
+  std::vector<std::vector<std::string>> Cells(Rows.size() + 1);
+  for (const ResultsColumn& Column : Columns) Cells[0].push_back(Column.Heading);
+  for (size_t R = 0; R < Rows.size(); ++R)
+    for (const ResultsColumn& Column : Columns) {
+      const std::string Cell = Column.Cell(Rows[R]);
+      Cells[R + 1].push_back(Cell.empty() ? "-" : Cell);
+    }
+  std::vector<size_t> Widths(Columns.size(), 0);
+  for (const auto& Line : Cells)
+    for (size_t C = 0; C < Columns.size(); ++C) Widths[C] = std::max(Widths[C], Line[C].size());
+  std::ostringstream Out;
+  for (const auto& Line : Cells) {
+    for (size_t C = 0; C < Columns.size(); ++C) {
+      if (C > 0) Out << "  ";
+      if (Columns[C].IsText)
+        Out << std::left << std::setw(static_cast<int>(Widths[C])) << Line[C];
+      else
+        Out << std::right << std::setw(static_cast<int>(Widths[C])) << Line[C];
+    }
+    Out << "\n";
+  }
+  return Out.str();
+}
+
+std::string FormatJson(const std::vector<ResultsRow>& Rows) {
+  std::string Out = "{\n  \"files\": [";
+  for (size_t I = 0; I + 1 < Rows.size(); ++I)
+    Out += (I ? ",\n    " : "\n    ") + JsonRow(Rows[I]);
+  Out += Rows.size() > 1 ? "\n  ],\n" : "],\n";
+  Out += "  \"all\": " + (Rows.empty() ? std::string("null") : JsonRow(Rows.back())) + "\n}\n";
+  return Out;
+}

@@ -1,0 +1,123 @@
+// The results window: opened from the Protocol menu (with the open protocol, the hum going
+// on), several files chosen at once, unreadable files named, the table, the exports.
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "results/FrmResults.h"
+#include "tests/gui/FeatureFixture.h"
+
+namespace {
+
+class ResultsWindowTest : public FeatureFixture {
+ protected:
+  TFrmResults* Results() const { return Window->findChild<TFrmResults*>(); }
+  QTableWidget* Table() const { return FindControl<QTableWidget>(*Results(), "TableResults"); }
+  QString Cell(int Row, int Column) const { return Table()->item(Row, Column)->text(); }
+  void Click(const char* Name) const {
+    QTest::mouseClick(FindControl<QPushButton>(*Results(), Name), Qt::LeftButton);
+  }
+  static const std::string Monday;
+};
+
+const std::string ResultsWindowTest::Monday =
+    "Veltrone protocol on 09.12.2024\r\n\r\nTime\tFrequency / Hz\r\n"
+    "21:00:00\t63.00\r\n21:01:00\t61.00\r\n21:02:00\t126.00\r\nnot a match\r\n";
+
+TEST_F(ResultsWindowTest, OpensWithTheOpenProtocolAndTheHumGoesOn) {
+  WriteSettings(std::string(KnownVersion) + "[Controls]\nChange Frequency=0\n");
+  Open();
+  Field("EdFreq")->setText("63");
+  Window->ReadFrequency();
+  Dialogs.ChooseFileNext(InHome("HumProtocol_14.12.2024_1.txt"));
+  Trigger("Start1");
+  QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Playing);
+
+  Trigger("Results1");
+  ASSERT_NE(Results(), nullptr);
+  EXPECT_TRUE(Results()->isVisible());
+  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->ProtocolOpen);
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, 0), "HumProtocol_14.12.2024_1.txt");
+  EXPECT_EQ(Cell(0, 1), "1");
+  EXPECT_EQ(Cell(0, 3), "63.00");
+
+  // A further save lands on disk; Reload reads it.
+  QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
+  Click("BtReload");
+  EXPECT_EQ(Cell(0, 1), "2");
+  EXPECT_EQ(Cell(1, 0), "ALL");
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST_F(ResultsWindowTest, SeveralFilesAtOnceAndUnreadableOnesNamed) {
+  Open();
+  WriteWholeFile(InHome("monday.txt"), Monday);
+  WriteWholeFile(InHome("tuesday.txt"), "20:00:00\t62,00\n20:01:00\t31.00\n");
+  Dialogs.ChooseFilesNext({InHome("monday.txt"), InHome("missing.txt"), InHome("tuesday.txt")});
+  Trigger("Results1");
+  Click("BtOpen");
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(Dialogs.FileDialogs[0].Request.Kind, FileDialogKind::Open);
+  EXPECT_EQ(Dialogs.FileDialogs[0].Request.InitialFolder, Home());
+
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "Could not read these protocol files:\r\r" + InHome("missing.txt") +
+                ": No such file or directory.");
+  ASSERT_EQ(Table()->rowCount(), 3);
+  const std::vector<QString> Monday = {"monday.txt", "3", "83.33", "63.00", "36.96", "61.00", "126.00"};
+  for (int Column = 0; Column < 7; ++Column) EXPECT_EQ(Cell(0, Column), Monday[Column]);
+  EXPECT_EQ(Cell(1, 0), "tuesday.txt");
+  EXPECT_EQ(Cell(2, 0), "ALL");
+  EXPECT_EQ(Cell(2, 1), "5");
+  EXPECT_EQ(Cell(2, 3), "62.00");
+  EXPECT_EQ(Table()->horizontalHeaderItem(9)->text(), "Octave up");
+  EXPECT_EQ(Cell(2, 9), "1");
+  EXPECT_EQ(Cell(2, 10), "1");
+  EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
+            "monday.txt: lines not understood and skipped: 7.");
+}
+
+TEST_F(ResultsWindowTest, ExportsTheTableAsCsvAndThePlotAsPng) {
+  Open();
+  WriteWholeFile(InHome("monday.txt"), Monday);
+  Trigger("Results1");
+  Results()->OpenFiles({InHome("monday.txt")});
+
+  Dialogs.ChooseFileNext(InHome("table.csv"));
+  Click("BtExportTable");
+  EXPECT_EQ(Dialogs.FileDialogs.back().Request.FileName, InHome("Results_1.csv"));
+  const std::string Csv = ReadWholeFile(InHome("table.csv"));
+  EXPECT_TRUE(Csv.starts_with("file,count,mean_hz,median_hz,sd_hz,min_hz,max_hz,iqr_hz,"));
+  EXPECT_NE(Csv.find("\r\n" + InHome("monday.txt") + ",3,83.33,63.00,36.96,61.00,126.00,"),
+            std::string::npos)
+      << Csv;
+
+  Dialogs.ChooseFileNext(InHome("plot.png"));
+  Click("BtExportPlot");
+  const QImage Picture(QString::fromStdString(InHome("plot.png")));
+  EXPECT_FALSE(Picture.isNull());
+  EXPECT_GT(Picture.width(), 100);
+
+  // An existing file is replaced only after Yes; a folder that is gone is reported.
+  Dialogs.ChooseFileNext(InHome("table.csv"));
+  Dialogs.AnswerNext(BoxAnswer::No);
+  WriteWholeFile(InHome("table.csv"), "kept");
+  Click("BtExportTable");
+  EXPECT_EQ(ReadWholeFile(InHome("table.csv")), "kept");
+  Dialogs.ChooseFileNext(InHome("gone/table.csv"));
+  Click("BtExportTable");
+  ASSERT_FALSE(Dialogs.Boxes.empty());
+  EXPECT_TRUE(Dialogs.Boxes.back().Request.Text.starts_with("Could not write the table file\r\r" +
+                                                            InHome("gone/table.csv")))
+      << Dialogs.Boxes.back().Request.Text;
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
+}  // namespace

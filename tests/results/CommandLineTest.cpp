@@ -1,0 +1,85 @@
+// Runs the real veltrone-results on protocol files in a fresh home folder.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/testkit/TestHome.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+std::string Quote(const std::string& Text) {
+  std::string Quoted = "'";
+  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
+  return Quoted + "'";
+}
+
+struct Outcome {
+  int ExitCode;
+  std::string Out;
+  std::string Err;
+};
+
+Outcome RunResults(const std::vector<std::string>& Args) {
+  const std::string OutPath = TestHomeFolder() + "/stdout.txt";
+  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
+  std::string Command = "cd " + Quote(TestHomeFolder()) + " && " + Quote(VELTRONE_RESULTS_PROGRAM);
+  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
+  Command += " </dev/null >" + Quote(OutPath) + " 2>" + Quote(ErrPath);
+  const int Status = std::system(Command.c_str());
+  EXPECT_TRUE(WIFEXITED(Status)) << Command;
+  return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};
+}
+
+class ResultsCommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    WriteWholeFile(TestHomeFolder() + "/a.txt",
+                   "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n"
+                   "14:03:27\t63.00\r\n14:04:01\t61.50\r\n14:05:13\t126.00\r\n");
+    WriteWholeFile(TestHomeFolder() + "/b.txt", "20:00:00\t62,5\nnot a match\n20:01:00\t31.00\n");
+  }
+};
+
+TEST_F(ResultsCommandLine, TsvOfTwoFiles) {
+  const Outcome Run = RunResults({"--format", "tsv", "a.txt", "b.txt"});
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_EQ(Run.Out,
+            "file\tcount\tmean_hz\tmedian_hz\tsd_hz\tmin_hz\tmax_hz\toctave_up\toctave_down\n"
+            "a.txt\t3\t83.50\t63.00\t36.81\t61.50\t126.00\t1\t0\n"
+            "b.txt\t2\t46.75\t46.75\t22.27\t31.00\t62.50\t0\t0\n"
+            "ALL\t5\t68.80\t62.50\t34.74\t31.00\t126.00\t1\t1\n");
+  EXPECT_EQ(Run.Err, "veltrone-results: b.txt: 1 line(s) not understood and skipped: 2\n");
+}
+
+TEST_F(ResultsCommandLine, AnUnreadableFileIsNamedAndTheOthersGoOn) {
+  const Outcome Run = RunResults({"missing.txt", "a.txt"});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err, "veltrone-results: missing.txt: No such file or directory\n");
+  EXPECT_THAT(Run.Out, HasSubstr("\na.txt "));
+  EXPECT_THAT(Run.Out, HasSubstr("\nALL "));
+  EXPECT_THAT(Run.Out, testing::Not(HasSubstr("missing")));
+}
+
+TEST_F(ResultsCommandLine, JsonForm) {
+  const Outcome Run = RunResults({"--format=json", "a.txt"});
+  EXPECT_EQ(Run.ExitCode, 0);
+  EXPECT_THAT(Run.Out, HasSubstr("\"files\": [\n    {\"file\": \"a.txt\", \"count\": 3, \"mean_hz\": 83.50,"));
+}
+
+TEST_F(ResultsCommandLine, WrongCommandLines) {
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{}, {"--format", "xml", "a.txt"}, {"--unknown", "a.txt"}}) {
+    const Outcome Run = RunResults(Args);
+    EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
+    EXPECT_EQ(Run.Out, "");
+    EXPECT_NE(Run.Err, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "results/MatchStatistics.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "results/Histogram.h"
+#include "results/OctaveCheckLine.h"
+#include "support/Numbers.h"
+
+namespace {
+
+std::string Two(double Value) { return std::isfinite(Value) ? DisplayFixed(Value) : "-"; }
+
+struct StatisticsCase {
+  const char* Name;
+  std::vector<double> Frequencies;
+  // count, mean, median, sd, min, max, iqr, folded median: to 2 decimals
+  std::vector<std::string> Expected;
+  int InOctave, OctaveUp, OctaveDown, Other;
+};
+
+class Statistics : public testing::TestWithParam<StatisticsCase> {};
+
+TEST_P(Statistics, ToTwoDecimals) {
+  const MatchStatistics S = ComputeStatistics(GetParam().Frequencies);
+  const std::vector<std::string> Got = {
+      std::to_string(S.Count), Two(S.Mean), Two(S.Median), Two(S.StandardDeviation),
+      Two(S.Min),              Two(S.Max),  Two(S.InterquartileRange), Two(S.Octave.FoldedMedian)};
+  EXPECT_EQ(Got, GetParam().Expected);
+  EXPECT_EQ(S.Octave.InOctave, GetParam().InOctave);
+  EXPECT_EQ(S.Octave.OctaveUp, GetParam().OctaveUp);
+  EXPECT_EQ(S.Octave.OctaveDown, GetParam().OctaveDown);
+  EXPECT_EQ(S.Octave.Other, GetParam().Other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Statistics,
+    testing::Values(
+        StatisticsCase{"Empty", {}, {"0", "-", "-", "-", "-", "-", "-", "-"}, 0, 0, 0, 0},
+        StatisticsCase{"OneMatch", {63}, {"1", "63.00", "63.00", "0.00", "63.00", "63.00", "0.00", "63.00"},
+                       1, 0, 0, 0},
+        // Even count: the median is the mean of 61 and 63; the sample SD divides by n - 1.
+        StatisticsCase{"EvenCount", {65, 61, 59, 63},
+                       {"4", "62.00", "62.00", "2.58", "59.00", "65.00", "3.00", "62.00"}, 4, 0, 0, 0},
+        // 126 is twice the median of 63; 31 is half of it; 90 is neither.
+        StatisticsCase{"OctaveErrors", {63, 62, 64, 63, 126, 31, 90},
+                       {"7", "71.29", "63.00", "29.56", "31.00", "126.00", "14.50", "63.00"}, 4, 1, 1, 1},
+        // The folded median forgives the octave errors: 124 folds to 62, 32 to 64.
+        StatisticsCase{"FoldedMedian", {60, 124, 124, 32, 61},
+                       {"5", "80.20", "61.00", "41.64", "32.00", "124.00", "64.00", "62.00"}, 2, 2, 1, 0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+struct ClassCase {
+  double Frequency;
+  OctaveClass Class;
+};
+
+class Octaves : public testing::TestWithParam<ClassCase> {};
+
+// Around a median of 100 Hz, with the 6 % bounds themselves inside.
+TEST_P(Octaves, AgainstTheMedian) {
+  EXPECT_EQ(ClassifyOctave(GetParam().Frequency, 100), GetParam().Class) << GetParam().Frequency;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Octaves,
+    testing::Values(ClassCase{100, OctaveClass::InOctave}, ClassCase{94, OctaveClass::InOctave},
+                    ClassCase{106, OctaveClass::InOctave}, ClassCase{93.99, OctaveClass::Other},
+                    ClassCase{106.01, OctaveClass::Other}, ClassCase{188, OctaveClass::OctaveUp},
+                    ClassCase{212, OctaveClass::OctaveUp}, ClassCase{212.01, OctaveClass::Other},
+                    ClassCase{47, OctaveClass::OctaveDown}, ClassCase{53, OctaveClass::OctaveDown},
+                    ClassCase{46.99, OctaveClass::Other}, ClassCase{150, OctaveClass::Other},
+                    ClassCase{400, OctaveClass::Other}));
+
+TEST(Octaves, FoldIntoTheMediansOctave) {
+  EXPECT_DOUBLE_EQ(FoldIntoOctaveOf(400, 100), 100);
+  EXPECT_DOUBLE_EQ(FoldIntoOctaveOf(26, 100), 104);
+  EXPECT_DOUBLE_EQ(FoldIntoOctaveOf(141, 100), 141);   // below 100 * sqrt 2
+  EXPECT_DOUBLE_EQ(FoldIntoOctaveOf(142, 100), 71);    // above it
+}
+
+TEST(OctaveChecks, CountHowOftenTheChosenToneWasNotTheMiddleOne) {
+  // The tones in random order; the middle one is the hum's frequency, 60 Hz.
+  const std::vector<OctaveCheck> Checks = {
+      {"14:00:00", {60, 120, 30}, 0},   // middle
+      {"14:01:00", {120, 30, 60}, 0},   // higher
+      {"14:02:00", {30, 60, 120}, 0},   // lower
+      {"14:03:00", {30, 120, 60}, 1},   // higher
+      {"14:04:00", {60, 30, 120}, -1},  // none
+  };
+  const OctaveCheckSummary Summary = SummarizeOctaveChecks(Checks);
+  EXPECT_EQ(Summary.Checks, 5);
+  EXPECT_EQ(Summary.Middle, 1);
+  EXPECT_EQ(Summary.Higher, 2);
+  EXPECT_EQ(Summary.Lower, 1);
+  EXPECT_EQ(Summary.None, 1);
+  EXPECT_EQ(Summary.NotMiddle(), 3);
+}
+
+TEST(OctaveChecks, LineRoundTrip) {
+  const OctaveCheck Check{"2:05:10 PM", {126, 63, 31.5}, -1};
+  const std::string Line = FormatOctaveCheckLine(Check);
+  EXPECT_EQ(Line, "# Octave check\t2:05:10 PM\tA 126.00 Hz\tB 63.00 Hz\tC 31.50 Hz\tanswer none");
+  const std::optional<OctaveCheck> Back = ParseOctaveCheckLine(Line);
+  ASSERT_TRUE(Back);
+  EXPECT_EQ(Back->Time, Check.Time);
+  EXPECT_EQ(Back->Tones, Check.Tones);
+  EXPECT_EQ(Back->Answer, -1);
+  // A comma decimal and blanks around the fields, typed by hand.
+  const std::optional<OctaveCheck> Typed =
+      ParseOctaveCheckLine("# Octave check\t14:00 \t A 126,5 \tB 63.25 Hz\tC 31.625\t answer b");
+  ASSERT_TRUE(Typed);
+  EXPECT_EQ(Typed->Tones[0], 126.5);
+  EXPECT_EQ(Typed->Answer, 1);
+  EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tA 126\tB 63\tC 31.5\tanswer D"));
+  EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tB 126\tA 63\tC 31.5\tanswer A"));
+}
+
+TEST(Histogram, BinsOnALogScaleWithTheOctaveErrorsMarked) {
+  // 50 to 200 Hz are two octaves: 40 bins of 1/20 octave around the median of 100 Hz.
+  const std::vector<double> Matches = {100, 100, 101, 99, 200, 50, 140};
+  const FrequencyHistogram H = MakeHistogram(Matches, 100);
+  ASSERT_EQ(H.Counts.size(), 41u);
+  ASSERT_EQ(H.Edges.size(), 42u);
+  EXPECT_LT(H.Edges.front(), 50);
+  EXPECT_GT(H.Edges.back(), 200);
+  for (size_t I = 0; I + 1 < H.Edges.size(); ++I)
+    EXPECT_NEAR(std::log2(H.Edges[I + 1] / H.Edges[I]), 0.05, 1e-12);
+  int Total = 0;
+  for (int Count : H.Counts) Total += Count;
+  EXPECT_EQ(Total, 7);
+  EXPECT_EQ(H.Counts.front(), 1);
+  EXPECT_EQ(H.Classes.front(), OctaveClass::OctaveDown);
+  EXPECT_EQ(H.Counts.back(), 1);
+  EXPECT_EQ(H.Classes.back(), OctaveClass::OctaveUp);
+  EXPECT_EQ(H.Counts[20], 4);  // 99 to 101 Hz
+  EXPECT_EQ(H.Classes[20], OctaveClass::InOctave);
+  EXPECT_EQ(H.Classes[30], OctaveClass::Other);  // 140 Hz
+  EXPECT_EQ(H.Counts[30], 1);
+}
+
+TEST(Histogram, NarrowAndSingleMatchSets) {
+  // A range below 40/96 octave gets bins of 1/96 octave; one match gets one bin.
+  EXPECT_EQ(MakeHistogram({60, 61}, 60.5).Counts.size(), 3u);
+  const FrequencyHistogram One = MakeHistogram({63}, 63);
+  ASSERT_EQ(One.Counts, std::vector<int>{1});
+  EXPECT_LT(One.Edges[0], 63);
+  EXPECT_GT(One.Edges[1], 63);
+  EXPECT_TRUE(MakeHistogram({}, 0).Counts.empty());
+}
+
+}  // namespace
