@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include "analysis/AnalysisError.h"
 #include "analysis/PeakReport.h"
@@ -18,6 +18,7 @@
 #include "app/SoundCapture.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
+#include "support/ReplacingFile.h"
 #include "support/UserDialogs.h"
 #include "ui_FrmSpectrum.h"
 
@@ -371,10 +372,10 @@ void TFrmSpectrum::ExportCsv() {
   if (!Shown || Hidden()) return;
   const std::optional<std::string> Path = AskSaveName("Export Peaks", "CSV file|*.csv", "Peaks.csv");
   if (!Path) return;
-  std::ofstream File(*Path, std::ios::binary | std::ios::trunc);
-  File << PeaksAsCsv(Shown->Peaks);
-  File.close();
-  if (!File) ErrorBox("The peaks could not be written to\r\r" + *Path, Caption);
+  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks));
+  if (Error != 0)
+    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+             Caption);
 }
 
 void TFrmSpectrum::SavePng() {

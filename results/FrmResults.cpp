@@ -5,7 +5,7 @@
 #include <QTableWidgetItem>
 #include <algorithm>
 #include <cmath>
-#include <span>
+#include <cstring>
 
 #include "app/PlotWidget.h"
 #include "results/Histogram.h"
@@ -14,8 +14,7 @@
 #include "support/Numbers.h"
 #include "support/Paths.h"
 #include "support/UserDialogs.h"
-#include "synth/IOError.h"
-#include "synth/ReplacingFile.h"
+#include "support/ReplacingFile.h"
 #include "ui_FrmResults.h"
 
 namespace {
@@ -218,13 +217,10 @@ std::string TFrmResults::AskExportName(const std::string& Title, const std::stri
 void TFrmResults::BtExportTableClick() {
   const std::string Name = AskExportName("Export results table", "CSV table|*.csv", "Results_.csv");
   if (Name.empty()) return;
-  const std::string Csv = FormatCsv(MakeResultsTable(Files));
-  ReplacingFile File;
-  int32_t Code = File.Open(Name);
-  if (Code == 0) Code = File.Write({std::as_bytes(std::span(Csv.data(), Csv.size()))});
-  if (Code == 0) Code = File.Commit();
-  if (Code != 0)
-    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + IOErrorText(Code) + ".", "Error");
+  const int Error = ReplaceFileContent(Name, FormatCsv(MakeResultsTable(Files)));
+  if (Error != 0)
+    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + std::strerror(Error) + ".",
+             "Error");
 }
 
 void TFrmResults::BtExportPlotClick() {
