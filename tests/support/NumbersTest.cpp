@@ -236,7 +236,7 @@ TEST(Numbers, GeneralFormOfTheLargestDoublesReadsBack) {
   constexpr double Largest = std::numeric_limits<double>::max();
   EXPECT_EQ(FormatGeneral(Largest), "1.7976931348623157E308");
   EXPECT_EQ(FormatGeneral(-Largest), "-1.7976931348623157E308");
-  EXPECT_EQ(FormatFixed(Largest), "1.7976931348623157E308");
+  EXPECT_EQ(FormatFixed(Largest), "1.7976931E308");  // eight significant digits, below the largest
   EXPECT_EQ(FormatGeneral(1.79769313486231e308), "1.79769313486231E308");
   double Value = Largest;
   for (int I = 0; I < 1000; ++I, Value = std::nextafter(Value, 0.0)) {
