@@ -268,7 +268,7 @@ bool TFrmMain::ComputeHumFile(const std::string& FileName) {
     }
   }
   // A failed write has been reported by the writer; the player gets the file as it is.
-  Wave.SaveToFile(FileName, Status);
+  Wave.SaveToFile(FileName, Status, FileDurability::Scratch);
   return true;
 }
 

@@ -125,7 +125,7 @@ bool TFrmMain::CalculateOctaveCheck(const std::array<double, 3>& Tones) {
   Sequence.Left.resize(Sequence.Left.size() + static_cast<size_t>(TailSeconds * Sequence.SampleRate), 0);
   Sequence.SampleCount = static_cast<int32_t>(Sequence.Left.size());
   Sequence.DataSize = Sequence.SampleCount * (Sequence.BitsPerSample / 8);
-  Sequence.SaveToFile(OctaveCheckFileName(), Status);
+  Sequence.SaveToFile(OctaveCheckFileName(), Status, FileDurability::Scratch);
   return Status == 0;
 }
 

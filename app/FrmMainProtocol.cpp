@@ -106,7 +106,7 @@ void TFrmMain::CalculateBeep() {
   // Replaces the hum in Wave; the SetFreq that ends a save computes the hum again.
   int32_t Status = 0;
   Wave.GenerateSinus(2640, 0.1, 0.01, 0.02, Status);
-  Wave.SaveToFile(BeepFileName(), Status);
+  Wave.SaveToFile(BeepFileName(), Status, FileDurability::Scratch);
 }
 
 void TFrmMain::PlayBeep() {

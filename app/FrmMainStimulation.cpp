@@ -41,7 +41,7 @@ void TFrmMain::StartStimulation() {
                                   Options.StimulationVolume * 0.7, 0, Status);
     if (Status != 0) return;
     // A failed write has been reported; the player gets whatever file it finds.
-    StimulationWave.SaveToFile(StimulationFileName(), Status);
+    StimulationWave.SaveToFile(StimulationFileName(), Status, FileDurability::Scratch);
   }
   SoundPlayer& Player = SoundPlayer::Instance();
   Player.Stop();

@@ -242,10 +242,11 @@ int ReplacingFile::Write(std::initializer_list<std::span<const std::byte>> Piece
   return 0;
 }
 
-int ReplacingFile::Commit() {
+int ReplacingFile::Commit(FileDurability Durability) {
+  const bool Synced = Durability == FileDurability::Synced;
   int Error = 0;
   if (InPlace && ftruncate(Descriptor, static_cast<off_t>(Length)) != 0) Error = errno;
-  if (Error == 0 && !SyncToDisk(Descriptor)) Error = errno;
+  if (Error == 0 && Synced && !SyncToDisk(Descriptor)) Error = errno;
   const int Closing = Descriptor;
   Descriptor = -1;
   // Linux releases the descriptor even when close reports an error.
@@ -253,7 +254,7 @@ int ReplacingFile::Commit() {
   if (Error != 0 || InPlace) return Error;
   if (rename(Temporary.c_str(), Destination.c_str()) != 0) return errno;
   Temporary.clear();
-  SyncFolder(FolderOf(Destination));
+  if (Synced) SyncFolder(FolderOf(Destination));
   return 0;
 }
 

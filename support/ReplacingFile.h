@@ -24,6 +24,12 @@
 #include <string>
 #include <string_view>
 
+// Synced: the file reaches the disk before it replaces the target, as the user's files
+// must. Scratch: a file the program makes again whenever it needs it (the sounds of the
+// temporary folder, rewritten at every change of the hum), so a wait for the disk would
+// only slow every change down; it still replaces the target whole.
+enum class FileDurability { Synced, Scratch };
+
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -36,9 +42,10 @@ class ReplacingFile {
   // Writes the pieces one after the other with one gathering system call (more only when
   // the system writes less than asked).
   int Write(std::initializer_list<std::span<const std::byte>> Pieces);
-  // Flushes the file to the disk, closes it and renames it over the target (then flushes
-  // the folder); written in place, the target is cut to the written length instead.
-  int Commit();
+  // Flushes the file to the disk (unless Scratch), closes it and renames it over the
+  // target (then flushes the folder); written in place, the target is cut to the written
+  // length instead.
+  int Commit(FileDurability Durability = FileDurability::Synced);
 
  private:
   std::string Destination;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/ReplacingFile.h"
+
 class TWave {
  public:
   std::vector<int16_t> Left;
@@ -26,5 +28,6 @@ class TWave {
 
   // Writes the buffer as a RIFF/WAVE file, replacing FileName only once the whole file
   // is written; Status 0 when written, -1 after an IOError box.
-  void SaveToFile(const std::string& FileName, int32_t& Status) const;
+  void SaveToFile(const std::string& FileName, int32_t& Status,
+                  FileDurability Durability = FileDurability::Synced) const;
 };

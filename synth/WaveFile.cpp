@@ -81,7 +81,8 @@ int32_t IOCodeOfWrite(int Error, const std::string& FileName) {
 
 }  // namespace
 
-void TWave::SaveToFile(const std::string& FileName, int32_t& Status) const {
+void TWave::SaveToFile(const std::string& FileName, int32_t& Status,
+                       FileDurability Durability) const {
   Status = -1;
   ReplacingFile File;
   SetIOResult(IOCodeOfWrite(File.Open(FileName), FileName));
@@ -103,7 +104,7 @@ void TWave::SaveToFile(const std::string& FileName, int32_t& Status) const {
   }
   SetIOResult(IOCodeOfWrite(File.Write({HeaderBytes, Data}), FileName));
   if (CheckIOResult("Writing " + FileName)) return;
-  SetIOResult(IOCodeOfWrite(File.Commit(), FileName));
+  SetIOResult(IOCodeOfWrite(File.Commit(Durability), FileName));
   if (CheckIOResult("Writing " + FileName)) return;
   Status = 0;
 }

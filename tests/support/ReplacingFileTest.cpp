@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,19 @@ TEST(ReplacingFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
   EXPECT_EQ(ReadWholeFile(Path), "new");
   EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"file.txt"});
+}
+
+// A scratch file skips only the wait for the disk: it still replaces the target whole.
+TEST(ReplacingFile, AScratchFileReplacesTheTargetWhole) {
+  const std::string Path = InHome("scratch.wav");
+  WriteWholeFile(Path, std::string(5000, 'x'));
+  ReplacingFile File;
+  ASSERT_EQ(File.Open(Path), 0);
+  const std::string Text = "scratch";
+  ASSERT_EQ(File.Write({std::as_bytes(std::span(Text.data(), Text.size()))}), 0);
+  ASSERT_EQ(File.Commit(FileDurability::Scratch), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "scratch");
+  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"scratch.wav"});
 }
 
 // The system's check decides for an ordinary user; a file without any write bit is
