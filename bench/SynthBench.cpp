@@ -173,7 +173,7 @@ void BM_RoadEnvelopeOff(benchmark::State& State) {
   int32_t Status = 0;
   for (auto _ : State) {
     Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
-    Wave.SaveToFile(Path, Status);
+    Wave.SaveToFile(Path, Status, FileDurability::Scratch);  // the hum file, as the window writes it
   }
   Check(State, Status);
 }
@@ -196,7 +196,7 @@ void BM_RoadEnvelopeOn(benchmark::State& State) {
     else
       GenerateEnvelopeIfChanged(Envelope, Defaults, Status);
     Envelope.DeformWave(Wave, Status);
-    Wave.SaveToFile(Path, Status);
+    Wave.SaveToFile(Path, Status, FileDurability::Scratch);
   }
   Check(State, Status);
 }
