@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
@@ -14,27 +15,8 @@ using testing::MatchesRegex;
 
 namespace {
 
-std::string Quote(const std::string& Text) {
-  std::string Quoted = "'";
-  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
-
-struct Outcome {
-  int ExitCode;
-  std::string Out;
-  std::string Err;
-};
-
-Outcome RunAnalyse(const std::vector<std::string>& Args) {
-  const std::string OutPath = TestHomeFolder() + "/stdout.txt";
-  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
-  std::string Command = Quote(VELTRONE_ANALYSE_PROGRAM);
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " </dev/null >" + Quote(OutPath) + " 2>" + Quote(ErrPath);
-  const int Status = std::system(Command.c_str());
-  EXPECT_TRUE(WIFEXITED(Status)) << Command;
-  return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};
+ProgramOutcome RunAnalyse(const std::vector<std::string>& Args) {
+  return RunProgram(VELTRONE_ANALYSE_PROGRAM, Args);
 }
 
 class AnalyseCommandLine : public testing::Test {
@@ -48,7 +30,7 @@ class AnalyseCommandLine : public testing::Test {
 };
 
 TEST_F(AnalyseCommandLine, TsvHasTheHeaderAndOneLinePerPeakStrongestFirst) {
-  const Outcome Run = RunAnalyse({"--format", "tsv", "--top", "2", Hum});
+  const ProgramOutcome Run = RunAnalyse({"--format", "tsv", "--top", "2", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_EQ(Run.Err, "");  // no progress line when standard error is not a terminal
   EXPECT_THAT(Run.Out, MatchesRegex("file\tfrequency_hz\tlevel_dbfs\tprominence_db\n" + Hum +
@@ -57,7 +39,7 @@ TEST_F(AnalyseCommandLine, TsvHasTheHeaderAndOneLinePerPeakStrongestFirst) {
 }
 
 TEST_F(AnalyseCommandLine, BandTopAndJson) {
-  const Outcome Run =
+  const ProgramOutcome Run =
       RunAnalyse({"--from", "80", "--to", "800", "--top", "1", "--format", "json", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(Run.Out, MatchesRegex("\\[\n  \\{\"file\": \"" + Hum +
@@ -67,7 +49,7 @@ TEST_F(AnalyseCommandLine, BandTopAndJson) {
 }
 
 TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {
-  const Outcome Run = RunAnalyse({Hum});
+  const ProgramOutcome Run = RunAnalyse({Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(Run.Out, HasSubstr(Hum + ": 10.0 s at 8000 Hz, resolution 0.300 Hz\n"));
   EXPECT_THAT(Run.Out, HasSubstr("     50.00 Hz    -20.0 dBFS"));
@@ -76,7 +58,7 @@ TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {
 TEST_F(AnalyseCommandLine, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   const std::string Bad = TestHomeFolder() + "/notes.txt";
   WriteWholeFile(Bad, "no sound here");
-  const Outcome Run = RunAnalyse({"--format", "tsv", Bad, Hum});
+  const ProgramOutcome Run = RunAnalyse({"--format", "tsv", Bad, Hum});
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Bad + ": cannot be read as a recording"));
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t50.00\t-20.0\t"));
@@ -86,7 +68,7 @@ TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},
         {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}}) {
-    const Outcome Run = RunAnalyse(Args);
+    const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Out, "");

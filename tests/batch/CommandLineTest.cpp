@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
 #include "tests/batch/WaveFileCheck.h"
 
@@ -21,28 +22,8 @@ using testing::Not;
 
 namespace {
 
-std::string Quote(const std::string& Text) {
-  std::string Quoted = "'";
-  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
-
-struct Outcome {
-  int ExitCode;
-  std::string Out;
-  std::string Err;
-};
-
-// Runs veltrone-batch with Args, standard input not a terminal.
-Outcome RunBatch(const std::vector<std::string>& Args) {
-  const std::string OutPath = TestHomeFolder() + "/stdout.txt";
-  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
-  std::string Command = Quote(VELTRONE_BATCH_PROGRAM);
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " </dev/null >" + Quote(OutPath) + " 2>" + Quote(ErrPath);
-  const int Status = std::system(Command.c_str());
-  EXPECT_TRUE(WIFEXITED(Status)) << Command;
-  return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};
+ProgramOutcome RunBatch(const std::vector<std::string>& Args) {
+  return RunProgram(VELTRONE_BATCH_PROGRAM, Args);
 }
 
 class CommandLine : public testing::Test {
@@ -68,7 +49,7 @@ class CommandLine : public testing::Test {
 TEST_F(CommandLine, APostfixWithAFolderSeparatorIsRefused) {
   std::vector<std::string> Args = ThreeFiles();
   Args.back() = "/../../escaped";
-  const Outcome Run = RunBatch(Args);
+  const ProgramOutcome Run = RunBatch(Args);
   EXPECT_NE(Run.ExitCode, 0);
   EXPECT_THAT(Run.Err, HasSubstr("The filename postfix must not contain \"..\"."));
   EXPECT_TRUE(FileNamesIn(Folder).empty());
@@ -85,7 +66,7 @@ TEST_F(CommandLine, AnotherUsersLinkInASharedFolderIsNotFollowed) {
   const std::string Link = Folder + "/2. 3.00 Hz Test.wav";
   std::filesystem::create_symlink(Victim, Link);
   ASSERT_EQ(lchown(Link.c_str(), 54321, 54321), 0);
-  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
   EXPECT_NE(Run.ExitCode, 0);
   EXPECT_THAT(Run.Err, HasSubstr(Link));
   EXPECT_THAT(Run.Err, HasSubstr("File acess denied"));
@@ -94,7 +75,7 @@ TEST_F(CommandLine, AnotherUsersLinkInASharedFolderIsNotFollowed) {
 }
 
 TEST_F(CommandLine, WritesTheFilesItIsGiven) {
-  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_EQ(Run.Out, "3 files written into " + Folder + "\n");
   EXPECT_EQ(Run.Err, "");  // no progress bar when standard error is not a terminal
@@ -114,7 +95,7 @@ TEST_F(CommandLine, DefaultsAreTheSettingsOfVeltroneIniWhichStaysUntouched) {
       "\n[Batch]\nStart Frequency=30\nEnd Frequency=10\nFrequency Step=-10\nDuration=1\n"
       "Transition Time=0.1\nFilename Postfix=Ini\n[Envelope]\nOn=0\n";
   WriteWholeFile(ConfigFolder + "/Veltrone.ini", Ini);
-  const Outcome Run = RunBatch({});
+  const ProgramOutcome Run = RunBatch({});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(FileNamesIn(Folder),
               ElementsAre("1. 30.00 Hz Ini.wav", "2. 20.00 Hz Ini.wav", "3. 10.00 Hz Ini.wav"));
@@ -143,7 +124,7 @@ TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
     SCOPED_TRACE(Case.Message);
     std::vector<std::string> Args = ThreeFiles({"--envelope", "off"});
     Args.insert(Args.end(), Case.Args.begin(), Case.Args.end());
-    const Outcome Run = RunBatch(Args);
+    const ProgramOutcome Run = RunBatch(Args);
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_EQ(Run.Err, Case.Message);
     EXPECT_TRUE(FileNamesIn(Folder).empty());
@@ -152,7 +133,7 @@ TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
 
 TEST_F(CommandLine, MissingFolderIsCreatedOnlyWithYes) {
   Folder = TestHomeFolder() + "/new/batch";
-  Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("Would you like it to be created?"));
   EXPECT_THAT(Run.Err, HasSubstr("Pass --yes to answer yes."));
@@ -164,7 +145,7 @@ TEST_F(CommandLine, MissingFolderIsCreatedOnlyWithYes) {
 }
 
 TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
-  Outcome Run = RunBatch(ThreeFiles({"--envelope", "on"}));
+  ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "on"}));
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("Question: Envelope is switched on.\n\nProceed?"));
   EXPECT_THAT(Run.Err, HasSubstr("No files written."));
@@ -186,11 +167,11 @@ TEST_F(CommandLine, OnATerminalItAsksAndDrawsAProgressBar) {
   // script(1) runs the program on a pseudo-terminal and types the answers: yes to the
   // folder, Enter (the default, yes) to the envelope.
   Folder = TestHomeFolder() + "/typed";
-  std::string Program = Quote(VELTRONE_BATCH_PROGRAM);
-  for (const std::string& Arg : ThreeFiles({"--envelope", "on"})) Program += " " + Quote(Arg);
+  std::string Program = ShellQuoted(VELTRONE_BATCH_PROGRAM);
+  for (const std::string& Arg : ThreeFiles({"--envelope", "on"})) Program += " " + ShellQuoted(Arg);
   const std::string Shown = TestHomeFolder() + "/terminal.txt";
-  const int Status = std::system(("printf 'y\\n\\n' | script -qec " + Quote(Program) +
-                                  " /dev/null >" + Quote(Shown))
+  const int Status = std::system(("printf 'y\\n\\n' | script -qec " + ShellQuoted(Program) +
+                                  " /dev/null >" + ShellQuoted(Shown))
                                      .c_str());
   ASSERT_TRUE(WIFEXITED(Status));
   EXPECT_EQ(WEXITSTATUS(Status), 0) << ReadWholeFile(Shown);
@@ -202,7 +183,7 @@ TEST_F(CommandLine, OnATerminalItAsksAndDrawsAProgressBar) {
 
 TEST_F(CommandLine, FileThatCannotBeWrittenFailsTheRunAfterTheOthers) {
   std::filesystem::create_directory(Folder + "/2. 3.00 Hz Test.wav");
-  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
+  const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off"}));
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("1 of 3 files could not be written."));
   ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
@@ -210,7 +191,7 @@ TEST_F(CommandLine, FileThatCannotBeWrittenFailsTheRunAfterTheOthers) {
 }
 
 TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
-  Outcome Run = RunBatch({"--help"});
+  ProgramOutcome Run = RunBatch({"--help"});
   EXPECT_EQ(Run.ExitCode, 0);
   for (const char* Option : {"--start", "--end", "--step", "--duration", "--transition",
                              "--folder", "--postfix", "--envelope", "--peaks-per-second",
@@ -248,7 +229,7 @@ TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
   rlimit Limited = Before;
   Limited.rlim_cur = rlim_t{2} << 30;
   setrlimit(RLIMIT_AS, &Limited);
-  const Outcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--duration", "20000"}));
+  const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--duration", "20000"}));
   setrlimit(RLIMIT_AS, &Before);
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("There is not enough memory for a sound of 20000 seconds."));
@@ -259,12 +240,12 @@ TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
 
 TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
   // 200 files of 2 s take seconds; the signal comes once the first files are there.
-  std::string Command = Quote(VELTRONE_BATCH_PROGRAM);
+  std::string Command = ShellQuoted(VELTRONE_BATCH_PROGRAM);
   for (const std::string& Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
                                  "2", "--envelope", "off", "--jobs", "2", "--folder"})
-    Command += " " + Quote(Arg);
+    Command += " " + ShellQuoted(Arg);
   const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
-  Command += " " + Quote(Folder) + " </dev/null >/dev/null 2>" + Quote(ErrPath) + " & echo $!";
+  Command += " " + ShellQuoted(Folder) + " </dev/null >/dev/null 2>" + ShellQuoted(ErrPath) + " & echo $!";
   FILE* Started = popen(Command.c_str(), "r");
   ASSERT_NE(Started, nullptr);
   int Pid = 0;

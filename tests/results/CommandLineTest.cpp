@@ -7,33 +7,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
 
 namespace {
 
-std::string Quote(const std::string& Text) {
-  std::string Quoted = "'";
-  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
-
-struct Outcome {
-  int ExitCode;
-  std::string Out;
-  std::string Err;
-};
-
-Outcome RunResults(const std::vector<std::string>& Args) {
-  const std::string OutPath = TestHomeFolder() + "/stdout.txt";
-  const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
-  std::string Command = "cd " + Quote(TestHomeFolder()) + " && " + Quote(VELTRONE_RESULTS_PROGRAM);
-  for (const std::string& Arg : Args) Command += " " + Quote(Arg);
-  Command += " </dev/null >" + Quote(OutPath) + " 2>" + Quote(ErrPath);
-  const int Status = std::system(Command.c_str());
-  EXPECT_TRUE(WIFEXITED(Status)) << Command;
-  return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};
+ProgramOutcome RunResults(const std::vector<std::string>& Args) {
+  return RunProgram(VELTRONE_RESULTS_PROGRAM, Args);
 }
 
 class ResultsCommandLine : public testing::Test {
@@ -47,7 +29,7 @@ class ResultsCommandLine : public testing::Test {
 };
 
 TEST_F(ResultsCommandLine, TsvOfTwoFiles) {
-  const Outcome Run = RunResults({"--format", "tsv", "a.txt", "b.txt"});
+  const ProgramOutcome Run = RunResults({"--format", "tsv", "a.txt", "b.txt"});
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_EQ(Run.Out,
             "file\tcount\tmean_hz\tmedian_hz\tsd_hz\tmin_hz\tmax_hz\toctave_up\toctave_down\n"
@@ -58,7 +40,7 @@ TEST_F(ResultsCommandLine, TsvOfTwoFiles) {
 }
 
 TEST_F(ResultsCommandLine, AnUnreadableFileIsNamedAndTheOthersGoOn) {
-  const Outcome Run = RunResults({"missing.txt", "a.txt"});
+  const ProgramOutcome Run = RunResults({"missing.txt", "a.txt"});
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_EQ(Run.Err, "veltrone-results: missing.txt: No such file or directory\n");
   EXPECT_THAT(Run.Out, HasSubstr("\na.txt "));
@@ -67,7 +49,7 @@ TEST_F(ResultsCommandLine, AnUnreadableFileIsNamedAndTheOthersGoOn) {
 }
 
 TEST_F(ResultsCommandLine, JsonForm) {
-  const Outcome Run = RunResults({"--format=json", "a.txt"});
+  const ProgramOutcome Run = RunResults({"--format=json", "a.txt"});
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_THAT(Run.Out, HasSubstr("\"files\": [\n    {\"file\": \"a.txt\", \"count\": 3, \"mean_hz\": 83.50,"));
 }
@@ -75,7 +57,7 @@ TEST_F(ResultsCommandLine, JsonForm) {
 TEST_F(ResultsCommandLine, WrongCommandLines) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", "a.txt"}, {"--unknown", "a.txt"}}) {
-    const Outcome Run = RunResults(Args);
+    const ProgramOutcome Run = RunResults(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_EQ(Run.Out, "");
     EXPECT_NE(Run.Err, "");
