@@ -106,8 +106,8 @@ class TFrmMain : public QMainWindow {
   static std::string StimulationFileName();
 
   // The results window and the octave check (FrmMainOctaveCheck.cpp).
-  void ShowResults();
-  void OctaveCheck();
+  void Results1Click();
+  void OctaveCheck1Click();
   // Writes the tones A, B, C, 0.5 s apart, into the octave check file; false after a box.
   bool CalculateOctaveCheck(const std::array<double, 3>& Tones);
   void PlayOctaveCheck();

@@ -42,8 +42,8 @@ void TFrmMain::SetUpResultsMenu() {
   Form->Protocol1->addAction(OctaveCheck1);
   HelpViewer::SetHelpContext(Results1, 122);
   HelpViewer::SetHelpContext(OctaveCheck1, 122);
-  connect(Results1, &QAction::triggered, this, &TFrmMain::ShowResults);
-  connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::OctaveCheck);
+  connect(Results1, &QAction::triggered, this, &TFrmMain::Results1Click);
+  connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::OctaveCheck1Click);
 
   FrmOctaveCheck = new TFrmOctaveCheck(this);
   HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
@@ -54,7 +54,7 @@ void TFrmMain::SetUpResultsMenu() {
   connect(TiOctaveCheck, &QTimer::timeout, this, [] { SoundPlayer::Instance().Stop(); });
 }
 
-void TFrmMain::ShowResults() {
+void TFrmMain::Results1Click() {
   if (!FrmResults) {
     FrmResults = new TFrmResults(this);
     HelpViewer::SetHelpContext(FrmResults, 122);
@@ -71,7 +71,7 @@ std::string TFrmMain::OctaveCheckFileName() {
   return Options.TempFolder + PathDelimiter() + "OctaveCheck.wav";
 }
 
-void TFrmMain::OctaveCheck() {
+void TFrmMain::OctaveCheck1Click() {
   if (!ProtocolOpen) {
     if (!QuestionBox("Start a new protocol?")) return;
     int32_t Result = 0;
