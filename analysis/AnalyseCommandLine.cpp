@@ -1,11 +1,5 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
@@ -15,19 +9,12 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
+#include "support/Terminal.h"
 
 namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
-
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-  return _isatty(2) != 0;
-#else
-  return isatty(2) == 1;
-#endif
-}
 
 // "Analysing FILE: 42%" drawn in place on standard error (only when that is a terminal).
 class ProgressLine {
@@ -103,7 +90,7 @@ int main(int argc, char** argv) {
   }
   Search.MaxCount = static_cast<size_t>(Top);
 
-  ProgressLine Progress(StandardErrorIsTerminal());
+  ProgressLine Progress(IsTerminal(StandardError));
   bool AnyFailed = false;
   bool FirstJson = true;
   if (Format == "tsv") std::cout << PeaksTsvHeader();

@@ -1,12 +1,6 @@
 // veltrone-batch: the batch job of the Batch dialog on the command line. Its defaults
 // are the batch and envelope settings of the user's Veltrone.ini, which it never writes.
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include <CLI/CLI.hpp>
 #include <clocale>
 #include <csignal>
@@ -22,21 +16,13 @@
 #include "support/Locale.h"
 #include "support/Numbers.h"
 #include "support/Random.h"
+#include "support/Terminal.h"
 
 namespace {
 
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
 
-bool IsTerminal(int FileDescriptor) {
-#ifdef _WIN32
-  return _isatty(FileDescriptor) != 0;
-#else
-  return isatty(FileDescriptor) == 1;
-#endif
-}
-constexpr int StandardInput = 0;
-constexpr int StandardError = 2;
 
 volatile std::sig_atomic_t Interrupted = 0;
 
