@@ -163,7 +163,9 @@ TEST_F(OctaveCheckTest, PlaysTheThreeTonesAndWritesTheAnswer) {
     SCOPED_TRACE(Tone);
     EXPECT_NEAR(Sounds[Tone].Frequency, Check->Tones[Tone], Check->Tones[Tone] * 0.01);
     EXPECT_NEAR(Sounds[Tone].Seconds, 2.0, 0.05);
-    if (Tone > 0) EXPECT_NEAR(Sounds[Tone].SilenceBefore, 0.5, 0.05);
+    if (Tone > 0) {
+      EXPECT_NEAR(Sounds[Tone].SilenceBefore, 0.5, 0.05);
+    }
   }
   EXPECT_FALSE(Window->Playing);  // the hum was stopped before and stays so
   EXPECT_TRUE(Dialogs.Boxes.empty());
