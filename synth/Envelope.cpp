@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <new>
 #include <string>
-#include <utility>
 
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Random.h"
+#include "synth/FlankTerms.h"
+#include "synth/GainSums.h"
 #include "synth/SampleRounding.h"
 #include "synth/SimdPath.h"
 #include "synth/SimdTargets.h"
@@ -27,11 +28,6 @@ int64_t RoundToIndex(long double X) {
   return static_cast<int64_t>(std::clamp(X, -Limit, Limit));
 }
 
-// Whether rounding to float could take Sum elsewhere than any value within Tolerance of it.
-inline bool NearFloatMidpoint(double Sum, double Tolerance) {
-  return static_cast<float>(Sum + Tolerance) != static_cast<float>(Sum - Tolerance);
-}
-
 struct Peak {
   long double Level;
   long double Width;
@@ -44,10 +40,9 @@ struct Peak {
 // stored as a float. The sums are computed in double instead: a double sum rounds to the same
 // float unless a float midpoint lies within the bound of its difference to the extended sum,
 // and such sums are computed again in extended precision.
-// The bound for a flank: the squared distance ratio Y2 carries at most 7, exp 2 and the
-// product with Level 2 roundings of 2^-53 relative to the flank term, (7 * Y2 + 4) units of
-// it; the double sum adds one unit of itself. For the plateau: Level in double one unit of
-// Level, the sum one unit of itself. The tolerances take at least twice the bounds.
+// The bound for a flank term is that of synth/FlankTerms.h; the double sum adds one unit of
+// itself. For the plateau: Level in double one unit of Level, the sum one unit of itself.
+// The tolerances take at least twice the bounds.
 class PeakPainter {
  public:
   // Floor: a level that no gain is below nor will fall below (0 when there is none).
@@ -84,6 +79,7 @@ class PeakPainter {
  private:
   static constexpr double Unit = 0x1p-53;
   static constexpr int64_t Block = 1024;  // distances whose terms are computed together
+  static_assert(Block % FlankRowLanes == 0, "whole rows of flank terms");
   static constexpr int64_t Chunk = 64;    // sums checked together
 
   int64_t Wrap(int64_t J) const { return ((J % Count) + Count) % Count; }
@@ -92,14 +88,6 @@ class PeakPainter {
   // their distances from the plateau.
   bool FlanksTouchEverySampleOnce(const Peak& P) const {
     return P.From <= P.Start && P.Start <= P.End && P.End <= P.To && P.To - P.From < Count;
-  }
-
-  double FlankTerm(int64_t Distance, double& Slack) const {
-    const double Y = static_cast<double>(Distance) * InverseWidth;
-    const double Y2 = Y * Y;
-    const double Term = LevelInDouble * std::exp(-Y2);
-    Slack = std::fabs(Term) * (16 * Y2 + 16) * Unit;
-    return Term;
   }
 
   // The distance's sign does not matter: (-D / Width)^2 equals (D / Width)^2 exactly.
@@ -125,20 +113,21 @@ class PeakPainter {
     const int64_t RightCount = std::min(P.To - P.End, Reach);
     for (int64_t First = 1; First <= std::max(LeftCount, RightCount); First += Block) {
       const int64_t Last = std::min(First + Block, std::max(LeftCount, RightCount) + 1);
-      for (int64_t D = First; D < Last; ++D) Terms[D - First] = FlankTerm(D, Slacks[D - First]);
-      const auto Flank = [&](int64_t I) { return std::pair(Terms[I], Slacks[I]); };
+      FlankTermsOnActivePath(LevelInDouble, InverseWidth, First,
+                             static_cast<int32_t>(Last - First), Terms, Slacks);
       const auto Exact = [&](float Gain, int64_t I) { return ExactFlank(Gain, First + I); };
-      AddAlong<-1>(P.Start - First, std::min(Last, LeftCount + 1) - First, Flank, Exact);
-      AddAlong<1>(P.End + First, std::min(Last, RightCount + 1) - First, Flank, Exact);
+      AddAlong<-1, false>(P.Start - First, std::min(Last, LeftCount + 1) - First, Terms, Slacks,
+                          Exact);
+      AddAlong<1, false>(P.End + First, std::min(Last, RightCount + 1) - First, Terms, Slacks,
+                         Exact);
     }
   }
 
   void AddFlank(float& Gain, int64_t Distance) const {
     double Slack;
-    const double Term = FlankTerm(Distance, Slack);
+    const double Term = FlankTerm(LevelInDouble, InverseWidth, Distance, Slack);
     const double Sum = Gain + Term;
-    const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
-    Gain = NearFloatMidpoint(Sum, Tolerance) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
+    Gain = NearFloatMidpoint(Sum, Slack) ? ExactFlank(Gain, Distance) : static_cast<float>(Sum);
   }
 
   void PaintFlanksInOrder(const Peak& P) {
@@ -234,48 +223,36 @@ class PeakPainter {
 
   void PaintPlateau(const Peak& P) {
     const double Slack = 2 * std::fabs(LevelInDouble) * Unit;
-    AddAlong<1>(
-        P.Start, P.End - P.Start + 1, [&](int64_t) { return std::pair(LevelInDouble, Slack); },
-        [&](float Gain, int64_t) { return static_cast<float>(Gain + P.Level); });
+    AddAlong<1, true>(P.Start, P.End - P.Start + 1, &LevelInDouble, &Slack,
+                      [&](float Gain, int64_t) { return static_cast<float>(Gain + P.Level); });
   }
 
-  // Adds Term(I) to the gain at J + Step * I for I from 0 to Length - 1, in this order,
-  // wrapping around the end; Exact(Gain, I) gives the sum where double precision may not do.
-  template <int Step, class TermOf, class ExactOf>
-  void AddAlong(int64_t J, int64_t Length, TermOf Term, ExactOf Exact) {
+  // Adds Terms[I] (Terms[0] for every I when Constant) to the gain at J + Step * I for I from
+  // 0 to Length - 1, in this order, wrapping around the end; Exact(Gain, I) gives the sum
+  // where double precision may not do.
+  template <int Step, bool Constant, class ExactOf>
+  void AddAlong(int64_t J, int64_t Length, const double* Terms, const double* Slacks,
+                ExactOf Exact) {
     int64_t Done = 0;
     while (Done < Length) {
       const int64_t K = Wrap(J + Step * Done);
       const int64_t Run = std::min(Length - Done, Step > 0 ? Count - K : K + 1);
-      float* Run0 = Gains.data() + K;
       for (int64_t Begin = 0; Begin < Run; Begin += Chunk) {
-        const int64_t End = std::min(Run, Begin + Chunk);
-        AddChunk<Step>(Run0, Begin, End, Done, Term, Exact);
+        const int64_t First = Done + Begin;  // of the terms
+        const auto Size = static_cast<int32_t>(std::min(Run - Begin, Chunk));
+        float* Chunk0 = Gains.data() + K + Step * Begin;
+        const double* ChunkTerms = Constant ? Terms : Terms + First;
+        const double* ChunkSlacks = Constant ? Slacks : Slacks + First;
+        float Before[Chunk];
+        if (!AddTermsOnActivePath<Step, Constant>(Chunk0, ChunkTerms, ChunkSlacks, Size, Before))
+          continue;
+        for (int32_t I = 0; I < Size; ++I) {
+          const int32_t T = Constant ? 0 : I;
+          if (NearFloatMidpoint(Before[I] + ChunkTerms[T], ChunkSlacks[T]))
+            Chunk0[Step * I] = Exact(Before[I], First + I);
+        }
       }
       Done += Run;
-    }
-  }
-
-  template <int Step, class TermOf, class ExactOf>
-  void AddChunk(float* Run0, int64_t Begin, int64_t End, int64_t Offset, TermOf Term,
-                ExactOf Exact) {
-    float Before[Chunk];
-    unsigned AnyNear = 0;
-    for (int64_t I = Begin; I < End; ++I) {
-      float& Gain = Run0[Step * I];
-      const auto [Value, Slack] = Term(Offset + I);
-      const double Sum = Gain + Value;
-      const double Tolerance = Slack + 4 * std::fabs(Sum) * Unit;
-      Before[I - Begin] = Gain;
-      Gain = static_cast<float>(Sum);
-      AnyNear |= NearFloatMidpoint(Sum, Tolerance);
-    }
-    if (!AnyNear) return;
-    for (int64_t I = Begin; I < End; ++I) {
-      const auto [Value, Slack] = Term(Offset + I);
-      const double Sum = Before[I - Begin] + Value;
-      if (NearFloatMidpoint(Sum, Slack + 4 * std::fabs(Sum) * Unit))
-        Run0[Step * I] = Exact(Before[I - Begin], Offset + I);
     }
   }
 
@@ -397,7 +374,6 @@ VELTRONE_ALWAYS_INLINE void DeformSamples(int16_t* Samples, const float* Gains, 
 void DeformSamplesSse2(int16_t* Samples, const float* Gains, size_t Count) {
   DeformSamples(Samples, Gains, Count);
 }
-#if VELTRONE_HAS_SIMD_CLONES
 VELTRONE_TARGET_AVX2 void DeformSamplesAvx2(int16_t* Samples, const float* Gains, size_t Count) {
   DeformSamples(Samples, Gains, Count);
 }
@@ -405,20 +381,9 @@ VELTRONE_TARGET_AVX512 void DeformSamplesAvx512(int16_t* Samples, const float* G
                                                 size_t Count) {
   DeformSamples(Samples, Gains, Count);
 }
-#endif
 
 void DeformSamplesOnActivePath(int16_t* Samples, const float* Gains, size_t Count) {
-#if VELTRONE_HAS_SIMD_CLONES
-  switch (ActiveSimdPath()) {
-    case SimdPath::Avx512:
-      return DeformSamplesAvx512(Samples, Gains, Count);
-    case SimdPath::Avx2:
-      return DeformSamplesAvx2(Samples, Gains, Count);
-    case SimdPath::Sse2:
-      break;
-  }
-#endif
-  DeformSamplesSse2(Samples, Gains, Count);
+  ActiveClone(DeformSamplesSse2, DeformSamplesAvx2, DeformSamplesAvx512)(Samples, Gains, Count);
 }
 
 }  // namespace

@@ -136,7 +136,6 @@ template <Ramp R>
 uint64_t SineBlockSse2(const SineBlockParameters& P, int16_t* Out, int32_t Begin, int32_t End) {
   return SineBlock<R>(P, Out, Begin, End);
 }
-#if VELTRONE_HAS_SIMD_CLONES
 template <Ramp R>
 VELTRONE_TARGET_AVX2 uint64_t SineBlockAvx2(const SineBlockParameters& P, int16_t* Out,
                                             int32_t Begin, int32_t End) {
@@ -147,16 +146,11 @@ VELTRONE_TARGET_AVX512 uint64_t SineBlockAvx512(const SineBlockParameters& P, in
                                                 int32_t Begin, int32_t End) {
   return SineBlock<R>(P, Out, Begin, End);
 }
-#endif
 
 template <Ramp R>
 SineBlockFunction SineBlockOn(SimdPath Path) {
-#if VELTRONE_HAS_SIMD_CLONES
-  if (Path == SimdPath::Avx512) return SineBlockAvx512<R>;
-  if (Path == SimdPath::Avx2) return SineBlockAvx2<R>;
-#endif
-  (void)Path;
-  return SineBlockSse2<R>;
+  return CloneFor<SineBlockFunction>(Path, SineBlockSse2<R>, SineBlockAvx2<R>,
+                                     SineBlockAvx512<R>);
 }
 
 class FastSine {

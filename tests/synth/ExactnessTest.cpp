@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "EveryPath.h"
 #include "ReferenceSynth.h"
 #include "support/Random.h"
 #include "synth/Envelope.h"
@@ -35,17 +36,9 @@ int64_t FirstDifference(const std::vector<int16_t>& A, const std::vector<int16_t
   return Mismatch.first == A.end() ? -1 : Mismatch.first - A.begin();
 }
 
-// The sine tests run on every instruction set this computer offers.
-class SinusExactness : public testing::TestWithParam<SimdPath> {
- protected:
-  void SetUp() override { UseSimdPath(GetParam()); }
-  void TearDown() override { UseSimdPath(AvailableSimdPaths().back()); }
-};
-
+class SinusExactness : public OnEveryPath {};
 INSTANTIATE_TEST_SUITE_P(EveryPath, SinusExactness, testing::ValuesIn(AvailableSimdPaths()),
-                         [](const testing::TestParamInfo<SimdPath>& Info) {
-                           return SimdPathName(Info.param);
-                         });
+                         PathName);
 
 }  // namespace
 
@@ -128,9 +121,14 @@ bool SameBits(const std::vector<float>& A, const std::vector<float>& B) {
   return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(float)) == 0;
 }
 
+// The envelope's flank terms and sums have their own loops on each instruction set.
+class EnvelopeExactness : public OnEveryPath {};
+INSTANTIATE_TEST_SUITE_P(EveryPath, EnvelopeExactness, testing::ValuesIn(AvailableSimdPaths()),
+                         PathName);
+
 }  // namespace
 
-TEST(Exactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
+TEST_P(EnvelopeExactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
   struct Case {
     int32_t SampleCount;
     EnvelopeParameters Parameters;
