@@ -105,7 +105,7 @@ TEST_F(BatchSettingsCheck, ThePostfixHoldsOnlyFileNameCharacters) {
   const std::pair<const char*, const char*> Cases[] = {
       {"/../../escaped", ".."}, {"a/b", "/"},  {"..", ".."},   {"a\\b", "\\"}, {"x:y", ":"},
       {"Run?", "?"},            {"tab\t", "\t"}, {"a*", "*"},    {"<", "<"},
-      {"Test", ""},             {"", ""},      {"Run 2.1", ""}, {"Pr\xC3\xBCfung", ""},
+      {"Test", ""},             {"", ""},      {"Run 2.1", ""}, {"Pr\xC3\xBC" "fung", ""},
   };
   for (const auto& [Postfix, Forbidden] : Cases) {
     Texts.FilenamePostfix = Postfix;

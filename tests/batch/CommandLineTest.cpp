@@ -241,7 +241,7 @@ TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
 TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
   // 200 files of 2 s take seconds; the signal comes once the first files are there.
   std::string Command = ShellQuoted(VELTRONE_BATCH_PROGRAM);
-  for (const std::string& Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
+  for (const char* Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
                                  "2", "--envelope", "off", "--jobs", "2", "--folder"})
     Command += " " + ShellQuoted(Arg);
   const std::string ErrPath = TestHomeFolder() + "/stderr.txt";

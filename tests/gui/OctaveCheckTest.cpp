@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 
@@ -116,13 +117,22 @@ class OctaveCheckTest : public FeatureFixture {
     QObject::connect(Poll, &QTimer::timeout, Poll, [this, Poll, Answer] {
       QWidget* Dialog = QApplication::activeModalWidget();
       if (!Dialog || Dialog->objectName() != "FrmOctaveCheck") return;
-      if (StreamBytes() < StreamStart + static_cast<uint64_t>(8 * Rate * 2)) return;
+      if (!SequencePlayed()) return;
       const auto* Tones = Dialog->findChild<QLabel*>("LbTones");
       ShownTones = Tones->isVisible() ? Tones->text() : QString();
       Dialog->findChild<QPushButton*>(Answer)->click();
       Poll->deleteLater();
     });
     Poll->start(20);
+  }
+
+  // Whether the stream from StreamStart holds the three tones with their pauses (7 s) and a
+  // little more, counted from the first sound: computing the tones may take a while.
+  bool SequencePlayed() const {
+    const std::vector<int16_t> Samples = StreamFrom(StreamStart);
+    const auto First =
+        std::find_if(Samples.begin(), Samples.end(), [](int16_t Sample) { return Sample != 0; });
+    return Samples.end() - First >= static_cast<std::ptrdiff_t>(7.5 * Rate);
   }
 
   std::string LastProtocolLine() const {

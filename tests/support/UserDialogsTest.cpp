@@ -22,7 +22,9 @@ TEST(UserDialogs, ScriptedDialogsRecordAndAnswerThenUninstall) {
     EXPECT_EQ(CurrentUserDialogs().ShowMessage(
                   {"q", "Question", BoxIcon::Question, BoxButtons::YesNo, BoxAnswer::No}),
               BoxAnswer::Yes);
-    EXPECT_EQ(CurrentUserDialogs().AskFileName({FileDialogKind::Save, "Save"}), "/tmp/x.txt");
+    FileDialogRequest Save;
+    Save.Title = "Save";
+    EXPECT_EQ(CurrentUserDialogs().AskFileName(Save), "/tmp/x.txt");
     ASSERT_EQ(Script.Boxes.size(), 2u);
     EXPECT_EQ(Script.Boxes[0].Request.Caption, "Info");
     EXPECT_EQ(Script.FileDialogs[0].Request.Title, "Save");
