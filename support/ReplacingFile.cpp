@@ -252,6 +252,10 @@ int ReplacingFile::Commit(FileDurability Durability) {
   // Linux releases the descriptor even when close reports an error.
   if (close(Closing) != 0 && Error == 0) Error = errno;
   if (Error != 0 || InPlace) return Error;
+  // A rename that replaces a file makes ext4 write the new file out at once (auto_da_alloc);
+  // a scratch file gets no such wait, so the old one is removed first. The name is then
+  // empty for a moment, or left empty when the rename fails, but never holds a partial file.
+  if (!Synced) (void)unlink(Destination.c_str());
   if (rename(Temporary.c_str(), Destination.c_str()) != 0) return errno;
   Temporary.clear();
   if (Synced) SyncFolder(FolderOf(Destination));

@@ -25,9 +25,11 @@
 #include <string_view>
 
 // Synced: the file reaches the disk before it replaces the target, as the user's files
-// must. Scratch: a file the program makes again whenever it needs it (the sounds of the
-// temporary folder, rewritten at every change of the hum), so a wait for the disk would
-// only slow every change down; it still replaces the target whole.
+// must, and the name holds the old or the new file at every moment. Scratch: a file the
+// program makes again whenever it needs it (the sounds of the temporary folder, rewritten
+// at every change of the hum), so a wait for the disk would only slow every change down;
+// the old file is removed just before the new one takes its name, which is therefore
+// empty for a moment (and stays empty if the rename fails), but never holds a partial file.
 enum class FileDurability { Synced, Scratch };
 
 class ReplacingFile {
@@ -42,8 +44,8 @@ class ReplacingFile {
   // Writes the pieces one after the other with one gathering system call (more only when
   // the system writes less than asked).
   int Write(std::initializer_list<std::span<const std::byte>> Pieces);
-  // Flushes the file to the disk (unless Scratch), closes it and renames it over the
-  // target (then flushes the folder); written in place, the target is cut to the written
+  // Flushes the file to the disk (unless Scratch), closes it and gives it the target's
+  // name (then flushes the folder); written in place, the target is cut to the written
   // length instead.
   int Commit(FileDurability Durability = FileDurability::Synced);
 

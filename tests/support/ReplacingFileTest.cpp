@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/FileSizeLimit.h"
+#include "tests/testkit/FolderEvents.h"
 #include "tests/testkit/OrdinaryUser.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
@@ -68,17 +69,41 @@ TEST(ReplacingFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"file.txt"});
 }
 
-// A scratch file skips only the wait for the disk: it still replaces the target whole.
-TEST(ReplacingFile, AScratchFileReplacesTheTargetWhole) {
-  const std::string Path = InHome("scratch.wav");
-  WriteWholeFile(Path, std::string(5000, 'x'));
-  ReplacingFile File;
-  ASSERT_EQ(File.Open(Path), 0);
-  const std::string Text = "scratch";
-  ASSERT_EQ(File.Write({std::as_bytes(std::span(Text.data(), Text.size()))}), 0);
-  ASSERT_EQ(File.Commit(FileDurability::Scratch), 0);
-  EXPECT_EQ(ReadWholeFile(Path), "scratch");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"scratch.wav"});
+// A scratch file skips only the wait for the disk: it still replaces the target whole. It
+// takes the name once the old file is removed, since ext4 writes a new file out at once
+// when a rename replaces another one; a user's file replaces the old one in one rename, so
+// that the name always holds a whole file. A link at the name is written through.
+TEST(ReplacingFile, AScratchFileTakesTheFreedNameAUserFileReplacesTheOldOneInOneStep) {
+  fs::create_directory(InHome("real"));
+  fs::create_symlink("real/linked.wav", InHome("link.wav"));
+  const struct {
+    FileDurability Durability;
+    const char* Target;
+    const char* Destination;
+    std::vector<std::string> Events;
+  } Cases[] = {
+      {FileDurability::Synced, "real/user.wav", "real/user.wav", {"renamed to user.wav"}},
+      {FileDurability::Scratch, "real/scratch.wav", "real/scratch.wav",
+       {"removed scratch.wav", "renamed to scratch.wav"}},
+      {FileDurability::Scratch, "link.wav", "real/linked.wav",
+       {"removed linked.wav", "renamed to linked.wav"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Target);
+    WriteWholeFile(InHome(Case.Destination), std::string(5000, 'x'));
+    FolderEvents Events(InHome("real"));
+    ReplacingFile File;
+    ASSERT_EQ(File.Open(InHome(Case.Target)), 0);
+    const std::string Text = "new";
+    ASSERT_EQ(File.Write({std::as_bytes(std::span(Text.data(), Text.size()))}), 0);
+    ASSERT_EQ(File.Commit(Case.Durability), 0);
+    EXPECT_EQ(Events.Take(), Case.Events);
+    EXPECT_EQ(ReadWholeFile(InHome(Case.Destination)), "new");
+  }
+  EXPECT_TRUE(fs::is_symlink(InHome("link.wav")));
+  EXPECT_EQ(Entries(TestHomeFolder()), (std::vector<std::string>{"link.wav", "real"}));
+  EXPECT_EQ(Entries(InHome("real")),
+            (std::vector<std::string>{"linked.wav", "scratch.wav", "user.wav"}));
 }
 
 // The system's check decides for an ordinary user; a file without any write bit is
