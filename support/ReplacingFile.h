@@ -35,8 +35,9 @@ enum class FileDurability { Synced, Scratch };
 class ReplacingFile {
  public:
   ReplacingFile() = default;
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Takes over the file being written (so that a worker can hand it to a group).
+  ReplacingFile(ReplacingFile&& Other) noexcept;
+  ReplacingFile& operator=(ReplacingFile&&) = delete;
   // Removes the temporary file unless it has replaced the target.
   ~ReplacingFile();
 
@@ -48,8 +49,22 @@ class ReplacingFile {
   // name (then flushes the folder); written in place, the target is cut to the written
   // length instead.
   int Commit(FileDurability Durability = FileDurability::Synced);
+  // The number of bytes written.
+  long long Size() const { return Length; }
 
  private:
+  // A ReplacingFileGroup commits its files by the steps of Commit, flushing them together.
+  friend class ReplacingFileGroup;
+  // How Close hands the file to the disk: waits until it is there, only starts the
+  // writeback, or leaves it to the system.
+  enum class DiskFlush { Wait, Start, None };
+  // Cuts a file written in place to the written length, flushes as told and closes it.
+  int Close(DiskFlush Flush);
+  // Gives the closed file the target's name (nothing to do for a file written in place).
+  int Rename(FileDurability Durability);
+  // The folder of the file that is replaced (the end of a chain of links).
+  std::string Folder() const;
+
   std::string Destination;
   std::string Temporary;
   int Descriptor = -1;
@@ -69,6 +84,9 @@ int OpenFileForWriting(const std::string& Path, int OpenFlags);
 // Hands the file's (or folder's) cached data to the disk. Every writer of the program syncs
 // through here. A file system that cannot sync (EINVAL, EROFS) counts as synced.
 bool SyncToDisk(int Descriptor);
+// Hands the cached data of the whole file system that holds the file (or folder) to the
+// disk, as SyncToDisk does for one file.
+bool SyncFileSystem(int Descriptor);
 
 // Removes the hidden temporary files of this program in Folder whose process has ended:
 // ".veltrone-<process id>-<number>.tmp", and the ".<name>.<number>.tmp" of ini and profile
