@@ -209,6 +209,16 @@ ReplacingFile::ReplacingFile(ReplacingFile&& Other) noexcept
       InPlace(Other.InPlace),
       Length(Other.Length) {}
 
+ReplacingFile& ReplacingFile::operator=(ReplacingFile&& Other) noexcept {
+  ReplacingFile Taken(std::move(Other));
+  std::swap(Destination, Taken.Destination);
+  std::swap(Temporary, Taken.Temporary);
+  std::swap(Descriptor, Taken.Descriptor);
+  std::swap(InPlace, Taken.InPlace);
+  std::swap(Length, Taken.Length);
+  return *this;  // Taken drops the file held before
+}
+
 ReplacingFile::~ReplacingFile() {
   if (Descriptor >= 0) close(Descriptor);
   if (!Temporary.empty()) unlink(Temporary.c_str());

@@ -37,7 +37,8 @@ class ReplacingFile {
   ReplacingFile() = default;
   // Takes over the file being written (so that a worker can hand it to a group).
   ReplacingFile(ReplacingFile&& Other) noexcept;
-  ReplacingFile& operator=(ReplacingFile&&) = delete;
+  // Drops the file it held (as the destructor does) and takes over Other's.
+  ReplacingFile& operator=(ReplacingFile&& Other) noexcept;
   // Removes the temporary file unless it has replaced the target.
   ~ReplacingFile();
 

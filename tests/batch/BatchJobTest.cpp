@@ -218,4 +218,31 @@ TEST_F(BatchJobRun, FileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
 }
 
+// The three files wait under hidden names until the end, when their group commits; the
+// name of the second becomes a folder meanwhile, so that it cannot replace its target.
+TEST_F(BatchJobRun, FileThatCannotReplaceItsTargetIsReportedAndCountedAsFailed) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Blocked = Folder + "/2. 3.00 Hz Test.wav";
+  Events.Progress = [&, Record = Events.Progress](int32_t Percent, int32_t Done, int32_t Count) {
+    Record(Percent, Done, Count);
+    if (Done < 3) return;
+    EXPECT_THAT(FileNamesIn(Folder), testing::Each(testing::StartsWith(".veltrone-")));
+    EXPECT_EQ(FileNamesIn(Folder).size(), 3u);
+    std::filesystem::create_directory(Blocked);
+  };
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  EXPECT_EQ(Result.FilesWritten, 2);
+  EXPECT_EQ(Result.FilesFailed, 1);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Writing " + Blocked + "\r\rFile acess denied.");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "IOError");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
+                                               "3. 5.00 Hz Test.wav"));
+  EXPECT_TRUE(std::filesystem::is_empty(Blocked));
+  ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
+  ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
+}
+
 }  // namespace

@@ -239,7 +239,8 @@ TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
 }
 
 TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
-  // 200 files of 2 s take seconds; the signal comes once the first files are there.
+  // 200 files of 2 s take seconds; the signal comes once the first files are there, under
+  // the hidden names they have until their group commits.
   std::string Command = ShellQuoted(VELTRONE_BATCH_PROGRAM);
   for (const std::string& Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
                                  "2", "--envelope", "off", "--jobs", "2", "--folder"})
