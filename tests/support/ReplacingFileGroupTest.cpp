@@ -2,7 +2,6 @@
 
 #include "support/ReplacingFileGroup.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <span>
@@ -21,13 +20,6 @@ using testing::ElementsAre;
 namespace {
 
 std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Name; }
-
-std::vector<std::string> Entries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
 
 // A file opened for Target with Text written, not yet committed.
 ReplacingFile Written(const std::string& Target, const std::string& Text) {
@@ -53,8 +45,8 @@ TEST(ReplacingFileGroup, ReplacesTheTargetsInOrderAtTheCommit) {
   EXPECT_EQ(ReadWholeFile(InHome("b.wav")), "old b");
   EXPECT_FALSE(fs::exists(InHome("a.wav")));
   EXPECT_EQ(ReadWholeFile(InHome("real/linked.wav")), "old linked");
-  EXPECT_EQ(Entries(TestHomeFolder()).size(), 5u);  // b, c, real and two temporary files
-  EXPECT_EQ(Entries(InHome("real")).size(), 2u);
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()).size(), 5u);  // b, c, real and two temporary files
+  EXPECT_EQ(NamesInFolder(InHome("real")).size(), 2u);
 
   EXPECT_THAT(Group.Commit(), ElementsAre(0, 0, 0));
   EXPECT_THAT(Events.Take(), ElementsAre("renamed to b.wav", "renamed to a.wav"));
@@ -62,8 +54,8 @@ TEST(ReplacingFileGroup, ReplacesTheTargetsInOrderAtTheCommit) {
   EXPECT_EQ(ReadWholeFile(InHome("b.wav")), "new b");
   EXPECT_EQ(ReadWholeFile(InHome("real/linked.wav")), "new c");
   EXPECT_TRUE(fs::is_symlink(InHome("c.wav")));
-  EXPECT_THAT(Entries(TestHomeFolder()), ElementsAre("a.wav", "b.wav", "c.wav", "real"));
-  EXPECT_THAT(Entries(InHome("real")), ElementsAre("linked.wav"));
+  EXPECT_THAT(NamesInFolder(TestHomeFolder()), ElementsAre("a.wav", "b.wav", "c.wav", "real"));
+  EXPECT_THAT(NamesInFolder(InHome("real")), ElementsAre("linked.wav"));
 }
 
 TEST(ReplacingFileGroup, ATargetThatBecameAFolderFailsAndTheOthersGoOn) {
@@ -77,7 +69,7 @@ TEST(ReplacingFileGroup, ATargetThatBecameAFolderFailsAndTheOthersGoOn) {
   EXPECT_EQ(ReadWholeFile(InHome("1.wav")), "one");
   EXPECT_TRUE(fs::is_empty(InHome("2.wav")));
   EXPECT_EQ(ReadWholeFile(InHome("3.wav")), "three");
-  EXPECT_THAT(Entries(TestHomeFolder()), ElementsAre("1.wav", "2.wav", "3.wav"));
+  EXPECT_THAT(NamesInFolder(TestHomeFolder()), ElementsAre("1.wav", "2.wav", "3.wav"));
 }
 
 TEST(ReplacingFileGroup, FilesNeverCommittedLeaveTheTargetsAndNoTemporaryFile) {
@@ -88,7 +80,7 @@ TEST(ReplacingFileGroup, FilesNeverCommittedLeaveTheTargetsAndNoTemporaryFile) {
     Group.Add(Written(InHome("new.wav"), "new"));
   }
   EXPECT_EQ(ReadWholeFile(InHome("old.wav")), "old");
-  EXPECT_THAT(Entries(TestHomeFolder()), ElementsAre("old.wav"));
+  EXPECT_THAT(NamesInFolder(TestHomeFolder()), ElementsAre("old.wav"));
 }
 
 // Each commit answers for the files added since the one before, and empties the group.
@@ -102,7 +94,7 @@ TEST(ReplacingFileGroup, IsFullAtItsCommitSizeAndEmptyAfterACommit) {
   EXPECT_FALSE(Group.Full());
   Group.Add(Written(InHome("3.wav"), "x"));
   EXPECT_THAT(Group.Commit(), ElementsAre(0));
-  EXPECT_THAT(Entries(TestHomeFolder()), ElementsAre("1.wav", "2.wav", "3.wav"));
+  EXPECT_THAT(NamesInFolder(TestHomeFolder()), ElementsAre("1.wav", "2.wav", "3.wav"));
 }
 
 }  // namespace

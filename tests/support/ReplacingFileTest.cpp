@@ -34,13 +34,6 @@ constexpr uid_t Stranger = 54321;
 
 std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Name; }
 
-std::vector<std::string> Entries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
-
 ino_t Inode(const std::string& Path) {
   struct stat Status{};
   stat(Path.c_str(), &Status);
@@ -66,7 +59,7 @@ TEST(ReplacingFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
   WriteWholeFile(Path, std::string(5000, 'x'));
   EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
   EXPECT_EQ(ReadWholeFile(Path), "new");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"file.txt"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"file.txt"});
 }
 
 // A scratch file skips only the wait for the disk: it still replaces the target whole. It
@@ -101,8 +94,8 @@ TEST(ReplacingFile, AScratchFileTakesTheFreedNameAUserFileReplacesTheOldOneInOne
     EXPECT_EQ(ReadWholeFile(InHome(Case.Destination)), "new");
   }
   EXPECT_TRUE(fs::is_symlink(InHome("link.wav")));
-  EXPECT_EQ(Entries(TestHomeFolder()), (std::vector<std::string>{"link.wav", "real"}));
-  EXPECT_EQ(Entries(InHome("real")),
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), (std::vector<std::string>{"link.wav", "real"}));
+  EXPECT_EQ(NamesInFolder(InHome("real")),
             (std::vector<std::string>{"linked.wav", "scratch.wav", "user.wav"}));
 }
 
@@ -116,7 +109,7 @@ TEST(ReplacingFile, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(ReplaceFileContent(Path, "new"), EACCES) << Mode;
     EXPECT_EQ(ReadWholeFile(Path), "old") << Mode;
   }
-  EXPECT_EQ(Entries(TestHomeFolder()).size(), 3u);
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()).size(), 3u);
 }
 
 TEST(ReplacingFile, AnotherUsersFileIsRefusedForAnOrdinaryUser) {
@@ -144,7 +137,7 @@ TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlace) {
   EXPECT_EQ(ReadWholeFile(Path), "new");
   EXPECT_EQ(Inode(Path), Before);
   EXPECT_EQ(fs::status(Path).permissions(), static_cast<fs::perms>(0640));
-  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"file.ini"});
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
   // A new file still needs the folder's write permission.
   EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new"), EACCES);
 }
@@ -238,7 +231,7 @@ TEST(ReplacingFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   }();
   EXPECT_EQ(Result, EFBIG);
   EXPECT_EQ(ReadWholeFile(Path), "the old file");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"big.wav"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"big.wav"});
 }
 
 TEST(ReplacingFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
@@ -249,7 +242,7 @@ TEST(ReplacingFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   ASSERT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=1\n"), 0);
   EXPECT_EQ(ReplaceFileContent(Path, std::string(200 * 1024, 'x')), ENOSPC);
   EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=1\n");
-  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"Veltrone.ini"});
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"Veltrone.ini"});
 }
 
 // Only the program's own names, only of this user, only when their process has ended
@@ -276,7 +269,7 @@ TEST(ReplacingFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
   Expected.push_back(".veltrone-1-2.tmp");
   Expected.push_back("Veltrone.ini");
   std::sort(Expected.begin(), Expected.end());
-  EXPECT_EQ(Entries(TestHomeFolder()), Expected);
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), Expected);
 }
 
 // A pipe without a reader (ENXIO) does not block the program.
