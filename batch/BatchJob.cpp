@@ -4,10 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,8 +17,10 @@
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/ReplacingFileGroup.h"
 #include "support/UserDialogs.h"
 #include "synth/Envelope.h"
+#include "synth/IOError.h"
 #include "synth/Wave.h"
 
 int32_t BatchFileCount(double Start, double End, double Step) {
@@ -72,7 +76,10 @@ class CollectedBoxes : public UserDialogs {
 
 struct FileOutcome {
   bool Generated = false;
-  bool Written = false;
+  std::string FileName;
+  // Written beside its name, waiting for the commit of its group; none when the write
+  // failed.
+  std::optional<ReplacingFile> File;
   std::vector<MessageBoxRequest> Boxes;
 };
 
@@ -151,10 +158,9 @@ class ParallelRun {
         Wave.GenerateSinus(Frequency, S.BatchDuration, 0.5, S.BatchTransitionTime, Status);
         Outcome.Generated = Status == 0 && (!S.EnvOn || ApplyEnvelope(S, Envelope, Wave));
         if (Outcome.Generated) {
-          Wave.SaveToFile(S.BatchFolder + PathDelimiter() +
-                              BatchFileName(Number, Width, Frequency, S.BatchFilenamePostfix),
-                          Status);
-          Outcome.Written = Status == 0;
+          Outcome.FileName = S.BatchFolder + PathDelimiter() +
+                             BatchFileName(Number, Width, Frequency, S.BatchFilenamePostfix);
+          Outcome.File = Wave.WriteReplacement(Outcome.FileName);
         }
       } catch (const std::bad_alloc&) {
         ErrorBox("There is not enough memory for file " + std::to_string(Number) + ".", "Error");
@@ -188,6 +194,50 @@ void ShowBoxes(const std::vector<MessageBoxRequest>& Boxes) {
   for (const MessageBoxRequest& Box : Boxes) CurrentUserDialogs().ShowMessage(Box);
 }
 
+// The files taken from the workers since the last commit, in file order. Those written
+// wait in one group and reach the disk and their names together when it commits; their
+// boxes and counts follow the commit, so that the boxes stay in file order.
+class GroupCommit {
+ public:
+  void Add(FileOutcome Outcome) {
+    Taken.push_back({Outcome.Generated, Outcome.File.has_value(), std::move(Outcome.FileName),
+                     std::move(Outcome.Boxes)});
+    if (Outcome.File) Group.Add(std::move(*Outcome.File));
+  }
+
+  bool Full() const { return Group.Full(); }
+
+  // Commits the group on a thread of its own, the disk being slow, and runs Idle every
+  // 50 ms meanwhile; then shows each file's boxes, with the box of a file that could not
+  // replace its target, and counts the files into Result.
+  void Commit(const std::function<void()>& Idle, BatchResult& Result) {
+    std::future<std::vector<int>> Committing =
+        std::async(std::launch::async, [this] { return Group.Commit(); });
+    while (Committing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+      if (Idle) Idle();
+    const std::vector<int> Errors = Committing.get();
+    auto Error = Errors.begin();
+    for (const TakenFile& File : Taken) {
+      ShowBoxes(File.Boxes);
+      if (!File.Generated) continue;
+      const bool Written = File.InGroup && !CheckWriteResult(*Error++, File.FileName);
+      ++(Written ? Result.FilesWritten : Result.FilesFailed);
+    }
+    Taken.clear();
+  }
+
+ private:
+  struct TakenFile {
+    bool Generated;
+    bool InGroup;
+    std::string FileName;
+    std::vector<MessageBoxRequest> Boxes;
+  };
+
+  ReplacingFileGroup Group;
+  std::vector<TakenFile> Taken;
+};
+
 }  // namespace
 
 int32_t DefaultBatchJobs() {
@@ -208,30 +258,33 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
                                     S.BatchFrequencyStep);
   ParallelRun Run(S, Result.FileCount, std::clamp(Jobs > 0 ? Jobs : DefaultBatchJobs(), 1,
                                                    Result.FileCount));
-  // While waiting for a file, the front end stays responsive and may cancel.
+  GroupCommit Files;
+  // While waiting for a file or a commit, the front end stays responsive and may cancel.
   bool CancelSeen = false;
   const std::function<void()> Idle = [&] {
     if (Events.CancelRequested && Events.CancelRequested()) CancelSeen = true;
   };
+  // The files in progress are finished, and all reach their names.
   const auto Finish = [&](BatchEnd End) {
-    for (const FileOutcome& Outcome : Run.Stop()) {
-      ShowBoxes(Outcome.Boxes);
-      if (Outcome.Generated) ++(Outcome.Written ? Result.FilesWritten : Result.FilesFailed);
-    }
+    for (FileOutcome& Outcome : Run.Stop()) Files.Add(std::move(Outcome));
+    Files.Commit(Idle, Result);
     Result.End = End;
     return Result;
   };
   for (int32_t Number = 1;; ++Number) {
-    const FileOutcome Outcome = Run.Take(Number, Idle);
-    ShowBoxes(Outcome.Boxes);
+    FileOutcome Outcome = Run.Take(Number, Idle);
     if (!Outcome.Generated) {
+      // Its boxes come after those of the files before it, and the stop after them.
+      Files.Add(std::move(Outcome));
+      Files.Commit(Idle, Result);
       ReportStop();
       return Finish(BatchEnd::Stopped);
     }
-    ++(Outcome.Written ? Result.FilesWritten : Result.FilesFailed);
+    Files.Add(std::move(Outcome));
 
     if (Events.Progress)
       Events.Progress(BatchProgressPercent(Number, Result.FileCount), Number, Result.FileCount);
+    if (Files.Full()) Files.Commit(Idle, Result);
     if (CancelSeen || (Events.CancelRequested && Events.CancelRequested()))
       return Finish(BatchEnd::Canceled);
     if (Number >= Result.FileCount) return Finish(BatchEnd::Finished);

@@ -27,8 +27,8 @@ struct BatchEvents {
   std::function<void()> Starting;
   // After each file: the percent done, the number of files done so far and of all files.
   std::function<void(int32_t Percent, int32_t FilesDone, int32_t FileCount)> Progress;
-  // After each file's progress, and every 50 ms while the job waits for a file: lets
-  // pending events through; true stops the job after the files in progress.
+  // After each file's progress, and every 50 ms while the job waits for a file or for the
+  // disk: lets pending events through; true stops the job after the files in progress.
   std::function<bool()> CancelRequested;
 };
 
@@ -53,8 +53,11 @@ int32_t DefaultBatchJobs();
 // starts): asks first when the envelope is on, then computes and writes the files on Jobs
 // worker threads (0: DefaultBatchJobs), each with its own wave buffer and envelope; the
 // files are the same for any number of jobs. The boxes, the progress and the cancel check
-// stay on the calling thread and follow the file order; while it waits for a file, the
-// cancel check runs every 50 ms. A file that cannot be written is reported by the writer
-// and skipped; after a stop or cancel, the files in progress are finished.
+// stay on the calling thread and follow the file order; while it waits for a file or for
+// the disk, the cancel check runs every 50 ms. The files reach the disk in groups of about
+// 64 MiB (ReplacingFileGroup) and get their names when their group is there; a file's
+// boxes come then too. A file that cannot be written or cannot replace its target gets
+// the writer's box and is skipped; after a stop or cancel, the files in progress are
+// finished and committed.
 BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events,
                                int32_t Jobs = 0);

@@ -2,9 +2,10 @@
 // 30 s, mono 16-bit at 44100 Hz, from 1 to 98 Hz) written from memory, one open, one write
 // and one close each, the bytes prepared before the clock starts. With --fsync each file is
 // flushed to the disk before it is closed, and the folder once at the end: what a durable
-// atomic replace adds.
+// atomic replace of each file adds. With --syncfs the file system is flushed once after
+// the writes: the least that getting all of them onto the disk takes.
 //
-//   write_floor FOLDER [--fsync]      prints the seconds the writes took
+//   write_floor FOLDER [--fsync | --syncfs]      prints the seconds the writes took
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,12 +33,13 @@ size_t FileSize(double Frequency) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: write_floor FOLDER [--fsync]\n");
+  const bool Sync = argc == 3 && std::strcmp(argv[2], "--fsync") == 0;
+  const bool SyncOnce = argc == 3 && std::strcmp(argv[2], "--syncfs") == 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && !Sync && !SyncOnce)) {
+    std::fprintf(stderr, "usage: write_floor FOLDER [--fsync | --syncfs]\n");
     return 2;
   }
   const std::string Folder = argv[1];
-  const bool Sync = argc > 2 && std::strcmp(argv[2], "--fsync") == 0;
   // One buffer for all files, as the batch job keeps one per worker: the largest file.
   std::vector<size_t> Sizes;
   for (int Frequency = 1; Frequency <= 98; ++Frequency) Sizes.push_back(FileSize(Frequency));
@@ -54,9 +56,12 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  if (Sync) {
+  if (Sync || SyncOnce) {
     const int Directory = open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (Directory < 0 || fsync(Directory) != 0) return 1;
+    if (Directory < 0 || (Sync ? fsync(Directory) : syncfs(Directory)) != 0) {
+      std::perror(Folder.c_str());
+      return 1;
+    }
     close(Directory);
   }
   const std::chrono::duration<double> Took = std::chrono::steady_clock::now() - Start;

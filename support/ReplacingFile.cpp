@@ -12,6 +12,7 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,6 +118,16 @@ int CreateTemporaryFile(const std::string& Folder, mode_t Mode, std::string& Nam
   return -1;
 }
 
+// Starts writing the file's cached data to the disk without waiting for it; a failure
+// shows when the data is synced.
+void StartWriteback(int Descriptor) {
+#ifdef __linux__
+  (void)sync_file_range(Descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)Descriptor;
+#endif
+}
+
 void SyncFolder(const std::string& Folder) {
   const int Descriptor = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Descriptor < 0) return;
@@ -129,6 +140,17 @@ void SyncFolder(const std::string& Folder) {
 
 bool SyncToDisk(int Descriptor) {
   return fsync(Descriptor) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+bool SyncFileSystem(int Descriptor) {
+#ifdef __linux__
+  return syncfs(Descriptor) == 0 || errno == EINVAL || errno == EROFS;
+#else
+  // Without a call for one file system, all of them.
+  (void)Descriptor;
+  sync();
+  return true;
+#endif
 }
 
 void RemoveStaleTemporaryFiles(const std::string& Folder) {
@@ -178,6 +200,23 @@ int OpenFileForWriting(const std::string& Path, int OpenFlags) {
   close(Descriptor);
   errno = Refusal;
   return -1;
+}
+
+ReplacingFile::ReplacingFile(ReplacingFile&& Other) noexcept
+    : Destination(std::move(Other.Destination)),
+      Temporary(std::exchange(Other.Temporary, {})),
+      Descriptor(std::exchange(Other.Descriptor, -1)),
+      InPlace(Other.InPlace),
+      Length(Other.Length) {}
+
+ReplacingFile& ReplacingFile::operator=(ReplacingFile&& Other) noexcept {
+  ReplacingFile Taken(std::move(Other));
+  std::swap(Destination, Taken.Destination);
+  std::swap(Temporary, Taken.Temporary);
+  std::swap(Descriptor, Taken.Descriptor);
+  std::swap(InPlace, Taken.InPlace);
+  std::swap(Length, Taken.Length);
+  return *this;  // Taken drops the file held before
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -244,19 +283,36 @@ int ReplacingFile::Write(std::initializer_list<std::span<const std::byte>> Piece
 
 int ReplacingFile::Commit(FileDurability Durability) {
   const bool Synced = Durability == FileDurability::Synced;
+  if (const int Error = Close(Synced ? DiskFlush::Wait : DiskFlush::None)) return Error;
+  if (const int Error = Rename(Durability)) return Error;
+  if (Synced && !InPlace) SyncFolder(Folder());
+  return 0;
+}
+
+int ReplacingFile::Close(DiskFlush Flush) {
   int Error = 0;
   if (InPlace && ftruncate(Descriptor, static_cast<off_t>(Length)) != 0) Error = errno;
-  if (Error == 0 && Synced && !SyncToDisk(Descriptor)) Error = errno;
+  if (Error == 0 && Flush == DiskFlush::Wait && !SyncToDisk(Descriptor)) Error = errno;
+  if (Error == 0 && Flush == DiskFlush::Start) StartWriteback(Descriptor);
   const int Closing = Descriptor;
   Descriptor = -1;
   // Linux releases the descriptor even when close reports an error.
   if (close(Closing) != 0 && Error == 0) Error = errno;
-  if (Error != 0 || InPlace) return Error;
+  return Error;
+}
+
+int ReplacingFile::Rename(FileDurability Durability) {
+  if (InPlace) return 0;
+  // A rename that replaces a file makes ext4 write the new file out at once (auto_da_alloc);
+  // a scratch file gets no such wait, so the old one is removed first. The name is then
+  // empty for a moment, or left empty when the rename fails, but never holds a partial file.
+  if (Durability == FileDurability::Scratch) (void)unlink(Destination.c_str());
   if (rename(Temporary.c_str(), Destination.c_str()) != 0) return errno;
   Temporary.clear();
-  if (Synced) SyncFolder(FolderOf(Destination));
   return 0;
 }
+
+std::string ReplacingFile::Folder() const { return FolderOf(Destination); }
 
 int ReplaceFileContent(const std::string& Path, std::string_view Text) {
   ReplacingFile File;

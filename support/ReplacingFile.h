@@ -25,16 +25,20 @@
 #include <string_view>
 
 // Synced: the file reaches the disk before it replaces the target, as the user's files
-// must. Scratch: a file the program makes again whenever it needs it (the sounds of the
-// temporary folder, rewritten at every change of the hum), so a wait for the disk would
-// only slow every change down; it still replaces the target whole.
+// must, and the name holds the old or the new file at every moment. Scratch: a file the
+// program makes again whenever it needs it (the sounds of the temporary folder, rewritten
+// at every change of the hum), so a wait for the disk would only slow every change down;
+// the old file is removed just before the new one takes its name, which is therefore
+// empty for a moment (and stays empty if the rename fails), but never holds a partial file.
 enum class FileDurability { Synced, Scratch };
 
 class ReplacingFile {
  public:
   ReplacingFile() = default;
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
+  // Takes over the file being written (so that a worker can hand it to a group).
+  ReplacingFile(ReplacingFile&& Other) noexcept;
+  // Drops the file it held (as the destructor does) and takes over Other's.
+  ReplacingFile& operator=(ReplacingFile&& Other) noexcept;
   // Removes the temporary file unless it has replaced the target.
   ~ReplacingFile();
 
@@ -42,12 +46,26 @@ class ReplacingFile {
   // Writes the pieces one after the other with one gathering system call (more only when
   // the system writes less than asked).
   int Write(std::initializer_list<std::span<const std::byte>> Pieces);
-  // Flushes the file to the disk (unless Scratch), closes it and renames it over the
-  // target (then flushes the folder); written in place, the target is cut to the written
+  // Flushes the file to the disk (unless Scratch), closes it and gives it the target's
+  // name (then flushes the folder); written in place, the target is cut to the written
   // length instead.
   int Commit(FileDurability Durability = FileDurability::Synced);
+  // The number of bytes written.
+  long long Size() const { return Length; }
 
  private:
+  // A ReplacingFileGroup commits its files by the steps of Commit, flushing them together.
+  friend class ReplacingFileGroup;
+  // How Close hands the file to the disk: waits until it is there, only starts the
+  // writeback, or leaves it to the system.
+  enum class DiskFlush { Wait, Start, None };
+  // Cuts a file written in place to the written length, flushes as told and closes it.
+  int Close(DiskFlush Flush);
+  // Gives the closed file the target's name (nothing to do for a file written in place).
+  int Rename(FileDurability Durability);
+  // The folder of the file that is replaced (the end of a chain of links).
+  std::string Folder() const;
+
   std::string Destination;
   std::string Temporary;
   int Descriptor = -1;
@@ -67,6 +85,9 @@ int OpenFileForWriting(const std::string& Path, int OpenFlags);
 // Hands the file's (or folder's) cached data to the disk. Every writer of the program syncs
 // through here. A file system that cannot sync (EINVAL, EROFS) counts as synced.
 bool SyncToDisk(int Descriptor);
+// Hands the cached data of the whole file system that holds the file (or folder) to the
+// disk, as SyncToDisk does for one file.
+bool SyncFileSystem(int Descriptor);
 
 // Removes the hidden temporary files of this program in Folder whose process has ended:
 // ".veltrone-<process id>-<number>.tmp", and the ".<name>.<number>.tmp" of ini and profile

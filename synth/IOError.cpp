@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "support/MessageBoxes.h"
+#include "support/Paths.h"
 
 namespace {
 
@@ -86,4 +87,13 @@ bool CheckIOResult(const std::string& What) {
   if (Code == 0) return false;
   ErrorBox(What + "\r\r" + IOErrorText(Code) + ".", "IOError");
   return true;
+}
+
+int32_t IOCodeOfWrite(int Error, const std::string& FileName) {
+  return IOCodeFromErrno(Error, Error == ENOENT && !IsExistingFolder(ExtractFolder(FileName)));
+}
+
+bool CheckWriteResult(int Error, const std::string& FileName) {
+  SetIOResult(IOCodeOfWrite(Error, FileName));
+  return CheckIOResult("Writing " + FileName);
 }

@@ -19,3 +19,11 @@ void SetIOResult(int32_t Code);
 // When the last file operation failed: an "IOError" box with What, two line breaks,
 // the code's text and a full stop; answers true. Otherwise false.
 bool CheckIOResult(const std::string& What);
+
+// The I/O result code of an errno value from writing FileName: a missing file is "Path
+// not found" when its folder is missing too.
+int32_t IOCodeOfWrite(int Error, const std::string& FileName);
+
+// When Error, an errno value from writing FileName or giving it its name, is not 0: the
+// "IOError" box "Writing FileName" with the reason; answers true. Otherwise false.
+bool CheckWriteResult(int Error, const std::string& FileName);

@@ -3,6 +3,7 @@
 // linear fade-in and fade-out ramps. Always mono, 44100 samples per second, 16 bits.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,4 +31,7 @@ class TWave {
   // is written; Status 0 when written, -1 after an IOError box.
   void SaveToFile(const std::string& FileName, int32_t& Status,
                   FileDurability Durability = FileDurability::Synced) const;
+  // The first step of SaveToFile: the file written beside FileName, which replaces it
+  // once committed (alone, or in a ReplacingFileGroup); nothing after an IOError box.
+  std::optional<ReplacingFile> WriteReplacement(const std::string& FileName) const;
 };

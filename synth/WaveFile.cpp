@@ -1,13 +1,12 @@
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "synth/IOError.h"
 #include "synth/Wave.h"
@@ -74,21 +73,14 @@ std::vector<std::byte> EncodedSamples(const TWave& Wave) {
   return Bytes;
 }
 
-// The I/O result code of an errno value from writing FileName.
-int32_t IOCodeOfWrite(int Error, const std::string& FileName) {
-  return IOCodeFromErrno(Error, Error == ENOENT && !IsExistingFolder(ExtractFolder(FileName)));
-}
-
 }  // namespace
 
-void TWave::SaveToFile(const std::string& FileName, int32_t& Status,
-                       FileDurability Durability) const {
-  Status = -1;
+std::optional<ReplacingFile> TWave::WriteReplacement(const std::string& FileName) const {
   ReplacingFile File;
   SetIOResult(IOCodeOfWrite(File.Open(FileName), FileName));
   if (CheckIOResult("Writing  " + FileName +
                     "  failed.\r\rMaybe this file is opened by another program."))
-    return;
+    return std::nullopt;
 
   const auto HeaderBytes = Header(*this);
   // A mono 16-bit buffer on a little-endian machine already holds the bytes of the file.
@@ -102,9 +94,12 @@ void TWave::SaveToFile(const std::string& FileName, int32_t& Status,
     Encoded = EncodedSamples(*this);
     Data = Encoded;
   }
-  SetIOResult(IOCodeOfWrite(File.Write({HeaderBytes, Data}), FileName));
-  if (CheckIOResult("Writing " + FileName)) return;
-  SetIOResult(IOCodeOfWrite(File.Commit(Durability), FileName));
-  if (CheckIOResult("Writing " + FileName)) return;
-  Status = 0;
+  if (CheckWriteResult(File.Write({HeaderBytes, Data}), FileName)) return std::nullopt;
+  return File;
+}
+
+void TWave::SaveToFile(const std::string& FileName, int32_t& Status,
+                       FileDurability Durability) const {
+  std::optional<ReplacingFile> File = WriteReplacement(FileName);
+  Status = File && !CheckWriteResult(File->Commit(Durability), FileName) ? 0 : -1;
 }

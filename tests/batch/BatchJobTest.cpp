@@ -113,7 +113,7 @@ TEST_F(BatchJobRun, WritesOneWholeFilePerFrequency) {
     EXPECT_EQ(Result.FilesFailed, 0);
     std::vector<std::string> Sorted = Case.Names;
     std::sort(Sorted.begin(), Sorted.end());
-    EXPECT_THAT(FileNamesIn(Folder), ElementsAreArray(Sorted));
+    EXPECT_THAT(NamesInFolder(Folder), ElementsAreArray(Sorted));
     for (const std::string& Name : Case.Names) {
       ExpectWaveFile(Folder + "/" + Name, 44100);
       // Amplitude 0.5 of full scale, whatever the main window's volume.
@@ -135,7 +135,7 @@ TEST_F(BatchJobRun, HundredFilesGetThreeDigitNumbersAndAnEmptyPostfixIsKept) {
   Settings.BatchFilenamePostfix = "";
   const BatchResult Result = Run(10, 109, 1);
   EXPECT_EQ(Result.FilesWritten, 100);
-  const std::vector<std::string> Names = FileNamesIn(Folder);
+  const std::vector<std::string> Names = NamesInFolder(Folder);
   ASSERT_EQ(Names.size(), 100u);
   EXPECT_EQ(Names.front(), "001. 10.00 Hz .wav");
   EXPECT_EQ(Names.back(), "100. 109.00 Hz .wav");
@@ -148,7 +148,7 @@ TEST_F(BatchJobRun, CancelStopsAfterTheFileInProgress) {
   Events.CancelRequested = [this] { return Progress.size() == 1; };
   const BatchResult Result = Run(1, 6, 2);
   EXPECT_EQ(Result.End, BatchEnd::Canceled);
-  const std::vector<std::string> Names = FileNamesIn(Folder);
+  const std::vector<std::string> Names = NamesInFolder(Folder);
   ASSERT_GE(Names.size(), 1u);
   ASSERT_LE(Names.size(), 2u);
   EXPECT_EQ(Names[0], "1. 1.00 Hz Test.wav");
@@ -167,7 +167,7 @@ TEST_F(BatchJobRun, EnvelopeQuestionAnsweredNoWritesNothing) {
   const BatchResult Result = Run(1, 6, 2);
   EXPECT_EQ(Result.End, BatchEnd::Declined);
   EXPECT_EQ(Starts, 0);
-  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Envelope is switched on.\r\rProceed?");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Question");
@@ -181,7 +181,7 @@ TEST_F(BatchJobRun, EnvelopeShapesEveryFileWhenConfirmed) {
   const BatchResult Result = Run(1, 6, 2);
   EXPECT_EQ(Result.End, BatchEnd::Finished);
   ASSERT_EQ(Result.FilesWritten, 3);
-  for (const std::string& Name : FileNamesIn(Folder)) {
+  for (const std::string& Name : NamesInFolder(Folder)) {
     ExpectWaveFile(Folder + "/" + Name, 44100);
     EXPECT_LT(PeakSample(Folder + "/" + Name), 16384) << Name;  // gains below 1
   }
@@ -191,7 +191,7 @@ TEST_F(BatchJobRun, GeneratorRefusalStopsAndKeepsTheFilesWritten) {
   ScriptedUserDialogs Dialogs;
   const BatchResult Result = Run(10, 0, -10);  // the second frequency is 0 Hz
   EXPECT_EQ(Result.End, BatchEnd::Stopped);
-  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 10.00 Hz Test.wav"));
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 10.00 Hz Test.wav"));
   ASSERT_EQ(Dialogs.Boxes.size(), 2u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
             "The sound duration or the frequency\r\ris too small to generate at least ONE "
@@ -212,8 +212,35 @@ TEST_F(BatchJobRun, FileThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   EXPECT_THAT(Progress, ElementsAre(33, 67, 100));
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
-  EXPECT_THAT(FileNamesIn(Folder), ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
                                                "3. 5.00 Hz Test.wav"));
+  ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
+  ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
+}
+
+// The three files wait under hidden names until the end, when their group commits; the
+// name of the second becomes a folder meanwhile, so that it cannot replace its target.
+TEST_F(BatchJobRun, FileThatCannotReplaceItsTargetIsReportedAndCountedAsFailed) {
+  ScriptedUserDialogs Dialogs;
+  const std::string Blocked = Folder + "/2. 3.00 Hz Test.wav";
+  Events.Progress = [&, Record = Events.Progress](int32_t Percent, int32_t Done, int32_t Count) {
+    Record(Percent, Done, Count);
+    if (Done < 3) return;
+    EXPECT_THAT(NamesInFolder(Folder), testing::Each(testing::StartsWith(".veltrone-")));
+    EXPECT_EQ(NamesInFolder(Folder).size(), 3u);
+    std::filesystem::create_directory(Blocked);
+  };
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  EXPECT_EQ(Result.FilesWritten, 2);
+  EXPECT_EQ(Result.FilesFailed, 1);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Writing " + Blocked + "\r\rFile acess denied.");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "IOError");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
+                                               "3. 5.00 Hz Test.wav"));
+  EXPECT_TRUE(std::filesystem::is_empty(Blocked));
   ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
   ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
 }

@@ -52,7 +52,7 @@ TEST_F(CommandLine, APostfixWithAFolderSeparatorIsRefused) {
   const ProgramOutcome Run = RunBatch(Args);
   EXPECT_NE(Run.ExitCode, 0);
   EXPECT_THAT(Run.Err, HasSubstr("The filename postfix must not contain \"..\"."));
-  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
   EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/escaped.wav"));
 }
 
@@ -79,9 +79,9 @@ TEST_F(CommandLine, WritesTheFilesItIsGiven) {
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_EQ(Run.Out, "3 files written into " + Folder + "\n");
   EXPECT_EQ(Run.Err, "");  // no progress bar when standard error is not a terminal
-  EXPECT_THAT(FileNamesIn(Folder),
+  EXPECT_THAT(NamesInFolder(Folder),
               ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav", "3. 5.00 Hz Test.wav"));
-  for (const std::string& Name : FileNamesIn(Folder)) {
+  for (const std::string& Name : NamesInFolder(Folder)) {
     ExpectWaveFile(Folder + "/" + Name, 44100);
     EXPECT_EQ(PeakSample(Folder + "/" + Name), 16384);
   }
@@ -97,10 +97,10 @@ TEST_F(CommandLine, DefaultsAreTheSettingsOfVeltroneIniWhichStaysUntouched) {
   WriteWholeFile(ConfigFolder + "/Veltrone.ini", Ini);
   const ProgramOutcome Run = RunBatch({});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(FileNamesIn(Folder),
+  EXPECT_THAT(NamesInFolder(Folder),
               ElementsAre("1. 30.00 Hz Ini.wav", "2. 20.00 Hz Ini.wav", "3. 10.00 Hz Ini.wav"));
   EXPECT_EQ(ReadWholeFile(ConfigFolder + "/Veltrone.ini"), Ini);
-  EXPECT_THAT(FileNamesIn(ConfigFolder), ElementsAre("Veltrone.ini"));
+  EXPECT_THAT(NamesInFolder(ConfigFolder), ElementsAre("Veltrone.ini"));
 }
 
 TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
@@ -127,7 +127,7 @@ TEST_F(CommandLine, RefusedSettingsPrintTheDialogsMessages) {
     const ProgramOutcome Run = RunBatch(Args);
     EXPECT_EQ(Run.ExitCode, 1);
     EXPECT_EQ(Run.Err, Case.Message);
-    EXPECT_TRUE(FileNamesIn(Folder).empty());
+    EXPECT_TRUE(NamesInFolder(Folder).empty());
   }
 }
 
@@ -141,7 +141,7 @@ TEST_F(CommandLine, MissingFolderIsCreatedOnlyWithYes) {
 
   Run = RunBatch(ThreeFiles({"--envelope", "off", "--yes"}));
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_EQ(FileNamesIn(Folder).size(), 3u);
+  EXPECT_EQ(NamesInFolder(Folder).size(), 3u);
 }
 
 TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
@@ -149,7 +149,7 @@ TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("Question: Envelope is switched on.\n\nProceed?"));
   EXPECT_THAT(Run.Err, HasSubstr("No files written."));
-  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
 
   const std::string Second = TestHomeFolder() + "/second";
   std::filesystem::create_directory(Second);
@@ -157,7 +157,7 @@ TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   Run = RunBatch(ThreeFiles({"--envelope", "on", "--yes", "--seed", "42", "--folder", Second}));
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  for (const std::string& Name : FileNamesIn(Folder)) {
+  for (const std::string& Name : NamesInFolder(Folder)) {
     EXPECT_LT(PeakSample(Folder + "/" + Name), 16384) << Name;
     EXPECT_TRUE(ReadWholeFile(Folder + "/" + Name) == ReadWholeFile(Second + "/" + Name)) << Name;
   }
@@ -178,7 +178,7 @@ TEST_F(CommandLine, OnATerminalItAsksAndDrawsAProgressBar) {
   EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("Would you like it to be created? [Y/n] "));
   EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("Proceed? [Y/n] "));
   EXPECT_THAT(ReadWholeFile(Shown), HasSubstr("\r[" + std::string(40, '#') + "] 100%  3/3"));
-  EXPECT_EQ(FileNamesIn(Folder).size(), 3u);
+  EXPECT_EQ(NamesInFolder(Folder).size(), 3u);
 }
 
 TEST_F(CommandLine, FileThatCannotBeWrittenFailsTheRunAfterTheOthers) {
@@ -216,7 +216,7 @@ TEST_F(CommandLine, HelpVersionAndWrongCommandLines) {
     EXPECT_EQ(Run.ExitCode, 2) << Wrong[0];
     EXPECT_THAT(Run.Err, Not(testing::IsEmpty()));
   }
-  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
 }
 
 TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
@@ -234,12 +234,13 @@ TEST_F(CommandLine, SoundTooLongForTheMemoryIsRefused) {
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_THAT(Run.Err, HasSubstr("There is not enough memory for a sound of 20000 seconds."));
   EXPECT_THAT(Run.Err, HasSubstr("Stopped after 0 of 3 files."));
-  EXPECT_TRUE(FileNamesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
 #endif
 }
 
 TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
-  // 200 files of 2 s take seconds; the signal comes once the first files are there.
+  // 200 files of 2 s take seconds; the signal comes once the first files are there, under
+  // the hidden names they have until their group commits.
   std::string Command = ShellQuoted(VELTRONE_BATCH_PROGRAM);
   for (const char* Arg : {"--start", "1", "--end", "200", "--step", "1", "--duration",
                                  "2", "--envelope", "off", "--jobs", "2", "--folder"})
@@ -257,12 +258,12 @@ TEST_F(CommandLine, SigtermStopsAfterTheFilesInProgressLeavingNoTemporaryFile) {
     const size_t Paren = Stat.rfind(')');
     return Paren != std::string::npos && Paren + 2 < Stat.size() && Stat[Paren + 2] != 'Z';
   };
-  for (int Wait = 0; Wait < 3000 && FileNamesIn(Folder).size() < 3; ++Wait) usleep(10'000);
+  for (int Wait = 0; Wait < 3000 && NamesInFolder(Folder).size() < 3; ++Wait) usleep(10'000);
   ASSERT_EQ(kill(Pid, SIGTERM), 0);
   for (int Wait = 0; Wait < 3000 && Running(); ++Wait) usleep(10'000);
   ASSERT_FALSE(Running());
   EXPECT_THAT(ReadWholeFile(ErrPath), HasSubstr("Canceled after "));
-  const std::vector<std::string> Names = FileNamesIn(Folder);
+  const std::vector<std::string> Names = NamesInFolder(Folder);
   EXPECT_LT(Names.size(), 200u);
   for (const std::string& Name : Names) {
     EXPECT_EQ(Name.find(".tmp"), std::string::npos) << Name;

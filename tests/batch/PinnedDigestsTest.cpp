@@ -41,7 +41,7 @@ std::map<std::string, std::string> PinnedDigests() {
 
 std::map<std::string, std::string> DigestsOfFilesIn(const std::string& Folder) {
   std::string Command = "cd " + Quote(Folder) + " && sha256sum --";
-  for (const std::string& Name : FileNamesIn(Folder)) Command += " " + Quote(Name);
+  for (const std::string& Name : NamesInFolder(Folder)) Command += " " + Quote(Name);
   std::string Output;
   if (FILE* Pipe = popen(Command.c_str(), "r")) {
     char Buffer[4096];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -20,14 +19,6 @@ uint16_t Read16(const std::string& Bytes, size_t At) {
 }
 
 }  // namespace
-
-std::vector<std::string> FileNamesIn(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-    Names.push_back(Entry.path().filename().string());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
 
 void ExpectWaveFile(const std::string& Path, int32_t SampleCount) {
   const std::string Bytes = ReadWholeFile(Path);

@@ -3,14 +3,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/testkit/TestHome.h"
-
-// The names of the files in Folder, sorted.
-std::vector<std::string> FileNamesIn(const std::string& Folder);
 
 // Expects a whole mono 16-bit 44100 Hz PCM file of SampleCount samples at Path.
 void ExpectWaveFile(const std::string& Path, int32_t SampleCount);

@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <filesystem>
 
 #include <gmock/gmock.h>
@@ -23,14 +22,6 @@
 using testing::ElementsAre;
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : std::filesystem::directory_iterator(Folder))
-    Names.push_back(Entry.path().filename().string());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
 
 // The dialog on three short files (1, 3 and 5 Hz, envelope off) into a fresh folder;
 // records the progress bar and the cursor at each of its changes.
@@ -110,7 +101,7 @@ TEST_F(BatchDialog, ShowsTheSettingsWithAPointAndColoursTheFolder) {
 
 TEST_F(BatchDialog, StartWritesTheFilesShowsProgressAndCloses) {
   ClickStart();
-  EXPECT_THAT(FilesIn(Folder),
+  EXPECT_THAT(NamesInFolder(Folder),
               ElementsAre("1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav", "3. 5.00 Hz Test.wav"));
   EXPECT_THAT(ProgressSeen, ElementsAre(33, 67, 100, 0));
   EXPECT_THAT(BusyWhileRunning, ElementsAre(true, true, true, false));
@@ -130,7 +121,7 @@ TEST_F(BatchDialog, AFolderThatIsNotUtf8IsUsedByteForByte) {
   ClickStart();
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_EQ(Options.BatchFolder, Odd);
-  EXPECT_EQ(FilesIn(Odd).size(), 3u);
+  EXPECT_EQ(NamesInFolder(Odd).size(), 3u);
 }
 
 TEST_F(BatchDialog, FailingCheckKeepsTheDialogOpenAndShowsTheStoredValuesNextTime) {
@@ -140,7 +131,7 @@ TEST_F(BatchDialog, FailingCheckKeepsTheDialogOpenAndShowsTheStoredValuesNextTim
   EXPECT_EQ(Dialogs.Texts(),
             std::vector<std::string>{"The end frequency must be a positive floating point number"});
   EXPECT_TRUE(Dialog.isVisible());
-  EXPECT_TRUE(FilesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
   Control("EdDuration")->setText("99");
   QTest::mouseClick(Control<QPushButton>("BtCancel"), Qt::LeftButton);
   EXPECT_FALSE(Dialog.isVisible());
@@ -159,7 +150,7 @@ TEST_F(BatchDialog, CancelDuringARunStopsAfterTheFilesInProgress) {
   });
   ClickStart();
   // The first file and at most those the workers had begun, each whole; no temporary file.
-  const std::vector<std::string> Files = FilesIn(Folder);
+  const std::vector<std::string> Files = NamesInFolder(Folder);
   ASSERT_FALSE(Files.empty());
   EXPECT_EQ(Files[0], "01. 1.00 Hz Test.wav");
   EXPECT_LE(Files.size(), 1u + DefaultBatchJobs());
@@ -189,7 +180,7 @@ TEST_F(BatchDialog, EnvelopeQuestionAnsweredNoClosesWithoutFilesOrCursor) {
   };
   ClickStart();
   EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{"Envelope is switched on.\r\rProceed?"});
-  EXPECT_TRUE(FilesIn(Folder).empty());
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
   EXPECT_TRUE(ProgressSeen.empty());
   EXPECT_FALSE(Dialog.isVisible());
 }
@@ -203,7 +194,7 @@ TEST_F(BatchDialog, GeneratorRefusalRestoresCursorAndProgress) {
   ASSERT_EQ(Dialogs.Boxes.size(), 2u);
   EXPECT_EQ(Dialogs.Boxes[1].Request.Text, "Job canceled.");
   EXPECT_EQ(Dialogs.Boxes[1].Request.Caption, "Stop");
-  EXPECT_THAT(FilesIn(Folder), ElementsAre("1. 10.00 Hz Test.wav"));
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 10.00 Hz Test.wav"));
   EXPECT_THAT(ProgressSeen, ElementsAre(50, 0));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Dialog.isVisible());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -24,14 +23,6 @@ void UseSeparator(char Separator) {
   LocaleFormats Formats;
   Formats.DecimalSeparator = Separator;
   SetLocale(Formats);
-}
-
-std::vector<std::string> FilesIn(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(Folder))
-    Names.push_back(Entry.path().filename().string());
-  std::sort(Names.begin(), Names.end());
-  return Names;
 }
 
 }  // namespace
@@ -147,7 +138,7 @@ TEST(IniFile, UpdateKeepsEveryOtherLineInPlace) {
             "[General]\n"
             "About Box Showed=1\n");
   EXPECT_EQ(Ini.ReadString("Late", "L", ""), "1");
-  EXPECT_EQ(FilesIn(TestHomeFolder()), std::vector<std::string>{"k.ini"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"k.ini"});
 }
 
 TEST(IniFile, UpdateKeepsWindowsLineEndsAndTheFileMode) {
@@ -217,13 +208,13 @@ TEST(IniFile, FailedUpdatesLeaveTheOldFileWhole) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Title);
     C.Prepare();
-    const auto Prepared = FilesIn(TestHomeFolder());
+    const auto Prepared = NamesInFolder(TestHomeFolder());
     IniFile Ini(C.Name);
     Ini.WriteString("A", "k", std::string(100, 'v'));
     const bool Updated = Ini.UpdateFile();
     C.Undo();
     EXPECT_FALSE(Updated);
-    EXPECT_EQ(FilesIn(TestHomeFolder()), Prepared);  // no temporary file left
+    EXPECT_EQ(NamesInFolder(TestHomeFolder()), Prepared);  // no temporary file left
   }
   EXPECT_EQ(ReadWholeFile(InHome("old.ini")), Old);
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/FileSizeLimit.h"
+#include "tests/testkit/FolderEvents.h"
 #include "tests/testkit/OrdinaryUser.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr uid_t Stranger = 54321;
 
 std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Name; }
-
-std::vector<std::string> Entries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  std::sort(Names.begin(), Names.end());
-  return Names;
-}
 
 ino_t Inode(const std::string& Path) {
   struct stat Status{};
@@ -65,20 +59,44 @@ TEST(ReplacingFile, ReplacesTheContentAndLeavesNoTemporaryFile) {
   WriteWholeFile(Path, std::string(5000, 'x'));
   EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
   EXPECT_EQ(ReadWholeFile(Path), "new");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"file.txt"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"file.txt"});
 }
 
-// A scratch file skips only the wait for the disk: it still replaces the target whole.
-TEST(ReplacingFile, AScratchFileReplacesTheTargetWhole) {
-  const std::string Path = InHome("scratch.wav");
-  WriteWholeFile(Path, std::string(5000, 'x'));
-  ReplacingFile File;
-  ASSERT_EQ(File.Open(Path), 0);
-  const std::string Text = "scratch";
-  ASSERT_EQ(File.Write({std::as_bytes(std::span(Text.data(), Text.size()))}), 0);
-  ASSERT_EQ(File.Commit(FileDurability::Scratch), 0);
-  EXPECT_EQ(ReadWholeFile(Path), "scratch");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"scratch.wav"});
+// A scratch file skips only the wait for the disk: it still replaces the target whole. It
+// takes the name once the old file is removed, since ext4 writes a new file out at once
+// when a rename replaces another one; a user's file replaces the old one in one rename, so
+// that the name always holds a whole file. A link at the name is written through.
+TEST(ReplacingFile, AScratchFileTakesTheFreedNameAUserFileReplacesTheOldOneInOneStep) {
+  fs::create_directory(InHome("real"));
+  fs::create_symlink("real/linked.wav", InHome("link.wav"));
+  const struct {
+    FileDurability Durability;
+    const char* Target;
+    const char* Destination;
+    std::vector<std::string> Events;
+  } Cases[] = {
+      {FileDurability::Synced, "real/user.wav", "real/user.wav", {"renamed to user.wav"}},
+      {FileDurability::Scratch, "real/scratch.wav", "real/scratch.wav",
+       {"removed scratch.wav", "renamed to scratch.wav"}},
+      {FileDurability::Scratch, "link.wav", "real/linked.wav",
+       {"removed linked.wav", "renamed to linked.wav"}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Target);
+    WriteWholeFile(InHome(Case.Destination), std::string(5000, 'x'));
+    FolderEvents Events(InHome("real"));
+    ReplacingFile File;
+    ASSERT_EQ(File.Open(InHome(Case.Target)), 0);
+    const std::string Text = "new";
+    ASSERT_EQ(File.Write({std::as_bytes(std::span(Text.data(), Text.size()))}), 0);
+    ASSERT_EQ(File.Commit(Case.Durability), 0);
+    EXPECT_EQ(Events.Take(), Case.Events);
+    EXPECT_EQ(ReadWholeFile(InHome(Case.Destination)), "new");
+  }
+  EXPECT_TRUE(fs::is_symlink(InHome("link.wav")));
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), (std::vector<std::string>{"link.wav", "real"}));
+  EXPECT_EQ(NamesInFolder(InHome("real")),
+            (std::vector<std::string>{"linked.wav", "scratch.wav", "user.wav"}));
 }
 
 // The system's check decides for an ordinary user; a file without any write bit is
@@ -91,7 +109,7 @@ TEST(ReplacingFile, AReadOnlyFileIsRefusedAndKept) {
     EXPECT_EQ(ReplaceFileContent(Path, "new"), EACCES) << Mode;
     EXPECT_EQ(ReadWholeFile(Path), "old") << Mode;
   }
-  EXPECT_EQ(Entries(TestHomeFolder()).size(), 3u);
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()).size(), 3u);
 }
 
 TEST(ReplacingFile, AnotherUsersFileIsRefusedForAnOrdinaryUser) {
@@ -119,7 +137,7 @@ TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlace) {
   EXPECT_EQ(ReadWholeFile(Path), "new");
   EXPECT_EQ(Inode(Path), Before);
   EXPECT_EQ(fs::status(Path).permissions(), static_cast<fs::perms>(0640));
-  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"file.ini"});
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
   // A new file still needs the folder's write permission.
   EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new"), EACCES);
 }
@@ -213,7 +231,7 @@ TEST(ReplacingFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   }();
   EXPECT_EQ(Result, EFBIG);
   EXPECT_EQ(ReadWholeFile(Path), "the old file");
-  EXPECT_EQ(Entries(TestHomeFolder()), std::vector<std::string>{"big.wav"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"big.wav"});
 }
 
 TEST(ReplacingFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
@@ -224,7 +242,7 @@ TEST(ReplacingFile, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   ASSERT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=1\n"), 0);
   EXPECT_EQ(ReplaceFileContent(Path, std::string(200 * 1024, 'x')), ENOSPC);
   EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=1\n");
-  EXPECT_EQ(Entries(Folder), std::vector<std::string>{"Veltrone.ini"});
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"Veltrone.ini"});
 }
 
 // Only the program's own names, only of this user, only when their process has ended
@@ -251,7 +269,7 @@ TEST(ReplacingFile, StaleTemporaryFilesOfEndedProcessesAreRemoved) {
   Expected.push_back(".veltrone-1-2.tmp");
   Expected.push_back("Veltrone.ini");
   std::sort(Expected.begin(), Expected.end());
-  EXPECT_EQ(Entries(TestHomeFolder()), Expected);
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), Expected);
 }
 
 // A pipe without a reader (ENXIO) does not block the program.

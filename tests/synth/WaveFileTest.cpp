@@ -44,12 +44,6 @@ TWave Hum() {
   return Wave;
 }
 
-std::vector<std::string> FolderEntries(const std::string& Folder) {
-  std::vector<std::string> Names;
-  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
-  return Names;
-}
-
 std::string StepThreeBox(const std::string& Path, const std::string& Reason) {
   return "Writing  " + Path + "  failed.\r\rMaybe this file is opened by another program.\r\r" +
          Reason + ".";
@@ -107,7 +101,7 @@ TEST(WaveFile, OverwritingALongerFileLeavesNothingOfIt) {
   Wave.DataSize = 2;
   ASSERT_EQ(Save(Wave, Path), 0);
   EXPECT_EQ(ReadWholeFile(Path), ExpectedHeader(2) + std::string("\x05\x00", 2));
-  EXPECT_EQ(FolderEntries(TestHomeFolder()), std::vector<std::string>{"over.wav"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"over.wav"});
 }
 
 TEST(WaveFile, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirPermissions) {
@@ -200,7 +194,7 @@ TEST(WaveFile, AFailedWriteReportsItAndLeavesTheOldFileIntact) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Writing " + Path + "\r\rDisk write error.");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "IOError");
   EXPECT_EQ(ReadWholeFile(Path), "the old file");
-  EXPECT_EQ(FolderEntries(TestHomeFolder()), std::vector<std::string>{"hum.wav"});
+  EXPECT_EQ(NamesInFolder(TestHomeFolder()), std::vector<std::string>{"hum.wav"});
 }
 
 TEST(IOError, CodesHaveTheirTextsAndOthersTheirNumber) {

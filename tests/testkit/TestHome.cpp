@@ -1,5 +1,6 @@
 #include "TestHome.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,4 +58,11 @@ std::string ReadWholeFile(const std::string& Path) {
 void WriteWholeFile(const std::string& Path, const std::string& Text) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out << Text;
+}
+
+std::vector<std::string> NamesInFolder(const std::string& Folder) {
+  std::vector<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename());
+  std::sort(Names.begin(), Names.end());
+  return Names;
 }

@@ -4,6 +4,7 @@
 // back on the clock, so no test reads or writes the user's files or another test's state.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,3 +18,5 @@ void InstallTestHome();
 std::string ReadWholeFile(const std::string& Path);
 // Writes Text as the whole file.
 void WriteWholeFile(const std::string& Path, const std::string& Text);
+// The names in Folder, hidden ones too, sorted.
+std::vector<std::string> NamesInFolder(const std::string& Folder);
