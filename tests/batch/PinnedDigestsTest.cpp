@@ -15,15 +15,10 @@
 
 #include "synth/SimdPath.h"
 #include "tests/batch/WaveFileCheck.h"
+#include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
 
 namespace {
-
-std::string Quote(const std::string& Text) {
-  std::string Quoted = "'";
-  for (char C : Text) Quoted += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Quoted + "'";
-}
 
 // "digest  name" lines, as sha256sum prints them.
 std::map<std::string, std::string> DigestsOf(std::istream& Lines) {
@@ -40,8 +35,10 @@ std::map<std::string, std::string> PinnedDigests() {
 }
 
 std::map<std::string, std::string> DigestsOfFilesIn(const std::string& Folder) {
-  std::string Command = "cd " + Quote(Folder) + " && sha256sum --";
-  for (const std::string& Name : NamesInFolder(Folder)) Command += " " + Quote(Name);
+  std::string Command = "cd " + ShellQuoted(Folder) + " && sha256sum --";
+  // Appended, not added: GCC 12 takes " " + text for overlapping copies (-Wrestrict).
+  for (const std::string& Name : NamesInFolder(Folder))
+    Command.append(" ").append(ShellQuoted(Name));
   std::string Output;
   if (FILE* Pipe = popen(Command.c_str(), "r")) {
     char Buffer[4096];
@@ -57,11 +54,11 @@ std::map<std::string, std::string> DigestsOfFilesIn(const std::string& Folder) {
 // their lengths differ), named "… Plain.wav"; with the envelope at the default shape and
 // seed 7, "… Envelope.wav".
 void RunSmallJob(const std::string& Folder, bool Envelope, const std::string& Path, int Jobs) {
-  std::string Command = "VELTRONE_SIMD=" + Path + " " + Quote(VELTRONE_BATCH_PROGRAM) +
+  std::string Command = "VELTRONE_SIMD=" + Path + " " + ShellQuoted(VELTRONE_BATCH_PROGRAM) +
                         " --jobs " + std::to_string(Jobs) +
                         " --start 33.3 --end 1000.1 --step 241.7 --duration 3 --transition 0.2"
                         " --yes --folder " +
-                        Quote(Folder);
+                        ShellQuoted(Folder);
   Command += Envelope ? " --postfix Envelope --envelope on --seed 7 --peaks-per-second 6"
                         " --min-height 0.3 --max-height 0.6 --min-length 0 --max-length 0.2"
                         " --min-transition 0.03 --max-transition 0.08 --speed 1"
