@@ -312,6 +312,15 @@ int ReplacingFile::Rename(FileDurability Durability) {
   return 0;
 }
 
+void ReplacingFile::DropCachedPages() const {
+#ifdef __linux__
+  const int Reader = open((InPlace ? Destination : Temporary).c_str(), O_RDONLY | O_CLOEXEC);
+  if (Reader < 0) return;
+  (void)posix_fadvise(Reader, 0, 0, POSIX_FADV_DONTNEED);
+  close(Reader);
+#endif
+}
+
 std::string ReplacingFile::Folder() const { return FolderOf(Destination); }
 
 int ReplaceFileContent(const std::string& Path, std::string_view Text) {

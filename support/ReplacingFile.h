@@ -61,6 +61,9 @@ class ReplacingFile {
   enum class DiskFlush { Wait, Start, None };
   // Cuts a file written in place to the written length, flushes as told and closes it.
   int Close(DiskFlush Flush);
+  // Lets the system drop the file's cached pages once they are on the disk, so that a job
+  // writing much more than it will read soon keeps the cache of others.
+  void DropCachedPages() const;
   // Gives the closed file the target's name (nothing to do for a file written in place).
   int Rename(FileDurability Durability);
   // The folder of the file that is replaced (the end of a chain of links).

@@ -2,10 +2,11 @@
 // Files written by ReplacingFile that reach the disk and their names together, for a job
 // that writes many (the batch): one flush of their file system instead of one wait per
 // file. Each file starts on its way to the disk when it is added; a commit flushes the file
-// system of each folder once, renames the files over their targets in the order they were
-// added, then flushes each folder once. The guarantees of ReplacingFile::Commit hold for
-// every file: a name holds the old file until the new one is whole on the disk, a file
-// that fails leaves the old one, and files not committed are removed.
+// system of each folder once, lets the files' pages leave the cache (a job of hundreds of
+// megabytes would otherwise fill it), renames the files over their targets in the order
+// they were added, then flushes each folder once. The guarantees of ReplacingFile::Commit
+// hold for every file: a name holds the old file until the new one is whole on the disk, a
+// file that fails leaves the old one, and files not committed are removed.
 
 #include <optional>
 #include <vector>

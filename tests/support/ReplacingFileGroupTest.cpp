@@ -2,6 +2,13 @@
 
 #include "support/ReplacingFileGroup.h"
 
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <span>
@@ -98,3 +105,31 @@ TEST(ReplacingFileGroup, IsFullAtItsCommitSizeAndEmptyAfterACommit) {
 }
 
 }  // namespace
+
+// The pages of a committed file are on the disk and leave the cache, so that a batch of
+// hundreds of megabytes does not push out what others keep there. (A file system in memory
+// has no disk to drop them to.)
+TEST(ReplacingFileGroup, CommittedFilesLeaveThePageCache) {
+  struct statfs FileSystem;
+  ASSERT_EQ(statfs(TestHomeFolder().c_str(), &FileSystem), 0);
+  if (FileSystem.f_type == TMPFS_MAGIC || FileSystem.f_type == RAMFS_MAGIC)
+    GTEST_SKIP() << "the test folder is in memory";
+
+  const std::string Content(1 << 20, 'x');
+  ReplacingFileGroup Group;
+  Group.Add(Written(InHome("big.wav"), Content));
+  EXPECT_THAT(Group.Commit(), ElementsAre(0));
+
+  const int Reader = open(InHome("big.wav").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Reader, 0);
+  void* Map = mmap(nullptr, Content.size(), PROT_READ, MAP_SHARED, Reader, 0);
+  ASSERT_NE(Map, MAP_FAILED);
+  const auto Pages = (Content.size() + getpagesize() - 1) / getpagesize();
+  std::vector<unsigned char> Resident(Pages);
+  ASSERT_EQ(mincore(Map, Content.size(), Resident.data()), 0);
+  EXPECT_EQ(std::count_if(Resident.begin(), Resident.end(), [](unsigned char R) { return R & 1; }),
+            0);
+  munmap(Map, Content.size());
+  close(Reader);
+  EXPECT_EQ(ReadWholeFile(InHome("big.wav")), Content);
+}
