@@ -71,9 +71,12 @@ std::vector<int> ReplacingFileGroup::Commit() {
     int Error = Each.Error;
     if (Each.File) {
       FolderState& Holder = Folders.at(Each.File->Folder());
-      if (Holder.FlushError == 0) Each.File->DropCachedPages();
-      Error = Holder.FlushError != 0 ? Holder.FlushError
-                                     : Each.File->Rename(FileDurability::Synced);
+      if (Holder.FlushError != 0) {
+        Error = Holder.FlushError;
+      } else {
+        Each.File->DropCachedPages();
+        Error = Each.File->Rename(FileDurability::Synced);
+      }
       if (Error == 0) Holder.Renamed = true;
     }
     Results.push_back(Error);

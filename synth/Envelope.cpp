@@ -13,7 +13,6 @@
 #include "synth/FlankTerms.h"
 #include "synth/GainSums.h"
 #include "synth/SampleRounding.h"
-#include "synth/SimdPath.h"
 #include "synth/SimdTargets.h"
 #include "synth/Wave.h"
 

@@ -21,10 +21,12 @@
 #include <bit>
 #include <cstdint>
 
+#include "synth/SimdTargets.h"
+
 inline constexpr double NegativeExpErrorUnits = 4;
 inline constexpr double NegativeExpLimit = 708;
 
-[[gnu::always_inline]] inline double NegativeExp(double X) {
+VELTRONE_ALWAYS_INLINE double NegativeExp(double X) {
   constexpr double InverseLn2 = 0x1.71547652b82fep0;
   constexpr double Ln2High = 0x1.62e42feep-1;  // 32 significant bits
   constexpr double Ln2Low = 0x1.a39ef35793c76p-33;
