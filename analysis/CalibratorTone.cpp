@@ -17,6 +17,15 @@ constexpr double ClipLevel = 0.999;
 constexpr double MinimumToneShare = 0.8;
 constexpr double MaximumVariationDb = 1;
 
+const ThirdOctaveBand Low = BandNumber(-6, 250);
+const ThirdOctaveBand High = BandNumber(0, 1000);
+
+// The band's filter when the rate holds it (four samples per period of its upper edge).
+std::optional<BandPassFilter> FilterIfHeld(const ThirdOctaveBand& Band, double Rate) {
+  if (Rate < 4 * Band.UpperHz) return std::nullopt;
+  return BandPassFilter(Band, Rate);
+}
+
 double Db(double PowerRatio) { return 10 * std::log10(PowerRatio); }
 
 CalibrationResult Refused(const std::string& Name, const std::string& Why) {
@@ -28,17 +37,15 @@ CalibrationResult Refused(const std::string& Name, const std::string& Why) {
 }  // namespace
 
 CalibratorTone::CalibratorTone(double SampleRate)
-    : Rate(SampleRate),
-      FramesPerSecond(static_cast<size_t>(std::lround(SampleRate))),
-      Band250(BandNumber(-6, 250), SampleRate),
-      Band1000(BandNumber(0, 1000), SampleRate) {}
+    : FramesPerSecond(static_cast<size_t>(std::lround(SampleRate))),
+      Band250(FilterIfHeld(Low, SampleRate)),
+      Band1000(FilterIfHeld(High, SampleRate)) {}
 
 void CalibratorTone::Push(const float* Samples, size_t Count) {
   while (Count > 0) {
     const size_t Take = std::min(Count, FramesPerSecond - CurrentFrames);
-    // The 1 kHz band needs a rate of at least four times its upper edge.
-    if (Rate >= 4 * 1122.0) Current.Tone1000 += Band1000.PushSumOfSquares(Samples, Take);
-    Current.Tone250 += Band250.PushSumOfSquares(Samples, Take);
+    if (Band1000) Current.Tone1000 += Band1000->PushSumOfSquares(Samples, Take);
+    if (Band250) Current.Tone250 += Band250->PushSumOfSquares(Samples, Take);
     for (size_t I = 0; I < Take; ++I) {
       Current.Sum += Samples[I];
       Current.Squares += static_cast<double>(Samples[I]) * Samples[I];
@@ -56,6 +63,9 @@ void CalibratorTone::Push(const float* Samples, size_t Count) {
 }
 
 CalibrationResult CalibratorTone::Result(double CalibratorDb, const std::string& Name) const {
+  if (!Band250)
+    return Refused(Name, "the sample rate is too low for a calibrator's tone (at least " +
+                             FixedPoint(4 * Low.UpperHz, 0) + " Hz needed).");
   if (Seconds.size() < MinimumSeconds)
     return Refused(Name, "the recording is too short for a calibration (at least " +
                              std::to_string(MinimumSeconds) + " seconds of the calibrator's tone).");

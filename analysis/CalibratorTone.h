@@ -15,6 +15,7 @@
 // 1-second levels vary by more than 1 dB.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,9 @@ class CalibratorTone {
     double Tone250 = 0, Tone1000 = 0;  // sums of squares in the two bands
     double Sum = 0, Squares = 0;       // of the samples, for the broadband power
   };
-  double Rate;
   size_t FramesPerSecond;
-  BandPassFilter Band250, Band1000;
+  // The bands around the two tones; a band the rate cannot hold stays empty.
+  std::optional<BandPassFilter> Band250, Band1000;
   std::vector<Second> Seconds;  // complete seconds
   Second Current;
   size_t CurrentFrames = 0;

@@ -21,7 +21,8 @@ struct ClockTime {
 // C locale whatever the user's.
 std::string RecordingFileName(const ClockTime& Start);
 
-// The start in a name made by RecordingFileName (the folder part may be there or not).
+// The start in a name made by RecordingFileName (the folder part may be there or not;
+// anything after the time, such as a note the user added, is allowed).
 std::optional<ClockTime> StartFromFileName(const std::string& Path);
 
 // The origination date and time of the file's bext chunk, when it has a valid one.

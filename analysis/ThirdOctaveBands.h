@@ -42,7 +42,7 @@ struct Biquad {
 // A band-pass filter of cascaded biquads with its own state, fed block by block.
 class BandPassFilter {
  public:
-  // Designs the band's filter for SampleRate (Hz), which must be above twice its upper edge.
+  // Designs the band's filter for SampleRate (Hz), at least four times its upper edge.
   BandPassFilter(const ThirdOctaveBand& Band, double SampleRate);
 
   // Filters Count samples and answers the sum of the squares of the filtered samples.
