@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/BandLevelMeter.h"
 #include "analysis/BandStatistics.h"
@@ -36,4 +37,9 @@ struct RecordingEvidence {
 
 // Progress as for the peaks; when it answers false the result carries "cancelled".
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
+                                 const AnalysisProgress& Progress = {});
+
+// The same for a mono recording in memory; Name stands for the file in messages.
+RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRate,
+                                 const EvidenceRequest& Request, const std::string& Name,
                                  const AnalysisProgress& Progress = {});
