@@ -71,7 +71,7 @@ std::optional<ClockTime> StartFromBroadcastInfo(const std::string& Path) {
   return Scan(Date, Time, true);
 }
 
-std::optional<ClockTime> ParseClockTime(const std::string& Text) {
+std::optional<ClockTime> ParseRecordingStart(const std::string& Text) {
   const size_t Gap = Text.find_first_of(" T");
   if (Gap == std::string::npos) return std::nullopt;
   const std::string Date = Text.substr(0, Gap);

@@ -29,7 +29,7 @@ std::optional<ClockTime> StartFromFileName(const std::string& Path);
 std::optional<ClockTime> StartFromBroadcastInfo(const std::string& Path);
 
 // A typed "2026-12-16 23:00:00" or "2026-12-16 23:00" (or with a 'T' between).
-std::optional<ClockTime> ParseClockTime(const std::string& Text);
+std::optional<ClockTime> ParseRecordingStart(const std::string& Text);
 
 // The bext chunk first, then the file name.
 std::optional<ClockTime> RecordingStart(const std::string& Path);

@@ -94,10 +94,10 @@ TEST(RecordingClock, FileNamesCarryTheStartInTheCLocale) {
 }
 
 TEST(RecordingClock, TypedTimesWithOrWithoutSeconds) {
-  EXPECT_EQ(ParseClockTime("2026-12-16 23:30"), (ClockTime{2026, 12, 16, 23, 30, 0}));
-  EXPECT_EQ(ParseClockTime("2026-12-16T01:02:03"), (ClockTime{2026, 12, 16, 1, 2, 3}));
+  EXPECT_EQ(ParseRecordingStart("2026-12-16 23:30"), (ClockTime{2026, 12, 16, 23, 30, 0}));
+  EXPECT_EQ(ParseRecordingStart("2026-12-16T01:02:03"), (ClockTime{2026, 12, 16, 1, 2, 3}));
   for (const char* Wrong : {"", "23:30", "2026-12-16", "2026-12-16 25:00", "yesterday 23:00"})
-    EXPECT_FALSE(ParseClockTime(Wrong)) << Wrong;
+    EXPECT_FALSE(ParseRecordingStart(Wrong)) << Wrong;
 }
 
 TEST(RecordingClock, TheBroadcastWaveChunkGivesTheStart) {
