@@ -242,6 +242,8 @@ void TEvidenceView::ShowTable() {
       TwBands->setItem(static_cast<int>(I), C, Item);
     }
   }
+  TwBands->resizeColumnsToContents();
+  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() + 2);
   const QString Unit = Shown ? QtText(Shown->Scale.Unit()) : QStringLiteral("dBFS");
   TwBands->setToolTip(tr("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
                          "UK curve: %2. Threshold: %3.")
@@ -257,9 +259,8 @@ void TEvidenceView::ShowLevels() {
   const double Seconds = Shown ? std::max(1.0, Shown->Seconds) : 60.0;
   PlLevels->setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, Seconds,
                     Start ? tr("Time of day") : tr("Time from the start (s)"));
-  PlLevels->setTickFormatter(TPlotWidget::Axis::X, [Start](double Value, int Decimals) {
-    return TSpectrogramWidget::timeLabel(Value, Start, Decimals > 0 ? 0.5 : Start ? 30 : 1);
-  });
+  PlLevels->setTickFormatter(TPlotWidget::Axis::X,
+                             [Start](double Value, int) { return TSpectrogramWidget::timeLabel(Value, Start); });
   const double Top = Shown && Shown->Scale.Calibrated() ? 110 : 0;
   PlLevels->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top,
                     tr("%1 Hz band, 1 s Leq (%2)").arg(CbBand->currentText().chopped(3), Unit));

@@ -80,11 +80,14 @@ void TSpectrogramWidget::viewChanged() {
   emit timeViewChanged(Time.viewMin(), Time.viewMax());
 }
 
-QString TSpectrogramWidget::timeLabel(double Seconds, const std::optional<ClockTime>& Start, double TickStep) {
-  if (!Start) return QString::number(Seconds, 'f', TickStep < 1 ? 1 : 0) + " s";
-  const long Whole = static_cast<long>(std::floor(Start->SecondOfDay() + Seconds)) % 86400;
+QString TSpectrogramWidget::timeLabel(double Seconds, const std::optional<ClockTime>& Start) {
+  if (!Start) {
+    const bool Whole = Seconds == std::floor(Seconds);
+    return QString::number(Seconds, 'f', Whole ? 0 : 1) + " s";
+  }
+  const long Whole = static_cast<long>(std::lround(Start->SecondOfDay() + Seconds)) % 86400;
   const QString Text = QStringLiteral("%1:%2").arg(Whole / 3600, 2, 10, QChar('0')).arg(Whole / 60 % 60, 2, 10, QChar('0'));
-  return TickStep < 60 ? Text + QStringLiteral(":%1").arg(Whole % 60, 2, 10, QChar('0')) : Text;
+  return Whole % 60 == 0 ? Text : Text + QStringLiteral(":%1").arg(Whole % 60, 2, 10, QChar('0'));
 }
 
 QRect TSpectrogramWidget::plotRect() const {
@@ -107,14 +110,14 @@ void TSpectrogramWidget::paintEvent(QPaintEvent*) {
   Painter.drawRect(Plot.adjusted(0, 0, -1, -1));
   const QFontMetrics Metrics(font());
   // Time axis.
-  const std::vector<PlotTick> TimeTicks = Time.ticks(Plot.width(), 90);
-  const double Step = TimeTicks.size() > 1 ? TimeTicks[1].Value - TimeTicks[0].Value : 1;
-  for (const PlotTick& Tick : TimeTicks) {
+  for (const PlotTick& Tick : Time.ticks(Plot.width(), 90)) {
     if (!Tick.Major) continue;
     const int X = Plot.left() + static_cast<int>(std::lround(Time.toUnit(Tick.Value) * Plot.width()));
     Painter.drawLine(X, Plot.bottom(), X, Plot.bottom() + 4);
-    const QString Label = timeLabel(Tick.Value, StartTime, Step);
-    Painter.drawText(X - Metrics.horizontalAdvance(Label) / 2, Plot.bottom() + 6 + Metrics.ascent(), Label);
+    const QString Label = timeLabel(Tick.Value, StartTime);
+    const int Width = Metrics.horizontalAdvance(Label);
+    if (X + Width / 2 > Plot.right() + 4) continue;  // no label over the colour bar's unit
+    Painter.drawText(X - Width / 2, Plot.bottom() + 6 + Metrics.ascent(), Label);
   }
   Painter.drawText(QRect(Plot.left(), Plot.bottom() + 18, Plot.width(), 16), Qt::AlignCenter,
                    StartTime ? tr("Time of day") : tr("Time from the start"));

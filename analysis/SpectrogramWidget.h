@@ -36,9 +36,9 @@ class TSpectrogramWidget final : public QWidget {
   double bottomLevel() const { return BottomDb; }
   double topLevel() const { return TopDb; }
 
-  // Tick labels of a time axis: seconds, or the time of day (hh:mm, hh:mm:ss when the
-  // ticks are closer than a minute) when Start is known.
-  static QString timeLabel(double Seconds, const std::optional<ClockTime>& Start, double TickStep);
+  // Tick labels of a time axis: "95 s", or the time of day when Start is known ("23:31",
+  // with the seconds when they are not 0: "23:31:35").
+  static QString timeLabel(double Seconds, const std::optional<ClockTime>& Start);
 
  signals:
   void timeViewChanged(double FromSeconds, double ToSeconds);

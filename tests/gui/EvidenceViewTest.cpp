@@ -88,9 +88,10 @@ TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated
 
 TEST_F(EvidenceView, TimeAxesReadTheTimeOfDayOnceTheStartIsKnown) {
   const ClockTime Start{2026, 12, 16, 23, 30, 0};
-  EXPECT_EQ(TSpectrogramWidget::timeLabel(1800, Start, 600), "00:00");
-  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, Start, 5), "23:31:35");
-  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, std::nullopt, 5), "95 s");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(1800, Start), "00:00");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, Start), "23:31:35");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, std::nullopt), "95 s");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(2.5, std::nullopt), "2.5 s");
 }
 
 TEST_F(EvidenceView, TakesTheCalibrationFromACalibratorOrSaysWhyNot) {
