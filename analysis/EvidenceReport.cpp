@@ -106,7 +106,7 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
         const std::optional<double> Over = Excess(Reference, Figures.LeqDb);
         const size_t Width = Curve == AllCriteria().front() ? 11 : 12;
         Text += Padded(Reference ? Level(*Reference) : "-", Width) +
-                Padded(Over && *Over > 0 ? "+" + Level(*Over) : "", 8);
+                Padded(Over && *Over > 0 ? std::string(1, '+').append(Level(*Over)) : "", 8);
       }
     }
     while (Text.back() == ' ') Text.pop_back();
