@@ -19,8 +19,8 @@ BandLevelMeter::BandLevelMeter(double InputRate, double IntervalSeconds)
     if (4 * Band.UpperHz > Rate) break;
     Filters.emplace_back(Band, Rate);
   }
-  Seconds.FramesPerValue = std::max<size_t>(1, static_cast<size_t>(std::lround(Rate)));
-  Intervals.FramesPerValue = std::max<size_t>(1, static_cast<size_t>(std::lround(Rate * IntervalSeconds)));
+  Seconds.Length = std::max(1.0, Rate);
+  Intervals.Length = std::max(1.0, Rate * IntervalSeconds);
   for (Integrator* Each : {&Seconds, &Intervals}) Each->Sums.assign(BandCount(), 0.0);
   Totals.assign(BandCount(), 0.0);
   Decimate.Start();
@@ -37,8 +37,7 @@ void BandLevelMeter::IntegrateDecimated() {
   // Cut at the ends of seconds and intervals, so that each value holds its own frames.
   size_t Done = 0;
   while (Done < Decimated.size()) {
-    const size_t Take = std::min({Decimated.size() - Done, Seconds.FramesPerValue - Seconds.Frames,
-                                  Intervals.FramesPerValue - Intervals.Frames});
+    const size_t Take = std::min({Decimated.size() - Done, Seconds.Room(), Intervals.Room()});
     Integrate(Decimated.data() + Done, Take);
     Done += Take;
   }
@@ -54,15 +53,21 @@ void BandLevelMeter::Integrate(const float* Samples, size_t Count) {
   TotalFrames += Count;
   Seconds.Frames += Count;
   Intervals.Frames += Count;
-  if (Seconds.Frames == Seconds.FramesPerValue) Seconds.Close(BandCount());
-  if (Intervals.Frames == Intervals.FramesPerValue) Intervals.Close(BandCount());
+  if (Seconds.Room() == 0) Seconds.Close(BandCount());
+  if (Intervals.Room() == 0) Intervals.Close(BandCount());
+}
+
+size_t BandLevelMeter::Integrator::Room() const {
+  return static_cast<size_t>(std::llround(static_cast<double>(Closed + 1) * Length)) - First - Frames;
 }
 
 void BandLevelMeter::Integrator::Close(size_t BandCount) {
   for (size_t Band = 0; Band < BandCount; ++Band)
     Values.push_back(static_cast<float>(Sums[Band] / static_cast<double>(Frames)));
   Sums.assign(BandCount, 0.0);
+  First += Frames;
   Frames = 0;
+  ++Closed;
 }
 
 void BandLevelMeter::Finish() {

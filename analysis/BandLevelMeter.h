@@ -42,12 +42,17 @@ class BandLevelMeter {
   double SecondsPushed() const;
 
  private:
-  // Sums of squares per band over a run of FramesPerValue analysis frames.
+  // Sums of squares per band over runs of Length analysis frames. Length need not be
+  // whole: value k ends at frame round((k + 1) * Length), so that the values keep in step
+  // with the clock over a whole night.
   struct Integrator {
-    size_t FramesPerValue = 0;
-    size_t Frames = 0;
+    double Length = 1;
+    size_t Closed = 0;  // values made
+    size_t First = 0;   // the first frame of the value being summed
+    size_t Frames = 0;  // frames summed into it
     std::vector<double> Sums;
     std::vector<float> Values;
+    size_t Room() const;  // frames until the value being summed is complete
     void Close(size_t BandCount);
   };
   void IntegrateDecimated();  // the samples in Decimated

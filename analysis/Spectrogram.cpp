@@ -6,9 +6,8 @@
 Spectrogram::Spectrogram(double InputRate, double ColumnSeconds)
     : Decimate(InputRate, DecimationFactorFor(InputRate, HighestHz), HighestHz),
       ColumnLength(ColumnSeconds),
-      FramesPerColumn(std::max<size_t>(
-          32, static_cast<size_t>(std::lround(Decimate.OutputRate() * ColumnSeconds)))),
-      WindowLength(FramesPerColumn / 2),
+      FramesPerColumn(std::max(32.0, Decimate.OutputRate() * ColumnSeconds)),
+      WindowLength(static_cast<size_t>(FramesPerColumn / 2)),
       Column(std::make_unique<WelchSpectrum>(Decimate.OutputRate(), WindowLength)) {
   // The rows: the bins of the transform between LowestHz and HighestHz.
   std::vector<float> Silence(WindowLength, 0.0f);
@@ -33,11 +32,11 @@ void Spectrogram::Push(const float* Samples, size_t Count) {
 void Spectrogram::TakeDecimated() {
   size_t Done = 0;
   while (Done < Decimated.size()) {
-    const size_t Take = std::min(Decimated.size() - Done, FramesPerColumn - ColumnFrames);
+    const size_t Take = std::min(Decimated.size() - Done, ColumnRoom());
     Column->Push(Decimated.data() + Done, Take);
     Done += Take;
     ColumnFrames += Take;
-    if (ColumnFrames == FramesPerColumn) CloseColumn();
+    if (ColumnRoom() == 0) CloseColumn();
   }
 }
 
@@ -45,12 +44,19 @@ void Spectrogram::Finish() {
   Decimated.clear();
   Decimate.Finish(Decimated);
   TakeDecimated();
-  if (ColumnFrames >= FramesPerColumn / 2) CloseColumn();
+  if (static_cast<double>(ColumnFrames) >= FramesPerColumn / 2) CloseColumn();
+}
+
+size_t Spectrogram::ColumnRoom() const {
+  return static_cast<size_t>(std::llround(static_cast<double>(ColumnCount + 1) * FramesPerColumn)) -
+         ColumnFirst - ColumnFrames;
 }
 
 void Spectrogram::CloseColumn() {
   const PowerSpectrum Spectrum = Column->Average();
   for (size_t Row = 0; Row < RowCount; ++Row) Levels.push_back(Spectrum.LevelDb[FirstBin + Row]);
   Column = std::make_unique<WelchSpectrum>(Decimate.OutputRate(), WindowLength);
+  ColumnFirst += ColumnFrames;
   ColumnFrames = 0;
+  ++ColumnCount;
 }

@@ -39,16 +39,19 @@ class Spectrogram {
  private:
   void TakeDecimated();  // the samples in Decimated
   void CloseColumn();
+  size_t ColumnRoom() const;  // frames until the column being made is complete
 
   Decimator Decimate;
   double ColumnLength;
-  size_t FramesPerColumn;
+  double FramesPerColumn;  // not whole: column k ends at frame round((k + 1) * FramesPerColumn)
   size_t WindowLength;
   double BinHz = 0;
   size_t FirstBin = 0;
   size_t RowCount = 0;
   std::unique_ptr<WelchSpectrum> Column;
-  size_t ColumnFrames = 0;
+  size_t ColumnFrames = 0;  // in the column being made
+  size_t ColumnFirst = 0;   // its first frame
+  size_t ColumnCount = 0;   // columns made
   std::vector<float> Levels;
   std::vector<float> Decimated;
 };

@@ -181,6 +181,24 @@ TEST(BandLevelMeter, IntervalsCoverTheRecordingAndTheLastOneMayBeShorter) {
   EXPECT_NEAR(Meter.SecondsPushed(), 5, 1e-9);
 }
 
+// At a rate that is no whole number of frames per second the seconds stay in step with
+// the clock: after 200 s there are 200 of them, and a tone in second 150 is in value 150.
+TEST(BandLevelMeter, SecondsKeepInStepWithTheClockAtAnyRate) {
+  constexpr double Rate = 1500.5;
+  const double Hz = HumBands()[10].MidHz;
+  std::vector<float> Samples(static_cast<size_t>(200 * Rate));
+  for (size_t I = static_cast<size_t>(std::llround(150 * Rate)); I < static_cast<size_t>(std::llround(151 * Rate)); ++I)
+    Samples[I] = static_cast<float>(0.1 * std::sin(2 * std::numbers::pi * Hz * static_cast<double>(I) / Rate));
+  BandLevelMeter Meter(Rate);
+  Meter.Push(Samples.data(), Samples.size());
+  Meter.Finish();
+  const size_t Bands = BandLevelMeter::BandCount();
+  const std::vector<float>& Seconds = Meter.SecondMeanSquares();
+  ASSERT_EQ(Seconds.size(), 200 * Bands);
+  EXPECT_NEAR(LevelScale{}.Level(Seconds[150 * Bands + 10]), -20, 0.2);
+  EXPECT_LT(LevelScale{}.Level(Seconds[149 * Bands + 10]), -60);
+}
+
 TEST(BandLevelMeter, BandsAboveWhatTheRateHoldsAreNotMeasured) {
   BandLevelMeter Meter(500);  // holds bands up to 100 Hz (upper edge 112 Hz)
   EXPECT_TRUE(Meter.Measured(10));
