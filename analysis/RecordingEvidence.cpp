@@ -1,6 +1,11 @@
 #include "analysis/RecordingEvidence.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "analysis/AnalysisError.h"
@@ -9,6 +14,75 @@
 namespace {
 
 constexpr size_t BlockFrames = 1 << 16;
+constexpr size_t BlocksAhead = 4;
+
+// Reads a sound file on a thread of its own, up to BlocksAhead blocks ahead of the
+// measurement, so that decoding (FLAC, MP3) and measuring run on two cores at once.
+class ReadAhead {
+ public:
+  explicit ReadAhead(SoundFileReader& Reader) : Thread([this, &Reader] { Read(Reader); }) {}
+  ~ReadAhead() {
+    {
+      const std::lock_guard Guard(Lock);
+      Stopping = true;
+    }
+    Changed.notify_all();
+    Thread.join();
+  }
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Swaps the next block into Block and answers its length, 0 at the end; throws what the
+  // reader threw.
+  size_t Next(std::vector<float>& Block) {
+    std::unique_lock Guard(Lock);
+    Changed.wait(Guard, [this] { return !Ready.empty() || Ended; });
+    if (Ready.empty()) {
+      if (Failure) std::rethrow_exception(Failure);
+      return 0;
+    }
+    Block.swap(Ready.front().Samples);
+    const size_t Count = Ready.front().Count;
+    Ready.pop_front();
+    Changed.notify_all();
+    return Count;
+  }
+
+ private:
+  struct Filled {
+    std::vector<float> Samples;
+    size_t Count;
+  };
+
+  void Read(SoundFileReader& Reader) {
+    try {
+      for (;;) {
+        std::vector<float> Block(BlockFrames);
+        const size_t Count = Reader.ReadMono(Block);
+        std::unique_lock Guard(Lock);
+        if (Count == 0 || Stopping) break;
+        Ready.push_back({std::move(Block), Count});
+        Changed.notify_all();
+        Changed.wait(Guard, [this] { return Ready.size() < BlocksAhead || Stopping; });
+        if (Stopping) break;
+      }
+    } catch (...) {
+      const std::lock_guard Guard(Lock);
+      Failure = std::current_exception();
+    }
+    const std::lock_guard Guard(Lock);
+    Ended = true;
+    Changed.notify_all();
+  }
+
+  std::mutex Lock;
+  std::condition_variable Changed;
+  std::deque<Filled> Ready;
+  bool Ended = false;
+  bool Stopping = false;
+  std::exception_ptr Failure;
+  std::thread Thread;  // last: it starts once everything above is made
+};
 
 // Pushes the blocks from Next (which fills a block and answers its length, 0 at the end)
 // through the measurements; throws AnalysisError or AnalysisCancelled.
@@ -79,8 +153,9 @@ RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest&
   return Gather(Request, [&](RecordingEvidence& Result) {
     SoundFileReader Reader(Path);
     Result.Start = RecordingStart(Path);
+    ReadAhead Blocks(Reader);
     Measure(Result, Path, Reader.SampleRate(), static_cast<double>(Reader.Frames()), Request, Progress,
-            [&Reader](std::vector<float>& Block) { return Reader.ReadMono(Block); });
+            [&Blocks](std::vector<float>& Block) { return Blocks.Next(Block); });
   });
 }
 
