@@ -201,7 +201,10 @@ void TEvidenceView::Recompute() {
   if (Shown) {
     Shown->Scale.OffsetDb = Calibration();
     Shown->Bands = SummariseBands(*Shown->Meter, Shown->Scale);
-    if (Shown->Picture) SgSpectrogram->setSpectrogram(*Shown->Picture, Shown->Scale);
+    if (Shown->Picture)
+      SgSpectrogram->setSpectrogram(*Shown->Picture, Shown->Scale);
+    else
+      SgSpectrogram->clear();  // a rate below 1000 Hz gives none
   }
   SgSpectrogram->setStart(Start);
   ShowTable();
@@ -276,7 +279,7 @@ void TEvidenceView::ShowLevels() {
   if (Shown->Scale.Calibrated())
     if (const std::optional<double> Limit = DefraReferenceCurve().LevelAt(HumBands()[static_cast<size_t>(Band)].NominalHz))
       PlLevels->addHorizontalLine(*Limit, tr("UK reference curve"), QColor(200, 40, 40));
-  PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
+  if (!SgSpectrogram->empty()) PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
 }
 
 void TEvidenceView::CalibrateFromRecording() {

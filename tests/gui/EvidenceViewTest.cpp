@@ -86,6 +86,18 @@ TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated
   EXPECT_NEAR(Control<TSpectrogramWidget>("SgSpectrogram")->topLevel(), 80, 5);
 }
 
+// At 800 Hz there is no spectrogram up to 500 Hz, and no 200 Hz band; the rest is there.
+TEST_F(EvidenceView, ARecordingTooSlowForTheSpectrogramStillGivesItsBands) {
+  const std::string Slow = TestHomeFolder() + "/slow.wav";
+  ASSERT_TRUE(WriteRecording(Slow, {20, 800, {{{HumBands()[5].MidHz, 0.1}}}}, Wav16()));
+  Analyse(Slow);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  EXPECT_EQ(Cell(5, 1), "-20.0");
+  EXPECT_EQ(Cell(13, 1), "");
+  EXPECT_TRUE(Control<TSpectrogramWidget>("SgSpectrogram")->empty());
+  EXPECT_NEAR(Control<TPlotWidget>("PlLevels")->axis(TPlotWidget::Axis::X).viewMax(), 20, 0.01);
+}
+
 TEST_F(EvidenceView, TimeAxesReadTheTimeOfDayOnceTheStartIsKnown) {
   const ClockTime Start{2026, 12, 16, 23, 30, 0};
   EXPECT_EQ(TSpectrogramWidget::timeLabel(1800, Start), "00:00");

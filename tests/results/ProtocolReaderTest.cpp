@@ -98,7 +98,7 @@ struct ClockCase {
 class ClockTime : public testing::TestWithParam<ClockCase> {};
 
 TEST_P(ClockTime, SecondsSinceMidnight) {
-  const std::optional<double> Seconds = ParseRecordingStart(GetParam().Text);
+  const std::optional<double> Seconds = ParseClockTime(GetParam().Text);
   if (std::isnan(GetParam().Seconds))
     EXPECT_FALSE(Seconds) << GetParam().Text;
   else
