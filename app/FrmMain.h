@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ProtocolFile.h"
+#include "protocol/ProtocolFile.h"
 #include "synth/Envelope.h"
 #include "synth/Wave.h"
 

@@ -7,10 +7,10 @@
 #include <chrono>
 
 #include "app/BusyStatus.h"
-#include "app/FrequencyJump.h"
+#include "session/FrequencyJump.h"
 #include "app/FrmMain.h"
-#include "app/SoundPlayer.h"
-#include "app/WaveReader.h"
+#include "audio/SoundPlayer.h"
+#include "audio/WaveReader.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"

@@ -4,7 +4,7 @@
 #include <QCheckBox>
 #include <QPointer>
 
-#include "analysis/FrmSpectrum.h"
+#include "app/FrmSpectrum.h"
 #include "app/FrmMain.h"
 #include "settings/Options.h"
 #include "ui_FrmMain.h"

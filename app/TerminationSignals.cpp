@@ -1,6 +1,6 @@
 #include "app/TerminationSignals.h"
 
-#include "batch/FrmBatch.h"
+#include "app/FrmBatch.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

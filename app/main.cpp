@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "app/FrmMain.h"
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramIdentity.h"
 #include "app/QtUserDialogs.h"

@@ -1,4 +1,4 @@
-#include "batch/FrmBatch.h"
+#include "app/FrmBatch.h"
 
 #include <QFont>
 #include <QGuiApplication>

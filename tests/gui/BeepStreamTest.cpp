@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/WaveReader.h"
+#include "audio/WaveReader.h"
 #include "tests/gui/FeatureFixture.h"
 #include "tests/testkit/DiskAudioStream.h"
 

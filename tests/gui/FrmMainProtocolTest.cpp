@@ -10,7 +10,7 @@
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "tests/testkit/FileSizeLimit.h"
-#include "tests/app/WaveFixture.h"
+#include "tests/audio/WaveFixture.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <QAction>
 #include <QTimer>
 
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {

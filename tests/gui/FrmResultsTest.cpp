@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "results/FrmResults.h"
+#include "app/FrmResults.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {

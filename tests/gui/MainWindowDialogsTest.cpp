@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "batch/FrmBatch.h"
-#include "settings/FrmOptions.h"
+#include "app/FrmBatch.h"
+#include "app/FrmOptions.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "results/OctaveCheckLine.h"
+#include "protocol/OctaveCheckLine.h"
 #include "support/Numbers.h"
 #include "tests/gui/FeatureFixture.h"
 

@@ -1,4 +1,4 @@
-#include "settings/FrmOptions.h"
+#include "app/FrmOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>

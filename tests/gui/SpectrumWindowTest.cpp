@@ -15,9 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analysis/FrmSpectrum.h"
+#include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
-#include "app/PlotWidget.h"
+#include "widgets/PlotWidget.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/testkit/FindControl.h"
