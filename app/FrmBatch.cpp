@@ -10,13 +10,15 @@
 #include "batch/BatchJob.h"
 #include "batch/BatchSettings.h"
 #include "widgets/FolderEdit.h"
+#include "app/TerminationSignals.h"
 #include "settings/Options.h"
+#include "support/MessageBoxes.h"
 #include "ui_FrmBatch.h"
 
-bool JobCanceled = false;
-
-TFrmBatch::TFrmBatch(QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), Form(new Ui::TFrmBatch) {
+TFrmBatch::TFrmBatch(TOptions& Settings, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      Form(new Ui::TFrmBatch),
+      Options(Settings) {
   Form->setupUi(this);
   Form->BtStart->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   Form->BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -56,9 +58,9 @@ int32_t TFrmBatch::ReadSettings() {
                           TextOf(Form->EdStartFreq), TextOf(Form->EdEndFreq),
                           TextOf(Form->EdFreqStep),  TextOf(Form->EdDuration),
                           TextOf(Form->EdTransitionTime)};
-  const int32_t Result = ReadBatchSettings(Texts, Options);
+  const bool FolderUsable = ReadBatchFolder(Texts, Options);
   SetText(Form->EdFolder, Texts.Folder);
-  return Result;
+  return FolderUsable && !ShowFailure(ReadBatchValues(Texts, Options)) ? 0 : -1;
 }
 
 void TFrmBatch::GenerateFiles() {
@@ -74,9 +76,9 @@ void TFrmBatch::GenerateFiles() {
   } End{*this};
   Running = true;
 
-  BatchEvents Events;
+  BatchEvents Events = EventsOnUserDialogs();
   Events.Starting = [this, &End] {
-    JobCanceled = false;
+    Canceled = false;
     Form->ProgressBar1->setValue(0);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     End.CursorSet = true;
@@ -84,9 +86,10 @@ void TFrmBatch::GenerateFiles() {
   Events.Progress = [this](int32_t Percent, int32_t, int32_t) {
     Form->ProgressBar1->setValue(Percent);
   };
-  Events.CancelRequested = [] {
+  // A termination signal stops the run too, so that the program can end in order.
+  Events.CancelRequested = [this] {
     QCoreApplication::processEvents();
-    return JobCanceled;
+    return Canceled || TerminationRequested();
   };
   GenerateBatchFiles(Options, Events);
 }
@@ -100,7 +103,7 @@ void TFrmBatch::BtStartClick() {
 }
 
 void TFrmBatch::BtCancelClick() {
-  JobCanceled = true;
+  Canceled = true;
   QDialog::reject();
 }
 

@@ -7,18 +7,19 @@
 #include <cstdint>
 #include <memory>
 
+#include "batch/BatchJob.h"
+
 namespace Ui {
 class TFrmBatch;
 }
-
-// Set by Cancel; the running job looks at it after each file.
-extern bool JobCanceled;
+class TOptions;
 
 class TFrmBatch : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmBatch(QWidget* Parent = nullptr);
+  // Edits and runs on Settings, which must outlive the dialog.
+  explicit TFrmBatch(TOptions& Settings, QWidget* Parent = nullptr);
   ~TFrmBatch() override;
 
   void ShowSettings();
@@ -31,6 +32,8 @@ class TFrmBatch : public QDialog {
 
   // Cancel, Escape and the window's close button all cancel a run.
   void reject() override;
+  // True once Cancel was pressed in the run under way.
+  bool CancelPressed() const { return Canceled; }
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -42,5 +45,7 @@ class TFrmBatch : public QDialog {
   void EdFolderChange();
 
   std::unique_ptr<Ui::TFrmBatch> Form;
+  TOptions& Options;
   bool Running = false;
+  bool Canceled = false;  // the running job looks at it after each file
 };

@@ -41,8 +41,10 @@ void ShowTask(QComboBox* Combo, int32_t Task) {
 
 }  // namespace
 
-TFrmOptions::TFrmOptions(QWidget* Parent)
-    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), Form(new Ui::TFrmOptions) {
+TFrmOptions::TFrmOptions(TOptions& Settings, QWidget* Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      Form(new Ui::TFrmOptions),
+      Options(Settings) {
   Form->setupUi(this);
   Form->BtOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   Form->BtCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
@@ -112,7 +114,7 @@ int32_t TFrmOptions::ReadSettings() {
             "Warning");
 
   if (!ReadNumber(Form->EdTransitionTime, Options.TransitionTime,
-                  [](double V) { return V >= 0 && V <= Options.SoundDuration / 2; }))
+                  [this](double V) { return V >= 0 && V <= Options.SoundDuration / 2; }))
     return Refuse(
         "The transition time must be a floating point number\r"
         "between 0 and the half sound duration.");

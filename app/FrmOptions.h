@@ -10,12 +10,14 @@
 namespace Ui {
 class TFrmOptions;
 }
+class TOptions;
 
 class TFrmOptions : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TFrmOptions(QWidget* Parent = nullptr);
+  // Edits Settings, which must outlive the dialog.
+  explicit TFrmOptions(TOptions& Settings, QWidget* Parent = nullptr);
   ~TFrmOptions() override;
 
   void ShowSettings();
@@ -37,4 +39,5 @@ class TFrmOptions : public QDialog {
   void EdProtocolFolderChange();
 
   std::unique_ptr<Ui::TFrmOptions> Form;
+  TOptions& Options;
 };

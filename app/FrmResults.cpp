@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "widgets/PlotWidget.h"
+#include "widgets/QtText.h"
 #include "results/Histogram.h"
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 QColor ClassColor(OctaveClass Class) {
   switch (Class) {
@@ -31,12 +31,12 @@ QColor ClassColor(OctaveClass Class) {
   return {};
 }
 
-QString Hz(double Value) { return Q(DisplayFixed(Value)) + " Hz"; }
+QString Hz(double Value) { return QtText(DisplayFixed(Value)) + " Hz"; }
 
 }  // namespace
 
-TFrmResults::TFrmResults(QWidget* Parent)
-    : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmResults>()) {
+TFrmResults::TFrmResults(const TOptions& Settings, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmResults>()), Options(Settings) {
   Form->setupUi(this);
   connect(Form->BtOpen, &QPushButton::clicked, this, &TFrmResults::BtOpenClick);
   connect(Form->BtReload, &QPushButton::clicked, this, &TFrmResults::BtReloadClick);
@@ -100,7 +100,7 @@ void TFrmResults::ShowResults() {
     QStringList Lines;
     for (int Line : File.Content.SkippedLines) Lines << QString::number(Line);
     Summary << QStringLiteral("%1: lines not understood and skipped: %2.")
-                   .arg(Q(ExtractName(File.Name)), Lines.join(QStringLiteral(", ")));
+                   .arg(QtText(ExtractName(File.Name)), Lines.join(QStringLiteral(", ")));
   }
   if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
   Form->LbSummary->setText(Summary.join(u'\n'));
@@ -113,15 +113,15 @@ void TFrmResults::FillTable(const std::vector<ResultsRow>& Rows) {
   Table->setColumnCount(static_cast<int>(Columns.size()));
   Table->setRowCount(static_cast<int>(Rows.size()));
   QStringList Headings;
-  for (const ResultsColumn& Column : Columns) Headings << Q(Column.Heading);
+  for (const ResultsColumn& Column : Columns) Headings << QtText(Column.Heading);
   Table->setHorizontalHeaderLabels(Headings);
   for (size_t R = 0; R < Rows.size(); ++R) {
     const bool All = R + 1 == Rows.size();
     for (size_t C = 0; C < Columns.size(); ++C) {
       const std::string Cell = Columns[C].Cell(Rows[R]);
-      auto* Item = new QTableWidgetItem(Columns[C].IsText && !All ? Q(ExtractName(Cell)) : Q(Cell));
+      auto* Item = new QTableWidgetItem(Columns[C].IsText && !All ? QtText(ExtractName(Cell)) : QtText(Cell));
       if (Columns[C].IsText) {
-        Item->setToolTip(Q(Cell));
+        Item->setToolTip(QtText(Cell));
       } else {
         Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       }
@@ -153,7 +153,7 @@ void TFrmResults::DrawMatches(const ResultsRow& All) {
       Points << QPointF(Match.ElapsedSeconds / 60, Match.Frequency);
       MaxMinutes = std::max(MaxMinutes, Match.ElapsedSeconds / 60);
     }
-    Plot->addScatterSeries(Q(ExtractName(File.Name)), Points);
+    Plot->addScatterSeries(QtText(ExtractName(File.Name)), Points);
   }
   const MatchStatistics& S = All.Statistics;
   const double Low = S.Count > 0 ? S.Min / 1.15 : 10;
@@ -208,10 +208,8 @@ void TFrmResults::DrawHistogram(const ResultsRow& All) {
 std::string TFrmResults::AskExportName(const std::string& Title, const std::string& Filter,
                                        const std::string& Name) {
   const std::string Proposed = UniqueFileName(Options.ProtocolFolder + PathDelimiter() + Name);
-  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Save, Title, Filter, Proposed, ExtractFolder(Proposed)});
-  if (!Chosen || !ConfirmOverwrite(*Chosen)) return {};
-  return *Chosen;
+  return AskNewFileName({FileDialogKind::Save, Title, Filter, Proposed, ExtractFolder(Proposed)})
+      .value_or(std::string());
 }
 
 void TFrmResults::BtExportTableClick() {
@@ -226,6 +224,6 @@ void TFrmResults::BtExportTableClick() {
 void TFrmResults::BtExportPlotClick() {
   const std::string Name = AskExportName("Export plot", "PNG picture|*.png", "ResultsPlot_.png");
   if (Name.empty()) return;
-  if (!Form->PlMatches->savePng(Q(Name)))
+  if (!Form->PlMatches->savePng(Name))
     ErrorBox("Could not write the picture file\r\r" + Name, "Error");
 }

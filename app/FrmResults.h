@@ -15,12 +15,14 @@
 namespace Ui {
 class TFrmResults;
 }
+class TOptions;
 
 class TFrmResults : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFrmResults(QWidget* Parent = nullptr);
+  // Offers files in the protocol folder of Settings, which must outlive the window.
+  explicit TFrmResults(const TOptions& Settings, QWidget* Parent = nullptr);
   ~TFrmResults() override;
 
   // Reads FileNames and shows their results; files that cannot be read are named in one
@@ -44,6 +46,7 @@ class TFrmResults : public QWidget {
                             const std::string& Name);
 
   std::unique_ptr<Ui::TFrmResults> Form;
+  const TOptions& Options;
   std::vector<std::string> FileNames;  // as chosen, for a reload
   std::vector<NamedProtocol> Files;
 };

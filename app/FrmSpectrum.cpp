@@ -15,6 +15,7 @@
 #include "analysis/SpectrumAnalyser.h"
 #include "widgets/HelpViewer.h"
 #include "widgets/PlotWidget.h"
+#include "widgets/QtText.h"
 #include "audio/SoundCapture.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
@@ -31,7 +32,6 @@ constexpr double MeterFloorDb = -60;
 // The mains frequencies and their first harmonics.
 constexpr double MainsLines[] = {50, 100, 150, 60, 120, 180};
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
 
 PeakSearch DefaultSearch() {
   PeakSearch Search;
@@ -121,8 +121,8 @@ void TFrmSpectrum::AnalyseFile(const std::string& Path) {
   const PeakSearch Search = DefaultSearch();
   StartWorker([Path, Search](const AnalysisProgress& Progress) {
     return ::AnalyseFile(Path, Search, Progress);
-  }, QFileInfo(Q(Path)).fileName().toStdString());
-  Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QFileInfo(Q(Path)).fileName()));
+  }, QFileInfo(QtText(Path)).fileName().toStdString());
+  Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QFileInfo(QtText(Path)).fileName()));
 }
 
 void TFrmSpectrum::StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job,
@@ -152,7 +152,7 @@ void TFrmSpectrum::FinishWorker() {
   Worker.join();
   SetBusy(false);
   if (!WorkerError.empty()) {
-    Form->LbSource->setText(Shown ? Q(ShownSource) : QString());
+    Form->LbSource->setText(Shown ? QtText(ShownSource) : QString());
     ErrorBox(WorkerError, Caption);
     return;
   }
@@ -165,7 +165,7 @@ void TFrmSpectrum::FinishWorker() {
   ShownSource = WorkerSource + ": " + FixedPoint(Shown->Seconds, 1) + " s at " +
                 FixedPoint(Shown->SampleRate, 0) + " Hz, resolution " +
                 FixedPoint(Shown->Spectrum.ResolutionHz, 3) + " Hz";
-  Form->LbSource->setText(Q(ShownSource));
+  Form->LbSource->setText(QtText(ShownSource));
   ShowSpectrum(Shown->Spectrum, false);
   ShowPeaks();
   SetBusy(false);
@@ -290,10 +290,10 @@ void TFrmSpectrum::ShowPeaks() {
   for (size_t I = 0; I < Peaks.size(); ++I) {
     const int Row = static_cast<int>(I);
     const QString Name = HiddenShown ? QStringLiteral("Peak %1").arg(Row + 1)
-                                     : Q(FixedPoint(Peaks[I].FrequencyHz, 2)) + " Hz";
+                                     : QtText(FixedPoint(Peaks[I].FrequencyHz, 2)) + " Hz";
     Form->TwPeaks->setItem(Row, 0, new QTableWidgetItem(Name));
-    Form->TwPeaks->setItem(Row, 1, new QTableWidgetItem(Q(FixedPoint(Peaks[I].LevelDbfs, 1)) + " dBFS"));
-    Form->TwPeaks->setItem(Row, 2, new QTableWidgetItem(Q(FixedPoint(Peaks[I].ProminenceDb, 1)) + " dB"));
+    Form->TwPeaks->setItem(Row, 1, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].LevelDbfs, 1)) + " dBFS"));
+    Form->TwPeaks->setItem(Row, 2, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].ProminenceDb, 1)) + " dB"));
     Plot.addPointMarker(Row, {Peaks[I].FrequencyHz, Peaks[I].LevelDbfs},
                         HiddenShown ? QString::number(Row + 1) : Name);
   }
@@ -306,9 +306,9 @@ void TFrmSpectrum::ShowPointer(double Hz, double Level) {
     const size_t Bin = static_cast<size_t>(std::lround(Hz / Shown->Spectrum.BinHz));
     if (Bin < Shown->Spectrum.LevelDb.size()) Level = Shown->Spectrum.LevelDb[Bin];
   }
-  const QString LevelText = Q(FixedPoint(Level, 1)) + " dBFS";
+  const QString LevelText = QtText(FixedPoint(Level, 1)) + " dBFS";
   Form->LbPointer->setText(HiddenShown ? LevelText
-                                       : Q(FixedPoint(Hz, 2)) + " Hz, " + LevelText);
+                                       : QtText(FixedPoint(Hz, 2)) + " Hz, " + LevelText);
 }
 
 void TFrmSpectrum::changeEvent(QEvent* Event) {
@@ -345,21 +345,10 @@ void TFrmSpectrum::PlayPeak(int Index) {
 
 // --- saving ---
 
-namespace {
-
-std::optional<std::string> AskSaveName(const char* Title, const char* Filter, const char* Name) {
-  const std::optional<std::string> Chosen =
-      CurrentUserDialogs().AskFileName({FileDialogKind::Save, Title, Filter, Name, {}});
-  if (!Chosen || !ConfirmOverwrite(*Chosen)) return std::nullopt;
-  return Chosen;
-}
-
-}  // namespace
-
 void TFrmSpectrum::SaveRecording() {
   if (Recording.empty() || Busy()) return;
   const std::optional<std::string> Path =
-      AskSaveName("Save Recording", "WAV file|*.wav", "Recording.wav");
+      AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav", "Recording.wav", {}});
   if (!Path) return;
   try {
     WriteMonoWav(*Path, Recording, RecordingRate);
@@ -370,7 +359,7 @@ void TFrmSpectrum::SaveRecording() {
 
 void TFrmSpectrum::ExportCsv() {
   if (!Shown || Hidden()) return;
-  const std::optional<std::string> Path = AskSaveName("Export Peaks", "CSV file|*.csv", "Peaks.csv");
+  const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Export Peaks", "CSV file|*.csv", "Peaks.csv", {}});
   if (!Path) return;
   const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks));
   if (Error != 0)
@@ -380,8 +369,8 @@ void TFrmSpectrum::ExportCsv() {
 
 void TFrmSpectrum::SavePng() {
   if (!Shown) return;
-  const std::optional<std::string> Path = AskSaveName("Save Plot", "PNG image|*.png", "Spectrum.png");
+  const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Save Plot", "PNG image|*.png", "Spectrum.png", {}});
   if (!Path) return;
-  if (!Form->PlSpectrum->savePng(Q(*Path)))
+  if (!Form->PlSpectrum->savePng(*Path))
     ErrorBox("The plot could not be written to\r\r" + *Path, Caption);
 }

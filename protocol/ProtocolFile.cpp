@@ -6,22 +6,17 @@
 #include <cerrno>
 #include <cstring>
 
-#include "support/MessageBoxes.h"
+#include "protocol/ProtocolFormat.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
-
-namespace {
-
-const char* const LineEnd = "\r\n";
-
-}  // namespace
 
 TProtocolFile::~TProtocolFile() {
   if (Descriptor >= 0) close(Descriptor);
 }
 
-bool TProtocolFile::Create(const std::string& FileName, const std::string& Date) {
-  if (IsOpen()) Close();
+Outcome TProtocolFile::Create(const std::string& FileName, const std::string& Date) {
+  // Only the new file matters from here on.
+  if (IsOpen()) static_cast<void>(Close());
   Name = FileName;
   RemoveStaleTemporaryFiles(ExtractFolder(FileName));
   // The overwrite question has been answered: a link at the name is not followed, since
@@ -32,40 +27,32 @@ bool TProtocolFile::Create(const std::string& FileName, const std::string& Date)
     const int Error = errno;
     if (Descriptor >= 0) close(Descriptor);
     Descriptor = -1;
-    ReportError("Could not create the protocol file", Error);
-    return false;
+    return Problem("Could not create the protocol file", Error);
   }
   GoodLength = 0;
-  const std::string Header = "Veltrone protocol on " + Date + LineEnd + LineEnd +
-                             "Time\tFrequency / Hz" + LineEnd;
-  if (WriteAndFlush(Header)) return true;
-  ReportError("Could not write into the protocol file", errno);
+  if (WriteAndFlush(ProtocolHeader(Date))) return {};
+  const Failure NotWritten = Problem("Could not write into the protocol file", errno);
   close(Descriptor);
   Descriptor = -1;
-  return false;
+  return NotWritten;
 }
 
-bool TProtocolFile::AppendLine(const std::string& Time, const std::string& FrequencyText) {
-  return AppendNote(Time + "	" + FrequencyText);
+Outcome TProtocolFile::AppendLine(const std::string& Time, const std::string& FrequencyText) {
+  return AppendNote(ProtocolMatchLine(Time, FrequencyText));
 }
 
-bool TProtocolFile::AppendNote(const std::string& Line) {
-  if (!IsOpen()) {
-    ReportError("Could not write into the protocol file", EBADF);
-    return false;
-  }
-  if (WriteAndFlush(Line + LineEnd)) return true;
-  ReportError("Could not write into the protocol file", errno);
-  return false;
+Outcome TProtocolFile::AppendNote(const std::string& Line) {
+  if (!IsOpen()) return Problem("Could not write into the protocol file", EBADF);
+  if (WriteAndFlush(Line + std::string(ProtocolLineEnd))) return {};
+  return Problem("Could not write into the protocol file", errno);
 }
 
-bool TProtocolFile::Close() {
-  if (!IsOpen()) return true;
+Outcome TProtocolFile::Close() {
+  if (!IsOpen()) return {};
   const int Result = close(Descriptor);
   Descriptor = -1;
-  if (Result == 0) return true;
-  ReportError("Could not close the protocol file", errno);
-  return false;
+  if (Result == 0) return {};
+  return Problem("Could not close the protocol file", errno);
 }
 
 // Writes Text at the end of the last complete line and hands it to the disk. A write that
@@ -94,7 +81,7 @@ bool TProtocolFile::WriteAndFlush(const std::string& Text) {
   return false;
 }
 
-void TProtocolFile::ReportError(const std::string& What, int Error) const {
+Failure TProtocolFile::Problem(const std::string& What, int Error) const {
   const std::string Reason = Error != 0 ? std::strerror(Error) : "Unknown error";
-  ErrorBox(What + "\r\r" + Name + "\r\r" + Reason + ".", "Error");
+  return {What + "\r\r" + Name + "\r\r" + Reason + ".", "Error"};
 }

@@ -7,12 +7,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/ProtocolFormat.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
 
 namespace {
 
-const std::string DateHeader = "Veltrone protocol on ";
+const std::string DateHeader(ProtocolDatePrefix);
 constexpr double SecondsPerDay = 24 * 60 * 60;
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
@@ -27,7 +28,7 @@ bool IsColumnHeader(const std::string& Line) {
   std::istringstream Words(Line);
   std::string Word, Joined;
   while (Words >> Word) Joined += (Joined.empty() ? "" : " ") + Word;
-  return Joined == "Time Frequency / Hz";
+  return Joined == std::string(ProtocolTimeTitle) + " " + std::string(ProtocolFrequencyTitle);
 }
 
 // A frequency field: a number with a point or a comma, optionally followed by "Hz".

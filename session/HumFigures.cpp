@@ -11,7 +11,7 @@ const std::string Minus = "\u2212";
 
 std::string LevelText(double Volume) {
   if (!(Volume > 0)) return Minus + "\u221E dBFS";
-  const double Level = 20 * std::log10(Volume * 0.7);
+  const double Level = 20 * std::log10(Volume * AmplitudePerVolume);
   char Buffer[32];
   const auto Result =
       std::to_chars(Buffer, Buffer + sizeof Buffer, std::fabs(Level), std::chars_format::fixed, 1);

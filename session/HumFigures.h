@@ -5,7 +5,14 @@
 #include <cstdint>
 #include <string>
 
-// The peak of the sine in dBFS, 20 log10(Volume x 0.7), with one decimal and a true
+// The amplitude of a sound of Volume 1, as a fraction of full scale: the hum, the octave
+// check's tones and the stimulation are computed at Volume x AmplitudePerVolume.
+inline constexpr double AmplitudePerVolume = 0.7;
+
+// The volume of the hum when the program starts.
+inline constexpr double StartVolume = 0.7;
+
+// The peak of the sine in dBFS, 20 log10(Volume x AmplitudePerVolume), with one decimal and a true
 // minus sign ("−6.2 dBFS"); "−∞ dBFS" at 0.
 std::string LevelText(double Volume);
 

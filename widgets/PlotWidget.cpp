@@ -1,5 +1,9 @@
 #include "widgets/PlotWidget.h"
 
+#include <QBuffer>
+
+#include "support/ReplacingFile.h"
+
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -253,9 +257,13 @@ QImage TPlotWidget::renderImage(QSize Size) const {
   return Image;
 }
 
-bool TPlotWidget::savePng(const QString& Path) const {
+bool TPlotWidget::savePng(const std::string& Path) const {
   const QImage Image = renderImage(size());
-  return !Image.isNull() && Image.save(Path, "PNG");
+  QByteArray Png;
+  QBuffer Buffer(&Png);
+  if (Image.isNull() || !Buffer.open(QIODevice::WriteOnly) || !Image.save(&Buffer, "PNG"))
+    return false;
+  return ReplaceFileContent(Path, std::string_view(Png.constData(), static_cast<size_t>(Png.size()))) == 0;
 }
 
 void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const {

@@ -48,6 +48,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "widgets/PlotAxis.h"
@@ -114,7 +115,7 @@ class TPlotWidget final : public QWidget {
   // The plot as it would look at Size (no drag rectangle), on the palette's colours.
   QImage renderImage(QSize Size) const;
   // Writes renderImage(size()) as a PNG file; false when it cannot be written.
-  bool savePng(const QString& Path) const;
+  bool savePng(const std::string& Path) const;
 
   // --- geometry (widget coordinates) ---
   // The rectangle inside the axes where data are drawn.

@@ -258,7 +258,7 @@ TEST_F(MainWindowSpectrum, APeakPlayedBecomesTheMainFrequency) {
   QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
   QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtPlay"), Qt::LeftButton);
   EXPECT_EQ(Field("EdFreq")->text(), "43.70");
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "support/MessageBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/testkit/FileSizeLimit.h"
@@ -11,6 +13,10 @@
 
 namespace {
 
+// True when done; false after the failure's box.
+bool Done(const Outcome& Problem) { return !ShowFailure(Problem); }
+
+
 const std::string Header =
     "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n";
 
@@ -18,13 +24,13 @@ TEST(ProtocolFile, WritesHeaderAndEachLineAtOnce) {
   ScriptedUserDialogs Dialogs;
   const std::string Name = TestHomeFolder() + "/HumProtocol.txt";
   TProtocolFile Protocol;
-  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  ASSERT_TRUE(Done(Protocol.Create(Name, "14.12.2024")));
   EXPECT_EQ(ReadWholeFile(Name), Header);
-  ASSERT_TRUE(Protocol.AppendLine("14:03:27", "63.00"));
+  ASSERT_TRUE(Done(Protocol.AppendLine("14:03:27", "63.00")));
   // On disk before the file is closed.
   EXPECT_EQ(ReadWholeFile(Name), Header + "14:03:27\t63.00\r\n");
-  ASSERT_TRUE(Protocol.AppendLine("14:04:01", "58.50"));
-  EXPECT_TRUE(Protocol.Close());
+  ASSERT_TRUE(Done(Protocol.AppendLine("14:04:01", "58.50")));
+  EXPECT_TRUE(Done(Protocol.Close()));
   EXPECT_FALSE(Protocol.IsOpen());
   EXPECT_EQ(ReadWholeFile(Name), Header + "14:03:27\t63.00\r\n14:04:01\t58.50\r\n");
   EXPECT_TRUE(Dialogs.Boxes.empty());
@@ -35,7 +41,7 @@ TEST(ProtocolFile, CreateReplacesAnExistingFile) {
   const std::string Name = TestHomeFolder() + "/Old.txt";
   WriteWholeFile(Name, "a much longer text that was there before the protocol started");
   TProtocolFile Protocol;
-  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  ASSERT_TRUE(Done(Protocol.Create(Name, "14.12.2024")));
   EXPECT_EQ(ReadWholeFile(Name), Header);
 }
 
@@ -52,7 +58,7 @@ TEST_P(ProtocolFileCreateFailure, ReportsFileAndReasonAndStaysClosed) {
   const std::string Name = Path.starts_with("/dev/") ? Path : TestHomeFolder() + Path;
   std::filesystem::create_directory(TestHomeFolder() + "/Folder");
   TProtocolFile Protocol;
-  EXPECT_FALSE(Protocol.Create(Name, "14.12.2024"));
+  EXPECT_FALSE(Done(Protocol.Create(Name, "14.12.2024")));
   EXPECT_FALSE(Protocol.IsOpen());
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   const MessageBoxRequest& Box = Dialogs.Boxes[0].Request;
@@ -73,10 +79,10 @@ TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {
   ScriptedUserDialogs Dialogs;
   const std::string Name = TestHomeFolder() + "/HumProtocol.txt";
   TProtocolFile Protocol;
-  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  ASSERT_TRUE(Done(Protocol.Create(Name, "14.12.2024")));
   const bool Appended = [&] {
     const FileSizeLimit Limit(Header.size() + 3);
-    return Protocol.AppendLine("14:03:27", "63.00");
+    return Done(Protocol.AppendLine("14:03:27", "63.00"));
   }();
 
   EXPECT_FALSE(Appended);
@@ -87,7 +93,7 @@ TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {
       << Dialogs.Boxes[0].Request.Text;
   // Nothing of the failed line stays behind, and the next line starts cleanly.
   EXPECT_EQ(ReadWholeFile(Name), Header);
-  EXPECT_TRUE(Protocol.AppendLine("03:14:09", "60.00"));
+  EXPECT_TRUE(Done(Protocol.AppendLine("03:14:09", "60.00")));
   EXPECT_EQ(ReadWholeFile(Name), Header + "03:14:09\t60.00\r\n");
 }
 
@@ -99,18 +105,18 @@ TEST(ProtocolFile, ALineThatFillsTheDiskIsCutOffAgain) {
   ScriptedUserDialogs Dialogs;
   const std::string Name = Folder + "/HumProtocol.txt";
   TProtocolFile Protocol;
-  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
+  ASSERT_TRUE(Done(Protocol.Create(Name, "14.12.2024")));
   std::string Expected = Header;
   const std::string Frequency(40, '6');  // a long line crosses page boundaries sooner
   int Saved = 0;
-  while (Protocol.AppendLine("03:14:00", Frequency) && Saved < 10000) {
+  while (Done(Protocol.AppendLine("03:14:00", Frequency)) && Saved < 10000) {
     Expected += "03:14:00\t" + Frequency + "\r\n";
     ++Saved;
   }
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_NE(Dialogs.Boxes[0].Request.Text.find("No space left on device."), std::string::npos);
   EXPECT_EQ(ReadWholeFile(Name), Expected);
-  EXPECT_TRUE(Protocol.Close());
+  EXPECT_TRUE(Done(Protocol.Close()));
 }
 
 // After the overwrite question: a read-only file stays, and a link at the name (dangling
@@ -125,7 +131,7 @@ TEST(ProtocolFile, CreateRefusesReadOnlyFilesAndLinks) {
   for (const char* File : {"/ReadOnly.txt", "/Link.txt", "/Dangling.txt"}) {
     ScriptedUserDialogs Dialogs;
     TProtocolFile Protocol;
-    EXPECT_FALSE(Protocol.Create(Home + File, "14.12.2024")) << File;
+    EXPECT_FALSE(Done(Protocol.Create(Home + File, "14.12.2024"))) << File;
     EXPECT_FALSE(Protocol.IsOpen());
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << File;
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text.rfind(

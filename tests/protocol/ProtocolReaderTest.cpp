@@ -7,12 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "protocol/ProtocolFile.h"
+#include "support/MessageBoxes.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/TestHome.h"
 
 using testing::ElementsAre;
 
 namespace {
+
+// True when done; false after the failure's box.
+bool Done(const Outcome& Problem) { return !ShowFailure(Problem); }
+
 
 std::vector<std::string> Times(const ProtocolContent& Content) {
   std::vector<std::string> Result;
@@ -24,10 +29,10 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
   ScriptedUserDialogs Dialogs;
   const std::string Name = TestHomeFolder() + "/HumProtocol_14.12.2024_1.txt";
   TProtocolFile Protocol;
-  ASSERT_TRUE(Protocol.Create(Name, "14.12.2024"));
-  ASSERT_TRUE(Protocol.AppendLine("14:03:27", "63.00"));
-  ASSERT_TRUE(Protocol.AppendLine("14:04:01", "58.50"));
-  ASSERT_TRUE(Protocol.AppendNote("# Octave check\t14:05:00\tA 117.00 Hz\tB 29.25 Hz\tC 58.50 Hz\tanswer C"));
+  ASSERT_TRUE(Done(Protocol.Create(Name, "14.12.2024")));
+  ASSERT_TRUE(Done(Protocol.AppendLine("14:03:27", "63.00")));
+  ASSERT_TRUE(Done(Protocol.AppendLine("14:04:01", "58.50")));
+  ASSERT_TRUE(Done(Protocol.AppendNote("# Octave check\t14:05:00\tA 117.00 Hz\tB 29.25 Hz\tC 58.50 Hz\tanswer C")));
   // Read while still open: the lines already on disk count.
   std::string Error;
   std::optional<ProtocolContent> Content = ReadProtocolFile(Name, Error);
@@ -40,7 +45,7 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
   ASSERT_EQ(Content->OctaveChecks.size(), 1u);
   EXPECT_EQ(Content->OctaveChecks[0].Answer, 2);
   EXPECT_TRUE(Content->SkippedLines.empty());
-  EXPECT_TRUE(Protocol.Close());
+  EXPECT_TRUE(Done(Protocol.Close()));
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 

@@ -2,6 +2,7 @@
 // pointer signals, the pictures it writes and the hidden tick labels.
 #include <QApplication>
 #include <QDir>
+#include <filesystem>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -218,9 +219,9 @@ TEST(PlotWidgetPictureTest, SavePngDrawsSeriesWhereTheirDataAre) {
   for (int I = 0; I <= 100000; ++I) Points.append({I / 10000.0, I == 60000 ? 9.0 : 2.0});
   Plot.addLineSeries(QStringLiteral("level"), Points, Line);
 
-  const QString Path = QDir(QString::fromStdString(TestHomeFolder())).filePath(QStringLiteral("plot.png"));
+  const std::string Path = TestHomeFolder() + "/plot.png";
   ASSERT_TRUE(Plot.savePng(Path));
-  QImage Image(Path);
+  QImage Image(QString::fromStdString(Path));
   ASSERT_FALSE(Image.isNull());
   EXPECT_EQ(Image.size(), QSize(600, 400));
   const QColor Base = Plot.palette().color(QPalette::Base);
@@ -242,7 +243,11 @@ TEST(PlotWidgetPictureTest, SavePngDrawsSeriesWhereTheirDataAre) {
   EXPECT_TRUE(SpikeDrawn) << "a one-point spike among 100001 points is drawn";
 
   EXPECT_EQ(Plot.renderImage(QSize(300, 200)).size(), QSize(300, 200));
-  EXPECT_FALSE(Plot.savePng(QDir(QString::fromStdString(TestHomeFolder())).filePath(QStringLiteral("no/such/plot.png"))));
+  EXPECT_FALSE(Plot.savePng(TestHomeFolder() + "/no/such/plot.png"));
+  // A name that is not UTF-8 is written byte for byte.
+  const std::string Odd = TestHomeFolder() + "/pl\xFF" "ot.png";
+  ASSERT_TRUE(Plot.savePng(Odd));
+  EXPECT_TRUE(std::filesystem::exists(Odd));
 }
 
 TEST(PlotWidgetPictureTest, HiddenTickLabelsTellNothingAboutTheRange) {

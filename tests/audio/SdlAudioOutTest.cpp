@@ -1,21 +1,15 @@
-// The player on SDL's disk driver, which writes the exact output stream into a file:
+// The output on SDL's disk driver, which writes the exact output stream into a file:
 // the tests compare that stream with the samples they handed over. Every test starts
 // from silence: the fixture stops the sound and waits until the device is paused.
-#include "audio/SoundPlayer.h"
+#include "audio/SdlAudioOut.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 
-#include "../testkit/DiskAudioStream.h"
-#include "../testkit/ScriptedUserDialogs.h"
-#include "../testkit/TestHome.h"
-#include "WaveFixture.h"
-
-namespace fs = std::filesystem;
+#include "tests/testkit/DiskAudioStream.h"
 
 namespace {
 
@@ -28,7 +22,17 @@ constexpr uint64_t Latency = 6 * BufferFrames;
 
 const auto* const Registered = testing::AddGlobalTestEnvironment(new DiskAudioStream);
 
-SoundPlayer& Player() { return SoundPlayer::Instance(); }
+// One output for the binary, as SDL opens its driver once.
+SdlAudioOut& Player() {
+  static SdlAudioOut Output;
+  return Output;
+}
+
+// A request that reached the device.
+testing::AssertionResult Played(const Outcome& Problem) {
+  if (!Problem) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << Problem->Text;
+}
 
 // Distinct, non-zero samples, so that any position in a sound can be recognised.
 std::vector<int16_t> Ramp(size_t Count, int16_t First) {
@@ -89,7 +93,7 @@ bool SilenceAndPause() {
   return false;
 }
 
-class SoundPlayerTest : public testing::Test {
+class SdlAudioOutTest : public testing::Test {
  protected:
   void SetUp() override {
     if (Player().FramesDelivered() > 0) {
@@ -97,12 +101,6 @@ class SoundPlayerTest : public testing::Test {
     }
   }
   void TearDown() override { EXPECT_TRUE(SilenceAndPause()) << "the device was not paused"; }
-
-  std::string WaveFile(const std::string& Name, const std::vector<int16_t>& Samples) {
-    const std::string Path = TestHomeFolder() + "/" + Name;
-    WriteWaveFile(Path, Samples);
-    return Path;
-  }
 };
 
 void ExpectSilence(const StreamPart& Stream, uint64_t From, uint64_t To) {
@@ -110,14 +108,14 @@ void ExpectSilence(const StreamPart& Stream, uint64_t From, uint64_t To) {
   for (uint64_t I = From; I < To; ++I) ASSERT_EQ(Stream[I], 0) << "frame " << I;
 }
 
-TEST_F(SoundPlayerTest, LoopFromSilenceRepeatsTheSamplesExactly) {
+TEST_F(SdlAudioOutTest, LoopFromSilenceRepeatsTheSamplesExactly) {
   // Shorter than a buffer, not a multiple of it, and longer than several buffers.
   for (size_t Length : {1u, 300u, 1000u, 5000u}) {
     SCOPED_TRACE(Length);
     const std::vector<int16_t> Sound = Ramp(Length, 100);
-    const std::string File = WaveFile("loop.wav", Sound);
+    const SoundSamples File = ShareSamples(Sound);
     const uint64_t Before = DiskAudioStream::Written();
-    ASSERT_TRUE(Player().Loop(File));
+    ASSERT_TRUE(Played(Player().Loop(File)));
     EXPECT_TRUE(Player().IsPlaying());
     EXPECT_FALSE(Player().DevicePaused());
 
@@ -130,16 +128,16 @@ TEST_F(SoundPlayerTest, LoopFromSilenceRepeatsTheSamplesExactly) {
   }
 }
 
-TEST_F(SoundPlayerTest, ANewLoopCrossfadesFromTheNextBufferAndThenRepeatsExactly) {
+TEST_F(SdlAudioOutTest, ANewLoopCrossfadesFromTheNextBufferAndThenRepeatsExactly) {
   const std::vector<int16_t> Old = Ramp(40001, 1);
   const std::vector<int16_t> New = Ramp(700, -20000);
   const uint64_t OldBefore = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(WaveFile("old.wav", Old)));
+  ASSERT_TRUE(Played(Player().Loop(ShareSamples(Old))));
   DiskAudioStream::Frames(OldBefore, OldBefore + Latency + 3000);
 
-  const std::string NewFile = WaveFile("new.wav", New);
+  const SoundSamples NewFile = ShareSamples(New);
   const uint64_t Before = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(NewFile));
+  ASSERT_TRUE(Played(Player().Loop(NewFile)));
   const StreamPart Stream(OldBefore, Before + Latency + FadeFrames + 4 * New.size());
 
   const uint64_t OldStart = Stream.Find(Old, OldBefore, 2000);
@@ -166,9 +164,9 @@ TEST_F(SoundPlayerTest, ANewLoopCrossfadesFromTheNextBufferAndThenRepeatsExactly
 // one period each, replaced directly, by that road, and stopped at the end: no step larger
 // than twice the sines' own, no silence between them, and after the last crossfade the
 // new sound repeated exactly.
-TEST_F(SoundPlayerTest, ReplacingAndStoppingMakeNoClickAndNoGap) {
+TEST_F(SdlAudioOutTest, ReplacingAndStoppingMakeNoClickAndNoGap) {
   const std::vector<int16_t> A = SinePeriod(441), B = SinePeriod(294);  // 100 and 150 Hz
-  const std::string FileA = WaveFile("a.wav", A), FileB = WaveFile("b.wav", B);
+  const SoundSamples FileA = ShareSamples(A), FileB = ShareSamples(B);
   std::vector<int16_t> Twice = A;
   Twice.insert(Twice.end(), A.begin(), A.end());
   int OwnStep = LargestStep(Twice);
@@ -178,14 +176,14 @@ TEST_F(SoundPlayerTest, ReplacingAndStoppingMakeNoClickAndNoGap) {
 
   auto PlayAWhile = [] { DiskAudioStream::Frames(0, DiskAudioStream::Written() + 5000); };
   const uint64_t Begin = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(FileA));
+  ASSERT_TRUE(Played(Player().Loop(FileA)));
   PlayAWhile();
-  ASSERT_TRUE(Player().Loop(FileB));
+  ASSERT_TRUE(Played(Player().Loop(FileB)));
   PlayAWhile();
   Player().Stop();
   SDL_Delay(5);
   const uint64_t RoadLoop = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(FileA));
+  ASSERT_TRUE(Played(Player().Loop(FileA)));
   PlayAWhile();
   ASSERT_TRUE(SilenceAndPause());
   const StreamPart Stream(Begin, DiskAudioStream::Written());
@@ -205,10 +203,10 @@ TEST_F(SoundPlayerTest, ReplacingAndStoppingMakeNoClickAndNoGap) {
   EXPECT_TRUE(Exact) << "A, sample for sample, after the crossfade of the road";
 }
 
-TEST_F(SoundPlayerTest, StopHoldsFadesOutAndPausesTheDevice) {
+TEST_F(SdlAudioOutTest, StopHoldsFadesOutAndPausesTheDevice) {
   const std::vector<int16_t> Sound = Ramp(2000, 7);
   const uint64_t Before = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(WaveFile("hum.wav", Sound)));
+  ASSERT_TRUE(Played(Player().Loop(ShareSamples(Sound))));
   DiskAudioStream::Frames(Before, Before + Latency + 3000);
   const uint64_t Stopped = DiskAudioStream::Written();
   Player().Stop();
@@ -235,21 +233,21 @@ TEST_F(SoundPlayerTest, StopHoldsFadesOutAndPausesTheDevice) {
   ExpectSilence(Stream, FadeStart + FadeFrames, Stream.End());
 
   // The next sound resumes the device.
-  ASSERT_TRUE(Player().Loop(WaveFile("hum.wav", Sound)));
+  ASSERT_TRUE(Played(Player().Loop(ShareSamples(Sound))));
   EXPECT_FALSE(Player().DevicePaused());
   DiskAudioStream::Frames(0, DiskAudioStream::Written() + 2 * Latency);
   EXPECT_GT(Player().FramesDelivered(), Delivered);
 }
 
-TEST_F(SoundPlayerTest, PlayOnceReturnsAfterTheSoundAndPausesBeforeTheSecond) {
+TEST_F(SdlAudioOutTest, PlayOnceReturnsAfterTheSoundAndPausesBeforeTheSecond) {
   const std::vector<int16_t> Sound = Ramp(3000, 500);
-  const std::string File = WaveFile("once.wav", Sound);
+  const SoundSamples File = ShareSamples(Sound);
   const uint64_t Before = DiskAudioStream::Written();
   const uint64_t DeliveredBefore = Player().FramesDelivered();
-  ASSERT_TRUE(Player().PlayOnce(File));
+  ASSERT_TRUE(Played(Player().PlayOnce(File)));
   EXPECT_GE(Player().FramesDelivered(), DeliveredBefore + Sound.size()) << "returned too early";
   EXPECT_FALSE(Player().IsPlaying());
-  ASSERT_TRUE(Player().PlayOnce(File, std::chrono::milliseconds(60)));
+  ASSERT_TRUE(Played(Player().PlayOnce(File, std::chrono::milliseconds(60))));
   const uint64_t Returned = DiskAudioStream::Written();
 
   const StreamPart Stream(Before, Returned + Latency + 4 * BufferFrames);
@@ -263,79 +261,14 @@ TEST_F(SoundPlayerTest, PlayOnceReturnsAfterTheSoundAndPausesBeforeTheSecond) {
   ExpectSilence(Stream, Second + Sound.size(), Stream.End());
 }
 
-TEST_F(SoundPlayerTest, EmptySoundPlaysSilence) {
-  const std::string File = WaveFile("empty.wav", {});
+TEST_F(SdlAudioOutTest, EmptySoundPlaysSilence) {
+  const SoundSamples File = ShareSamples(std::vector<int16_t>{});
   const uint64_t Started = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(File));
+  ASSERT_TRUE(Played(Player().Loop(File)));
   EXPECT_FALSE(Player().IsPlaying());
-  EXPECT_TRUE(Player().PlayOnce(File));
+  EXPECT_TRUE(Played(Player().PlayOnce(File)));
   const StreamPart Stream(Started, Started + 8 * BufferFrames);
   ExpectSilence(Stream, Started, Started + 8 * BufferFrames);
-}
-
-TEST_F(SoundPlayerTest, FileIsReadAtOnceAndNotHeld) {
-  const std::vector<int16_t> Sound = Ramp(1500, 900);
-  const std::string File = WaveFile("hum.wav", Sound);
-  const uint64_t Before = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(File));
-  fs::remove(File);  // playing goes on from memory
-  const StreamPart Stream(Before, Before + Latency + 3 * Sound.size());
-  EXPECT_LE(Stream.Find(Sound, Before, 3 * Sound.size()), Before + Latency);
-}
-
-TEST_F(SoundPlayerTest, StereoFileIsPlayedAsMono) {
-  const std::vector<int16_t> Mono = Ramp(800, 1000);
-  std::vector<int16_t> Stereo;
-  for (int16_t Sample : Mono) Stereo.insert(Stereo.end(), {Sample, Sample});
-  const std::string File = TestHomeFolder() + "/stereo.wav";
-  WriteWaveFile(File, Stereo, 2);
-  const uint64_t Before = DiskAudioStream::Written();
-  ASSERT_TRUE(Player().Loop(File));
-  const StreamPart Stream(Before, Before + Latency + 2 * Mono.size());
-  EXPECT_LE(Stream.Find(Mono, Before, 2 * Mono.size()), Before + Latency);
-}
-
-// A file that is there but cannot be played gets one box naming it and why; a missing
-// one (its writer has reported that) none. Either way the sound ends and the program
-// goes on. Among them the headers that once crashed: 4 bits with block align 0 divided
-// by zero, and 1 sample per second asked for tens of gigabytes.
-TEST_F(SoundPlayerTest, UnusableFileIsRefusedWithOneBoxAndStopsTheSound) {
-  ScriptedUserDialogs Dialogs;
-  const std::string Data = SampleBytes(Ramp(441, 1));
-  WaveFields FourBits;
-  FourBits.Bits = 4;
-  FourBits.BlockAlign = 0;
-  struct Case {
-    std::string Name, Bytes, Reason;
-  };
-  const std::vector<Case> Cases{
-      {"text.wav", "Veltrone was here", "not a RIFF/WAVE file"},
-      {"four-bits.wav", WaveBytes(FourBits, Data), "4 bits per sample"},
-      {"one-hertz.wav", WaveBytes(PcmFields(1, 1, 16), Data), "sample rate of 1 Hz"},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    ASSERT_TRUE(Player().Loop(WaveFile("hum.wav", Ramp(2000, 7))));
-    const std::string File = TestHomeFolder() + "/" + C.Name;
-    WriteWholeFile(File, C.Bytes);
-    Dialogs.Boxes.clear();
-    EXPECT_FALSE(Player().Loop(File));
-    EXPECT_FALSE(Player().IsPlaying());
-    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-    const MessageBoxRequest& Box = Dialogs.Boxes[0].Request;
-    EXPECT_EQ(Box.Caption, "Sound");
-    EXPECT_EQ(Box.Icon, BoxIcon::Error);
-    EXPECT_EQ(Box.Text.rfind("The sound file \"" + File + "\" cannot be played:\r\r", 0), 0u) << Box.Text;
-    EXPECT_NE(Box.Text.find(C.Reason), std::string::npos) << Box.Text;
-    EXPECT_FALSE(Player().PlayOnce(File));
-    EXPECT_EQ(Dialogs.Boxes.size(), 2u);
-  }
-  Dialogs.Boxes.clear();
-  const std::string Missing = TestHomeFolder() + "/missing.wav";
-  EXPECT_FALSE(Player().Loop(Missing));
-  EXPECT_FALSE(Player().PlayOnce(Missing));
-  EXPECT_TRUE(Dialogs.Boxes.empty());
-  EXPECT_FALSE(Player().DeviceMissing());
 }
 
 }  // namespace
