@@ -13,17 +13,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analysis/EvidenceView.h"
-#include "analysis/FrmSpectrum.h"
 #include "analysis/SoundFile.h"
-#include "analysis/SpectrogramWidget.h"
 #include "analysis/ThirdOctaveBands.h"
-#include "app/PlotWidget.h"
+#include "app/EvidenceView.h"
+#include "app/FrmSpectrum.h"
 #include "support/AppPaths.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/FindControl.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/TestHome.h"
+#include "widgets/PlotWidget.h"
+#include "widgets/SpectrogramWidget.h"
 
 using testing::HasSubstr;
 
