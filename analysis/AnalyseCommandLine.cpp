@@ -1,12 +1,14 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/EvidenceCommand.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
 #include "support/Terminal.h"
@@ -51,6 +53,14 @@ const char* HelpFooter =
     "Formats: text for reading; tsv with the header line\n"
     "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"
     "\n"
+    "--bands prints instead the third-octave band levels from 10 to 200 Hz (IEC 61260-1\n"
+    "class 1 filters): Leq over the file, Lmax and L90 of its 1-second Leq values, and\n"
+    "with --calibration the UK low-frequency noise reference curve and how far the Leq\n"
+    "lies above it. tsv columns: file, band_hz, leq_db, lmax_db, l90_db, reference_db,\n"
+    "excess_db. --interval S prints the band Leq of every S seconds instead (tsv: file,\n"
+    "start_s, band_hz, leq_db). --spectrogram OUT.png writes the spectrogram from 10 to\n"
+    "500 Hz of one file as a PNG picture.\n"
+    "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";
 
@@ -79,18 +89,45 @@ int main(int argc, char** argv) {
   App.add_option("--format", Format, "Output format")
       ->check(CLI::IsMember({"text", "tsv", "json"}))
       ->capture_default_str();
+  EvidenceOptions Evidence;
+  const CLI::Validator Finite(
+      [](std::string& Text) {
+        double Value = 0;
+        return CLI::detail::lexical_cast(Text, Value) && std::isfinite(Value)
+                   ? std::string()
+                   : "not a finite number: " + Text;
+      },
+      "NUMBER");
+  App.add_flag("--bands", Evidence.Bands, "Third-octave band levels (10 to 200 Hz) instead of peaks");
+  App.add_option("--calibration", Evidence.CalibrationDb,
+                 "dB SPL of a 0 dBFS sine: levels in dB SPL, compared with the criteria")
+      ->check(Finite & CLI::Range(-100.0, 300.0));
+  App.add_option("--interval", Evidence.IntervalSeconds, "Band levels for every S seconds")
+      ->check(Finite & CLI::Range(0.01, 86400.0));
+  App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
   App.add_option("FILE", Files, "Recordings to analyse")->required();
 
   try {
     App.parse(argc, argv);
     if (Search.ToHz <= Search.FromHz)
       throw CLI::ValidationError("--to", "must be above --from");
+    if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds)
+      throw CLI::ValidationError("--calibration", "needs --bands or --interval");
+    if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
+      throw CLI::ValidationError("--spectrogram", "takes one FILE");
   } catch (const CLI::ParseError& Error) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
   Search.MaxCount = static_cast<size_t>(Top);
 
   ProgressLine Progress(IsTerminal(StandardError));
+  if (Evidence.Wanted()) {
+    Evidence.Format = Format;
+    const bool Done = PrintEvidence(Files, Evidence,
+                                    {[&](const std::string& File, double Fraction) { Progress.Show(File, Fraction); },
+                                     [&] { Progress.Clear(); }});
+    return Done ? 0 : ExitFailed;
+  }
   bool AnyFailed = false;
   bool FirstJson = true;
   if (Format == "tsv") std::cout << PeaksTsvHeader();

@@ -82,3 +82,13 @@ void Decimator::Push(const float* Input, size_t Count, std::vector<float>& Out) 
   Skip = Start - Consumed;
   History.erase(History.begin(), History.begin() + static_cast<std::ptrdiff_t>(Consumed));
 }
+
+void Decimator::Start() {
+  if (Step > 1) History.assign((Taps.size() - 1) / 2, 0.0f);
+}
+
+void Decimator::Finish(std::vector<float>& Out) {
+  if (Step == 1) return;
+  const std::vector<float> Silence(Taps.size() / 2, 0.0f);
+  Push(Silence.data(), Silence.size(), Out);
+}

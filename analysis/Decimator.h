@@ -21,6 +21,13 @@ class Decimator {
   // Filters Count input samples and appends the output samples to Out.
   void Push(const float* Input, size_t Count, std::vector<float>& Out);
 
+  // Centre the output on the input: Start, before the first Push, puts half a filter of
+  // silence in front, Finish, after the last one, half a filter behind (appending the last
+  // output samples to Out). N input samples then give N / Factor output samples, output
+  // sample k standing for input samples k * Factor and on, with no delay.
+  void Start();
+  void Finish(std::vector<float>& Out);
+
  private:
   size_t Step;
   double OutputSampleRate;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "analysis/AnalysisError.h"
+#include "app/EvidenceView.h"
 #include "analysis/PeakReport.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
@@ -78,7 +79,16 @@ void TFrmSpectrum::ConnectHandlers() {
   connect(Form->BtPlay, &QPushButton::clicked, this, &TFrmSpectrum::PlaySelectedPeak);
   connect(Form->TwPeaks, &QTableWidget::cellDoubleClicked, this,
           [this](int Row, int) { PlayPeak(Row); });
-  connect(Form->TwPeaks, &QTableWidget::itemSelectionChanged, this, [this] { SetBusy(Busy()); });
+  connect(Form->TwPeaks, &QTableWidget::itemSelectionChanged, this, [this] {
+    SetBusy(Busy());
+    // The second view follows with the band of the chosen peak.
+    const int Row = Form->TwPeaks->currentRow();
+    if (Shown && Row >= 0 && static_cast<size_t>(Row) < Shown->Peaks.size())
+      Form->EvidenceView->ShowBandOf(Shown->Peaks[static_cast<size_t>(Row)].FrequencyHz);
+  });
+  connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
+    if (!Busy()) AnalyseFile(BytesOf(Path));
+  });
   connect(Form->PlSpectrum, &TPlotWidget::markerActivated, this, &TFrmSpectrum::PlayPeak);
   connect(Form->PlSpectrum, &TPlotWidget::pointerMoved, this, &TFrmSpectrum::ShowPointer);
   connect(Form->PlSpectrum, &TPlotWidget::pointerLeft, this, [this] { Form->LbPointer->clear(); });
@@ -119,8 +129,12 @@ void TFrmSpectrum::OpenRecording() {
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path) {
   const PeakSearch Search = DefaultSearch();
-  StartWorker([Path, Search](const AnalysisProgress& Progress) {
-    return ::AnalyseFile(Path, Search, Progress);
+  EvidenceRequest Request = Form->EvidenceView->Request();
+  StartWorker([this, Path, Search, Request](const AnalysisProgress& Progress) mutable {
+    RecordingAnalysis Analysis = ::AnalyseFile(Path, Search, [&](double F) { return Progress(F / 2); });
+    Request.WithSpectrogram = Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
+    WorkerEvidence = GatherEvidence(Path, Request, [&](double F) { return Progress(0.5 + F / 2); });
+    return Analysis;
   }, QFileInfo(QtText(Path)).fileName().toStdString());
   Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QFileInfo(QtText(Path)).fileName()));
 }
@@ -131,6 +145,7 @@ void TFrmSpectrum::StartWorker(std::function<RecordingAnalysis(const AnalysisPro
   WorkerDone = false;
   WorkerFraction = 0;
   WorkerResult.reset();
+  WorkerEvidence.reset();
   WorkerError.clear();
   WorkerSource = std::move(Source);
   Worker = std::thread([this, Job = std::move(Job)] {
@@ -166,6 +181,8 @@ void TFrmSpectrum::FinishWorker() {
                 FixedPoint(Shown->SampleRate, 0) + " Hz, resolution " +
                 FixedPoint(Shown->Spectrum.ResolutionHz, 3) + " Hz";
   Form->LbSource->setText(QtText(ShownSource));
+  if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
+  WorkerEvidence.reset();
   ShowSpectrum(Shown->Spectrum, false);
   ShowPeaks();
   SetBusy(false);
@@ -238,8 +255,14 @@ void TFrmSpectrum::TickRecording() {
   if (Recording.size() < RecordingTarget) return;
   StopRecorder();
   const double Rate = RecordingRate;
-  StartWorker([Samples = Recording, Rate](const AnalysisProgress& Progress) {
-    return AnalyseSamples(Samples, Rate, DefaultSearch(), "The microphone recording", Progress);
+  EvidenceRequest Request = Form->EvidenceView->Request();
+  StartWorker([this, Samples = Recording, Rate, Request](const AnalysisProgress& Progress) mutable {
+    const std::string Name = "The microphone recording";
+    RecordingAnalysis Analysis =
+        AnalyseSamples(Samples, Rate, DefaultSearch(), Name, [&](double F) { return Progress(F / 2); });
+    Request.WithSpectrogram = Rate >= 2 * Spectrogram::HighestHz;
+    WorkerEvidence = GatherEvidence(Samples, Rate, Request, Name, [&](double F) { return Progress(0.5 + F / 2); });
+    return Analysis;
   }, "Microphone recording");
   Form->LbSource->setText(QStringLiteral("Analysing the recording …"));
 }
@@ -324,6 +347,14 @@ void TFrmSpectrum::changeEvent(QEvent* Event) {
 }
 
 void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
+  if (Form->EvidenceView->RecordingNight()) {
+    if (!AskYesNo("A night is being recorded. Stop the recording? The file keeps what was "
+                  "recorded so far.", Caption)) {
+      Event->ignore();
+      return;
+    }
+    Form->EvidenceView->StopNight();
+  }
   // Nothing goes on behind a closed window.
   WorkerCancel = true;
   if (Worker.joinable()) Worker.join();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingEvidence.h"
 
 namespace Ui {
 class TFrmSpectrum;
@@ -90,6 +91,7 @@ class TFrmSpectrum : public QWidget {
   std::atomic<bool> WorkerCancel{false};
   std::atomic<bool> WorkerDone{false};
   std::optional<RecordingAnalysis> WorkerResult;
+  std::optional<RecordingEvidence> WorkerEvidence;  // for the second view
   std::string WorkerError;
   std::string WorkerSource;
 

@@ -40,6 +40,13 @@ std::string SoundCapture::Start() {
     return Reason.empty() ? "no capture device" : Reason;
   }
   Rate = Obtained.freq;
+  char* DefaultName = nullptr;
+  SDL_AudioSpec DefaultSpec{};
+  Name.clear();
+  if (SDL_GetDefaultAudioInfo(&DefaultName, &DefaultSpec, 1) == 0 && DefaultName != nullptr) {
+    Name = DefaultName;
+    SDL_free(DefaultName);
+  }
   SDL_PauseAudioDevice(DeviceId, 0);
   return "";
 }
@@ -49,6 +56,10 @@ void SoundCapture::Stop() {
   SDL_CloseAudioDevice(DeviceId);  // waits for the callback to end
   DeviceId = 0;
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundCapture::Lost() const {
+  return DeviceId != 0 && SDL_GetAudioDeviceStatus(DeviceId) == SDL_AUDIO_STOPPED;
 }
 
 void SoundCapture::TakeNew(std::vector<float>& Out) {

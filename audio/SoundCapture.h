@@ -20,6 +20,12 @@ class SoundCapture {
   // Stops recording and closes the device; what was recorded can still be taken.
   void Stop();
   bool Recording() const { return DeviceId != 0; }
+  // True when the device went away while recording (unplugged, its sound server ended):
+  // it then records nothing more.
+  bool Lost() const;
+  // The name of the system's default input when Start ran ("" when it gives none): the
+  // device recorded from.
+  const std::string& DeviceName() const { return Name; }
   // The rate of the samples (valid after a successful Start).
   double SampleRate() const { return Rate; }
 
@@ -31,6 +37,7 @@ class SoundCapture {
 
   unsigned DeviceId = 0;
   double Rate = 0;
+  std::string Name;
   std::mutex Lock;
   std::vector<float> Fresh;  // recorded, not yet taken
 };

@@ -1,0 +1,53 @@
+#pragma once
+// A long recording written as it comes in (a night on the microphone): mono FLAC, 24-bit,
+// through libsndfile, named after its start time (RecordingFileName) in a folder of the
+// user's choice. Each block goes straight to the file, so memory stays the same for any
+// length. When a write fails (a full disk, a removed drive) the file is cut back to the
+// last whole frame that reached it, so it stays a readable recording, and the writer
+// says why it stopped.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "analysis/RecordingClock.h"
+
+struct sf_private_tag;
+
+class RecordingWriter {
+ public:
+  // Opens Folder/RecordingFileName(Start); Error() says why not (the file is not made).
+  // An existing file of that name is never overwritten.
+  RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate);
+  // Closes the file.
+  ~RecordingWriter();
+  RecordingWriter(const RecordingWriter&) = delete;
+  RecordingWriter& operator=(const RecordingWriter&) = delete;
+
+  // True while the file is open and every write so far reached it.
+  bool Writing() const { return File != nullptr; }
+  // Empty while all is well; else the reason, naming the file and what it keeps.
+  const std::string& Error() const { return Problem; }
+  const std::string& Path() const { return FilePath; }
+  int64_t FramesWritten() const { return Written; }
+  double SecondsWritten() const { return static_cast<double>(Written) / Rate; }
+
+  // Appends Count samples (-1 to 1); false when they could not all be written: the file
+  // is then closed with what it holds and Error() says so.
+  bool Append(const float* Samples, size_t Count);
+  // Closes the file (the recording is complete); false when closing failed (Error()).
+  bool Close();
+
+ private:
+  void Stop(const std::string& Why);
+  void KeepWhatIsWritten();  // notes the file's size after a good write
+  void CutToWhatWasKept();   // cuts off what failed writes left behind it
+
+  std::string FilePath;
+  double Rate;
+  int Descriptor = -1;
+  sf_private_tag* File = nullptr;
+  int64_t Kept = 0;  // bytes of the file that hold whole frames
+  int64_t Written = 0;
+  std::string Problem;
+};

@@ -1,0 +1,413 @@
+#include "app/EvidenceView.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <ctime>
+
+#include "analysis/CalibratorTone.h"
+#include "analysis/Criteria.h"
+#include "analysis/PeakReport.h"
+#include "analysis/RecordingWriter.h"
+#include "audio/SoundCapture.h"
+#include "settings/CalibrationSettings.h"
+#include "support/AppPaths.h"
+#include "support/MessageBoxes.h"
+#include "support/Paths.h"
+#include "support/UserDialogs.h"
+#include "widgets/PlotWidget.h"
+#include "widgets/QtText.h"
+#include "widgets/SpectrogramWidget.h"
+
+namespace {
+
+const char* const Caption = "Levels over time";
+
+// The table's columns.
+enum Column { Band, Leq, Lmax, L90, Reference, AboveReference, Threshold, AboveThreshold, ColumnCount };
+
+QString Level(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
+
+ClockTime Now() {
+  const std::time_t Seconds = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Seconds, &Local);
+  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
+}
+
+}  // namespace
+
+TEvidenceView::TEvidenceView(QWidget* Parent) : QWidget(Parent), NightTimer(new QTimer(this)) {
+  BuildForm();
+  NightTimer->setInterval(250);
+  connect(NightTimer, &QTimer::timeout, this, &TEvidenceView::TickNight);
+}
+
+TEvidenceView::~TEvidenceView() {
+  if (Writer) StopNight();
+}
+
+void TEvidenceView::BuildForm() {
+  EdCalibration = new QLineEdit(this);
+  EdCalibration->setObjectName("EdCalibration");
+  EdCalibration->setPlaceholderText(tr("none: levels in dBFS"));
+  EdCalibration->setToolTip(tr("The level in dB SPL of a sine at 0 dBFS from this input"));
+  CbCalibrator = new QComboBox(this);
+  CbCalibrator->setObjectName("CbCalibrator");
+  CbCalibrator->addItems({tr("94 dB calibrator"), tr("114 dB calibrator")});
+  BtCalibrate = new QPushButton(tr("From &calibrator recording…"), this);
+  BtCalibrate->setObjectName("BtCalibrate");
+  BtRememberCalibration = new QPushButton(tr("Re&member for this microphone"), this);
+  BtRememberCalibration->setObjectName("BtRememberCalibration");
+  EdStart = new QLineEdit(this);
+  EdStart->setObjectName("EdStart");
+  EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00"));
+  EdStart->setToolTip(tr("When the recording started: the time axes then show the time of day"));
+  CbBand = new QComboBox(this);
+  CbBand->setObjectName("CbBand");
+  for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
+  CbBand->setCurrentIndex(5);
+  BtRecordNight = new QPushButton(tr("Record a &night…"), this);
+  BtRecordNight->setObjectName("BtRecordNight");
+  BtStopNight = new QPushButton(tr("S&top"), this);
+  BtStopNight->setObjectName("BtStopNight");
+  BtStopNight->setEnabled(false);
+  PbNightLevel = new QProgressBar(this);
+  PbNightLevel->setObjectName("PbNightLevel");
+  PbNightLevel->setRange(0, 60);
+  PbNightLevel->setTextVisible(false);
+  PbNightLevel->setMaximumWidth(120);
+  PbNightLevel->setToolTip(tr("Input level, -60 to 0 dBFS"));
+  LbNight = new QLabel(this);
+  LbNight->setObjectName("LbNight");
+  LbNight->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  PlLevels = new TPlotWidget(this);
+  PlLevels->setObjectName("PlLevels");
+  SgSpectrogram = new TSpectrogramWidget(this);
+  SgSpectrogram->setObjectName("SgSpectrogram");
+  TwBands = new QTableWidget(0, ColumnCount, this);
+  TwBands->setObjectName("TwBands");
+  TwBands->setHorizontalHeaderLabels({tr("Band (Hz)"), tr("Leq"), tr("Lmax"), tr("L90"), tr("UK curve"),
+                                      tr("above"), tr("Threshold"), tr("above")});
+  TwBands->verticalHeader()->setVisible(false);
+  TwBands->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TwBands->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TwBands->setSelectionMode(QAbstractItemView::SingleSelection);
+  TwBands->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+  auto* Calibration = new QHBoxLayout;
+  auto* LbCalibration = new QLabel(tr("C&alibration:"), this);
+  LbCalibration->setBuddy(EdCalibration);
+  Calibration->addWidget(LbCalibration);
+  Calibration->addWidget(EdCalibration);
+  Calibration->addWidget(new QLabel(tr("dB SPL for a 0 dBFS sine"), this));
+  Calibration->addWidget(CbCalibrator);
+  Calibration->addWidget(BtCalibrate);
+  Calibration->addWidget(BtRememberCalibration);
+  Calibration->addStretch();
+  auto* Time = new QHBoxLayout;
+  auto* LbStart = new QLabel(tr("&Start:"), this);
+  LbStart->setBuddy(EdStart);
+  Time->addWidget(LbStart);
+  Time->addWidget(EdStart);
+  auto* LbBand = new QLabel(tr("&Band:"), this);
+  LbBand->setBuddy(CbBand);
+  Time->addWidget(LbBand);
+  Time->addWidget(CbBand);
+  Time->addStretch();
+  Time->addWidget(BtRecordNight);
+  Time->addWidget(BtStopNight);
+  Time->addWidget(PbNightLevel);
+  auto* Views = new QSplitter(Qt::Vertical, this);
+  auto* Plots = new QSplitter(Qt::Horizontal, Views);
+  auto* Left = new QSplitter(Qt::Vertical, Plots);
+  Left->addWidget(PlLevels);
+  Left->addWidget(SgSpectrogram);
+  Plots->addWidget(Left);
+  Plots->addWidget(TwBands);
+  Plots->setStretchFactor(0, 3);
+  Plots->setStretchFactor(1, 2);
+  Views->addWidget(Plots);
+  auto* Layout = new QVBoxLayout(this);
+  Layout->addLayout(Calibration);
+  Layout->addLayout(Time);
+  Layout->addWidget(Views, 1);
+  Layout->addWidget(LbNight);
+
+  connect(EdCalibration, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
+  connect(EdStart, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
+  connect(CbBand, &QComboBox::currentIndexChanged, this, &TEvidenceView::ShowLevels);
+  connect(BtCalibrate, &QPushButton::clicked, this, &TEvidenceView::CalibrateFromRecording);
+  connect(BtRememberCalibration, &QPushButton::clicked, this, &TEvidenceView::RememberCalibration);
+  connect(BtRecordNight, &QPushButton::clicked, this, &TEvidenceView::AskNightFolder);
+  connect(BtStopNight, &QPushButton::clicked, this, &TEvidenceView::StopNight);
+  connect(TwBands, &QTableWidget::currentCellChanged, this, [this](int Row) {
+    if (Row >= 0 && !Writer) CbBand->setCurrentIndex(Row);
+  });
+  // The level plot and the spectrogram show the same time.
+  connect(SgSpectrogram, &TSpectrogramWidget::timeViewChanged, this, [this](double From, double To) {
+    if (!Shown) return;
+    const PlotAxis& X = PlLevels->axis(TPlotWidget::Axis::X);
+    if (X.viewMin() != From || X.viewMax() != To) PlLevels->zoomX(From, To);
+  });
+  ShowLevels();
+}
+
+std::optional<double> TEvidenceView::Calibration() const {
+  QString Text = EdCalibration->text().trimmed();
+  Text.replace(',', '.');
+  bool Ok = false;
+  const double Value = Text.toDouble(&Ok);
+  if (!Ok || !std::isfinite(Value)) return std::nullopt;
+  return Value;
+}
+
+EvidenceRequest TEvidenceView::Request() const {
+  EvidenceRequest Request;
+  Request.Scale.OffsetDb = Calibration();
+  Request.WithSpectrogram = true;
+  return Request;
+}
+
+void TEvidenceView::ShowEvidence(RecordingEvidence Evidence) {
+  Evidence.Scale.OffsetDb = Calibration();
+  if (Evidence.Start) EdStart->setText(QtText(Evidence.Start->Text()));
+  Shown = std::move(Evidence);
+  Recompute();
+}
+
+void TEvidenceView::ShowBandOf(double Hz) {
+  for (size_t I = 0; I < HumBands().size(); ++I)
+    if (Hz >= HumBands()[I].LowerHz && Hz < HumBands()[I].UpperHz) CbBand->setCurrentIndex(static_cast<int>(I));
+}
+
+void TEvidenceView::Recompute() {
+  const QString Typed = EdCalibration->text().trimmed();
+  EdCalibration->setStyleSheet(!Typed.isEmpty() && !Calibration() ? "color: red" : "");
+  const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
+  EdStart->setStyleSheet(!EdStart->text().trimmed().isEmpty() && !Start ? "color: red" : "");
+  if (Shown) {
+    Shown->Scale.OffsetDb = Calibration();
+    Shown->Bands = SummariseBands(*Shown->Meter, Shown->Scale);
+    if (Shown->Picture)
+      SgSpectrogram->setSpectrogram(*Shown->Picture, Shown->Scale);
+    else
+      SgSpectrogram->clear();  // a rate below 1000 Hz gives none
+  }
+  SgSpectrogram->setStart(Start);
+  ShowTable();
+  ShowLevels();
+}
+
+void TEvidenceView::ShowTable() {
+  const size_t Count = HumBands().size();
+  TwBands->setRowCount(static_cast<int>(Count));
+  const bool Calibrated = Shown && Shown->Scale.Calibrated();
+  for (size_t I = 0; I < Count; ++I) {
+    const ThirdOctaveBand& Band = HumBands()[I];
+    QString Cells[ColumnCount];
+    Cells[Column::Band] = QtText(Band.Label());
+    if (Shown && Shown->Bands.Measured[I]) {
+      const BandFigures& Figures = Shown->Bands.Bands[I];
+      Cells[Leq] = Level(Figures.LeqDb);
+      Cells[Lmax] = Level(Figures.LmaxDb);
+      Cells[L90] = Level(Figures.L90Db);
+      if (Calibrated) {
+        const int Columns[2][2] = {{Reference, AboveReference}, {Threshold, AboveThreshold}};
+        for (int C = 0; C < 2; ++C) {
+          const std::optional<double> Limit = AllCriteria()[C]->LevelAt(Band.NominalHz);
+          if (!Limit) continue;
+          Cells[Columns[C][0]] = Level(*Limit);
+          if (Figures.LeqDb > *Limit) Cells[Columns[C][1]] = "+" + Level(Figures.LeqDb - *Limit);
+        }
+      }
+    }
+    for (int C = 0; C < ColumnCount; ++C) {
+      auto* Item = new QTableWidgetItem(Cells[C]);
+      Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if ((C == AboveReference || C == AboveThreshold) && !Cells[C].isEmpty()) {
+        QFont Bold = Item->font();
+        Bold.setBold(true);
+        Item->setFont(Bold);
+      }
+      TwBands->setItem(static_cast<int>(I), C, Item);
+    }
+  }
+  TwBands->resizeColumnsToContents();
+  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() + 2);
+  const QString Unit = Shown ? QtText(Shown->Scale.Unit()) : QStringLiteral("dBFS");
+  TwBands->setToolTip(tr("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
+                         "UK curve: %2. Threshold: %3.")
+                          .arg(Unit, QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source)));
+}
+
+void TEvidenceView::ShowLevels() {
+  const int Band = std::max(0, CbBand->currentIndex());
+  const QString Unit = Shown ? QtText(Shown->Scale.Unit()) : QStringLiteral("dBFS");
+  const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
+  PlLevels->clearSeries();
+  PlLevels->clearAnnotations();
+  const double Seconds = Shown ? std::max(1.0, Shown->Seconds) : 60.0;
+  PlLevels->setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, Seconds,
+                    Start ? tr("Time of day") : tr("Time from the start (s)"));
+  PlLevels->setTickFormatter(TPlotWidget::Axis::X,
+                             [Start](double Value, int) { return TSpectrogramWidget::timeLabel(Value, Start); });
+  const double Top = Shown && Shown->Scale.Calibrated() ? 110 : 0;
+  PlLevels->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top,
+                    tr("%1 Hz band, 1 s Leq (%2)").arg(CbBand->currentText().chopped(3), Unit));
+  if (!Shown || !Shown->Bands.Measured[static_cast<size_t>(Band)]) return;
+  const std::vector<float>& PerSecond = Shown->Meter->SecondMeanSquares();
+  const size_t Count = BandLevelMeter::BandCount();
+  QList<QPointF> Points;
+  for (size_t Second = 0; Second < PerSecond.size() / Count; ++Second)
+    Points.append({static_cast<double>(Second) + 0.5, Shown->Scale.Level(PerSecond[Second * Count + static_cast<size_t>(Band)])});
+  PlLevels->addLineSeries(tr("1 s Leq"), Points);
+  const BandFigures& Figures = Shown->Bands.Bands[static_cast<size_t>(Band)];
+  PlLevels->addHorizontalLine(Figures.L90Db, tr("L90"), palette().text().color());
+  if (Shown->Scale.Calibrated())
+    if (const std::optional<double> Limit = DefraReferenceCurve().LevelAt(HumBands()[static_cast<size_t>(Band)].NominalHz))
+      PlLevels->addHorizontalLine(*Limit, tr("UK reference curve"), QColor(200, 40, 40));
+  if (!SgSpectrogram->empty()) PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
+}
+
+void TEvidenceView::CalibrateFromRecording() {
+  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Open, "Calibrator Recording",
+       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+  if (!Chosen) return;
+  const double CalibratorDb = CbCalibrator->currentIndex() == 0 ? 94 : 114;
+  const CalibrationResult Result = CalibrateFromFile(*Chosen, CalibratorDb);
+  if (!Result.Ok) {
+    ErrorBox("No calibration:\r\r" + Result.Message, Caption);
+    return;
+  }
+  EdCalibration->setText(QString::number(Result.OffsetDb, 'f', 2));
+  Recompute();
+  InfoBox(Result.Message, Caption);
+}
+
+void TEvidenceView::RememberCalibration() {
+  const std::optional<double> Offset = Calibration();
+  if (!Offset) {
+    ErrorBox("Type a calibration first, or take it from a calibrator recording.", Caption);
+    return;
+  }
+  const std::string Device = DeviceName.empty() ? std::string("default") : DeviceName;
+  CreateFolderPath(ExtractFolder(SettingsFilePath()));
+  if (!CalibrationSettings(SettingsFilePath()).Remember(Device, *Offset)) {
+    ErrorBox("The calibration could not be written to\r\r" + SettingsFilePath(), Caption);
+    return;
+  }
+  InfoBox("The calibration " + FixedPoint(*Offset, 2) + " dB is remembered for the microphone \"" + Device +
+              "\" and is set whenever it records.",
+          Caption);
+}
+
+// --- a night's recording ---
+
+void TEvidenceView::AskNightFolder() {
+  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(Now()),
+       DefaultDocumentsFolder()});
+  if (Chosen) StartNight(ExtractFolder(*Chosen));
+}
+
+void TEvidenceView::StartNight(const std::string& Folder) {
+  if (Writer) return;
+  auto Device = std::make_unique<SoundCapture>();
+  if (const std::string Reason = Device->Start(); !Reason.empty()) {
+    ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    return;
+  }
+  const ClockTime Start = Now();
+  auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
+  if (!File->Writing()) {
+    Device->Stop();
+    ErrorBox("The recording cannot be written:\r\r" + File->Error(), Caption);
+    return;
+  }
+  DeviceName = Device->DeviceName();
+  if (!Calibration())
+    if (const std::optional<double> Remembered =
+            CalibrationSettings(SettingsFilePath()).OffsetFor(DeviceName.empty() ? "default" : DeviceName))
+      EdCalibration->setText(QString::number(*Remembered, 'f', 2));
+  NightMeter = std::make_unique<BandLevelMeter>(Device->SampleRate());
+  Capture = std::move(Device);
+  Writer = std::move(File);
+  EdStart->setText(QtText(Start.Text()));
+  BtRecordNight->setEnabled(false);
+  BtStopNight->setEnabled(true);
+  NightTimer->start();
+  TickNight();
+}
+
+void TEvidenceView::TickNight() {
+  if (!Writer) return;
+  Fresh.clear();
+  Capture->TakeNew(Fresh);
+  if (!Fresh.empty() && !Writer->Append(Fresh.data(), Fresh.size())) {
+    EndNight(Writer->Error());
+    return;
+  }
+  NightMeter->Push(Fresh.data(), Fresh.size());
+  float Peak = 0;
+  for (const float Sample : Fresh) Peak = std::max(Peak, std::abs(Sample));
+  NightPeak = std::max(Peak, NightPeak * 0.7f);
+  PbNightLevel->setValue(NightPeak > 0 ? std::clamp(static_cast<int>(std::lround(60 + 20 * std::log10(NightPeak))), 0, 60) : 0);
+  // The latest complete second of every band in the Leq column.
+  const std::vector<float>& PerSecond = NightMeter->SecondMeanSquares();
+  const size_t Count = BandLevelMeter::BandCount();
+  if (PerSecond.size() >= Count) {
+    LevelScale Scale{Calibration()};
+    TwBands->setRowCount(static_cast<int>(Count));
+    for (size_t Band = 0; Band < Count; ++Band) {
+      TwBands->setItem(static_cast<int>(Band), Column::Band, new QTableWidgetItem(QtText(HumBands()[Band].Label())));
+      TwBands->setItem(static_cast<int>(Band), Leq,
+                       new QTableWidgetItem(NightMeter->Measured(Band) ? Level(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
+    }
+  }
+  const ClockTime Time = Now();
+  LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
+                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
+                            QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));
+  if (Capture->Lost())
+    EndNight("The microphone was lost (unplugged, or the sound system stopped).\r\r" + Writer->Path() +
+             " keeps what was recorded until then.");
+}
+
+void TEvidenceView::StopNight() { EndNight(""); }
+
+void TEvidenceView::EndNight(const std::string& Problem) {
+  if (!Writer) return;
+  NightTimer->stop();
+  if (Capture->Recording()) {
+    Fresh.clear();
+    Capture->Stop();
+    Capture->TakeNew(Fresh);
+    if (Problem.empty() && !Fresh.empty()) Writer->Append(Fresh.data(), Fresh.size());
+  }
+  const bool Closed = Writer->Close();
+  const std::string Path = Writer->Path();
+  const std::string Message = !Problem.empty() ? Problem : Writer->Error();
+  Writer.reset();
+  Capture.reset();
+  NightMeter.reset();
+  PbNightLevel->setValue(0);
+  BtRecordNight->setEnabled(true);
+  BtStopNight->setEnabled(false);
+  LbNight->setText(tr("Recorded into %1.").arg(QtText(Path)));
+  if (!Message.empty()) ErrorBox(Message, Caption);
+  if (Closed || !Message.empty()) emit nightRecorded(QtText(Path));
+}

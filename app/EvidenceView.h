@@ -1,0 +1,90 @@
+#pragma once
+// The second view of the spectrum window: the measured evidence of a recording. Its
+// third-octave band table (Leq, Lmax, L90, the UK reference curve and the hearing
+// threshold with how far the Leq lies above them), the level over time of a chosen band,
+// and the spectrogram; the calibration (typed, from a calibrator recording, remembered
+// per microphone); the recording's start time (from the file or typed); and the
+// recording of a whole night to a FLAC file, with the time, a level meter and the latest
+// band levels in sight.
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/BandLevelMeter.h"
+#include "analysis/RecordingEvidence.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class RecordingWriter;
+class SoundCapture;
+class TPlotWidget;
+class TSpectrogramWidget;
+
+class TEvidenceView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TEvidenceView(QWidget* Parent = nullptr);
+  ~TEvidenceView() override;
+
+  // The request for a recording's evidence: the calibration now set, with a spectrogram.
+  EvidenceRequest Request() const;
+  // Shows the evidence of a recording (its start time fills the start field when known).
+  void ShowEvidence(RecordingEvidence Evidence);
+  // The calibration now set: dB SPL of a 0 dBFS sine, none when the field is empty.
+  std::optional<double> Calibration() const;
+  // Selects the band of a frequency (for the band of a chosen peak).
+  void ShowBandOf(double Hz);
+
+  bool RecordingNight() const { return Writer != nullptr; }
+  // Records a night into Folder until StopNight (or a full disk or a lost microphone).
+  void StartNight(const std::string& Folder);
+  void StopNight();
+
+ signals:
+  // A night's recording ended with this file written (to be analysed).
+  void nightRecorded(const QString& Path);
+
+ private:
+  void BuildForm();
+  void Recompute();  // after the calibration or the start changed
+  void ShowTable();
+  void ShowLevels();
+  void CalibrateFromRecording();
+  void RememberCalibration();
+  void AskNightFolder();
+  void TickNight();
+  void EndNight(const std::string& Problem);
+
+  QLineEdit* EdCalibration;
+  QComboBox* CbCalibrator;
+  QPushButton* BtCalibrate;
+  QPushButton* BtRememberCalibration;
+  QLineEdit* EdStart;
+  QComboBox* CbBand;
+  QPushButton* BtRecordNight;
+  QPushButton* BtStopNight;
+  QProgressBar* PbNightLevel;
+  QLabel* LbNight;
+  TPlotWidget* PlLevels;
+  TSpectrogramWidget* SgSpectrogram;
+  QTableWidget* TwBands;
+
+  std::optional<RecordingEvidence> Shown;
+
+  // The night being recorded.
+  std::unique_ptr<SoundCapture> Capture;
+  std::unique_ptr<RecordingWriter> Writer;
+  std::unique_ptr<BandLevelMeter> NightMeter;
+  std::string DeviceName;  // of the last microphone recorded from
+  QTimer* NightTimer;
+  std::vector<float> Fresh;
+  float NightPeak = 0;
+};

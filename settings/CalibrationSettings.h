@@ -1,0 +1,24 @@
+#pragma once
+// The calibration of each input device, remembered in the settings file's
+// [Calibration] section: one key per device name, the value the level in dB SPL of a
+// 0 dBFS sine from that device (LevelScale's offset). Characters that an ini key cannot
+// hold (= [ ] ; # and line breaks) stand as '_' in the key.
+
+#include <optional>
+#include <string>
+
+class CalibrationSettings {
+ public:
+  explicit CalibrationSettings(std::string IniFileName);
+
+  // The remembered offset of Device; none when it was never calibrated.
+  std::optional<double> OffsetFor(const std::string& Device) const;
+  // Remembers the offset of Device in the file at once; false (the file unchanged) when
+  // it cannot be written.
+  bool Remember(const std::string& Device, double OffsetDb);
+
+  static constexpr const char* Section = "Calibration";
+
+ private:
+  std::string FileName;
+};

@@ -1,0 +1,168 @@
+// The spectrum window's second view offscreen: band levels with and without calibration,
+// the calibrator, the remembered calibration, the start time, and a night's recording on
+// SDL's disk driver.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <cstdlib>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/SoundFile.h"
+#include "analysis/ThirdOctaveBands.h"
+#include "app/EvidenceView.h"
+#include "app/FrmSpectrum.h"
+#include "support/AppPaths.h"
+#include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/FindControl.h"
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/TestHome.h"
+#include "widgets/PlotWidget.h"
+#include "widgets/SpectrogramWidget.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int Patience = 60000;  // ms; the sanitized build is slow
+
+class EvidenceView : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Named as Veltrone names its recordings: the start time comes from the name.
+    Hum = TestHomeFolder() + "/Recording_2026-12-16_23-00-00.wav";
+    ASSERT_TRUE(WriteRecording(Hum, {20, 8000, {{{HumBands()[5].MidHz, 0.1}}}}, Wav16()));
+    Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});
+    Window->show();
+  }
+  template <class T = QWidget>
+  T* Control(const char* Name) const {
+    return FindControl<T>(*Window, Name);
+  }
+  QString Cell(int Row, int Column) const {
+    const QTableWidgetItem* Item = Control<QTableWidget>("TwBands")->item(Row, Column);
+    return Item ? Item->text() : QString();
+  }
+  void Analyse(const std::string& Path) {
+    Dialogs.ChooseFileNext(Path);
+    QTest::mouseClick(Control<QPushButton>("BtOpen"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  }
+  void Type(const char* Field, const QString& Text) {
+    auto* Edit = Control<QLineEdit>(Field);
+    Edit->setText(Text);
+    emit Edit->editingFinished();
+  }
+
+  ScriptedUserDialogs Dialogs;
+  std::string Hum;
+  std::unique_ptr<TFrmSpectrum> Window;
+};
+
+TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated) {
+  Analyse(Hum);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* Tabs = Control<QTabWidget>("TabViews");
+  Tabs->setCurrentWidget(Control<TEvidenceView>("EvidenceView"));
+  EXPECT_EQ(Cell(5, 0), "31.5");
+  EXPECT_EQ(Cell(5, 1), "-20.0");
+  EXPECT_EQ(Cell(5, 4), "");  // nothing is compared without a calibration
+  EXPECT_EQ(Control<QLineEdit>("EdStart")->text(), "2026-12-16 23:00:00");
+  EXPECT_FALSE(Control<TSpectrogramWidget>("SgSpectrogram")->empty());
+  EXPECT_TRUE(Control<TPlotWidget>("PlLevels")->seriesColor(0).isValid());
+
+  Type("EdCalibration", "100");
+  EXPECT_EQ(Cell(5, 1), "80.0");
+  EXPECT_EQ(Cell(5, 4), "56.0");
+  EXPECT_EQ(Cell(5, 5), "+24.0");
+  EXPECT_EQ(Cell(5, 6), "59.5");
+  EXPECT_EQ(Cell(5, 7), "+20.5");
+  EXPECT_EQ(Cell(0, 5), "");  // the 10 Hz band lies below the curve
+  EXPECT_NEAR(Control<TSpectrogramWidget>("SgSpectrogram")->topLevel(), 80, 5);
+}
+
+// At 800 Hz there is no spectrogram up to 500 Hz, and no 200 Hz band; the rest is there.
+TEST_F(EvidenceView, ARecordingTooSlowForTheSpectrogramStillGivesItsBands) {
+  const std::string Slow = TestHomeFolder() + "/slow.wav";
+  ASSERT_TRUE(WriteRecording(Slow, {20, 800, {{{HumBands()[5].MidHz, 0.1}}}}, Wav16()));
+  Analyse(Slow);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  EXPECT_EQ(Cell(5, 1), "-20.0");
+  EXPECT_EQ(Cell(13, 1), "");
+  EXPECT_TRUE(Control<TSpectrogramWidget>("SgSpectrogram")->empty());
+  EXPECT_NEAR(Control<TPlotWidget>("PlLevels")->axis(TPlotWidget::Axis::X).viewMax(), 20, 0.01);
+}
+
+TEST_F(EvidenceView, TimeAxesReadTheTimeOfDayOnceTheStartIsKnown) {
+  const ClockTime Start{2026, 12, 16, 23, 30, 0};
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(1800, Start), "00:00");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, Start), "23:31:35");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(95, std::nullopt), "95 s");
+  EXPECT_EQ(TSpectrogramWidget::timeLabel(2.5, std::nullopt), "2.5 s");
+}
+
+TEST_F(EvidenceView, TakesTheCalibrationFromACalibratorOrSaysWhyNot) {
+  const std::string Calibrator = TestHomeFolder() + "/calibrator.wav";
+  ASSERT_TRUE(WriteRecording(Calibrator, {5, 48000, {{{1000, 0.5}}}}, Wav16()));
+  Dialogs.ChooseFileNext(Calibrator);
+  QTest::mouseClick(Control<QPushButton>("BtCalibrate"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>("EdCalibration")->text(), "100.02");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("a 0 dBFS sine is 100.02 dB SPL"));
+
+  const std::string Noise = TestHomeFolder() + "/noise.wav";
+  ASSERT_TRUE(WriteRecording(Noise, {5, 48000, {{}}, 0.1}, Wav16()));
+  Dialogs.ChooseFileNext(Noise);
+  QTest::mouseClick(Control<QPushButton>("BtCalibrate"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Icon, BoxIcon::Error);
+  EXPECT_THAT(Dialogs.Boxes[1].Request.Text, HasSubstr("no clear calibrator tone"));
+  EXPECT_EQ(Control<QLineEdit>("EdCalibration")->text(), "100.02");  // kept
+}
+
+TEST_F(EvidenceView, RemembersTheCalibrationInTheSettings) {
+  Type("EdCalibration", "101.5");
+  QTest::mouseClick(Control<QPushButton>("BtRememberCalibration"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("101.50 dB is remembered"));
+  EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Calibration]\ndefault=101.5\n"));
+}
+
+// A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.
+TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
+  const std::string Stream = TestHomeFolder() + "/microphone.raw";
+  const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
+  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  const std::string Folder = TestHomeFolder();
+  Dialogs.ChooseFileNext(Folder + "/anything.flac");  // the folder counts; the name is the start
+  QTest::mouseClick(Control<QPushButton>("BtRecordNight"), Qt::LeftButton);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* View = Control<TEvidenceView>("EvidenceView");
+  ASSERT_TRUE(View->RecordingNight());
+  EXPECT_FALSE(Control<QPushButton>("BtRecordNight")->isEnabled());
+  // The latest second of the 100 Hz band shows while recording.
+  QTRY_COMPARE_WITH_TIMEOUT(Cell(10, 1), QString("-20.0"), 10000);
+  EXPECT_THAT(Control<QLabel>("LbNight")->text().toStdString(), HasSubstr("Recording Recording_"));
+  QTest::mouseClick(Control<QPushButton>("BtStopNight"), Qt::LeftButton);
+  unsetenv("SDL_DISKAUDIOFILEIN");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_FALSE(View->RecordingNight());
+  std::string Written;
+  for (const std::string& Name : NamesInFolder(Folder))
+    if (Name.starts_with("Recording_") && Name.ends_with(".flac")) Written = Folder + "/" + Name;
+  ASSERT_NE(Written, "");
+  EXPECT_GT(SoundFileReader(Written).Frames(), 48000);
+  // The recording is analysed at once.
+  QTRY_VERIFY_WITH_TIMEOUT(Window->Analysis().has_value() && !Window->Busy(), Patience);
+  EXPECT_NEAR(Cell(10, 1).toDouble(), -20, 0.3);  // its start and end weigh in a short file
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+}  // namespace
