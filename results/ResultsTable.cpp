@@ -94,10 +94,10 @@ std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Proto
     const std::vector<double> Frequencies = Content.Frequencies();
     Rows.push_back({Protocol.Name, ComputeStatistics(Frequencies),
                     SummarizeOctaveChecks(Content.OctaveChecks),
-                    static_cast<int>(Content.SkippedLines.size())});
+                    Content.SkippedCount});
     AllFrequencies.insert(AllFrequencies.end(), Frequencies.begin(), Frequencies.end());
     AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
-    All.SkippedLines += static_cast<int>(Content.SkippedLines.size());
+    All.SkippedLines += Content.SkippedCount;
   }
   All.Statistics = ComputeStatistics(AllFrequencies);
   All.Checks = SummarizeOctaveChecks(AllChecks);
