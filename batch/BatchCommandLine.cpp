@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
 
   switch (Result.End) {
     case BatchEnd::Declined:
+    case BatchEnd::Refused:
       std::cerr << "No files written.\n";
       return ExitFailed;
     case BatchEnd::Stopped:

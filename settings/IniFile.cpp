@@ -280,7 +280,8 @@ bool IniFile::UpdateFile() {
       New.clear();
       if (Whole.Ini.Save(New) < 0) return false;
     }
-    if (ReplaceFileContent(Name, New) != 0) return false;
+    // A settings or profile file the user may write stays writable in a folder of others.
+    if (ReplaceFileContent(Name, New, InPlaceWrite::Allowed) != 0) return false;
     Loaded = std::make_unique<Document>(New);
     PendingWrites.clear();
     return true;
