@@ -2,7 +2,12 @@
 // are the batch and envelope settings of the user's Veltrone.ini, which it never writes.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstring>
+#include <filesystem>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -60,6 +65,24 @@ class ProgressLine {
   bool Enabled;
   bool Drawn = false;
 };
+
+// Why Folder cannot be made or used, when the boxes of the folder check do not say it; ""
+// when the folder is there or the reason is not known.
+std::string FolderProblem(const std::string& Folder) {
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  if (Folder.empty() || fs::is_directory(Folder, Error)) return "";
+  if (fs::is_symlink(fs::symlink_status(Folder, Error)))
+    return "it is a symbolic link to " + fs::read_symlink(Folder, Error).string() +
+           ", which does not exist; remove the link or create the folder it names";
+  fs::path Existing = fs::path(Folder).parent_path();
+  while (!Existing.empty() && !fs::exists(Existing, Error)) Existing = Existing.parent_path();
+  if (Existing.empty()) Existing = ".";
+  if (fs::is_directory(Existing, Error) && access(Existing.c_str(), W_OK | X_OK) != 0)
+    return "no folder can be made in " + Existing.string() + " (" + std::strerror(errno) +
+           "); choose a folder you may write to";
+  return "";
+}
 
 // Numbers are kept as typed (a point or a comma), so their options hold text.
 const char* const NumberType = "NUMBER";
@@ -160,7 +183,11 @@ int main(int argc, char** argv) {
 
   Settings.EnvOn = EnvelopeSwitch == "on";
   if (Settings.EnvOn && ReadEnvelopeSettings(Envelope, Settings) != 0) return ExitFailed;
-  if (ReadBatchSettings(Batch, Settings) != 0) return ExitFailed;
+  if (ReadBatchSettings(Batch, Settings) != 0) {
+    if (const std::string Problem = FolderProblem(Settings.BatchFolder); !Problem.empty())
+      std::cerr << "veltrone-batch: " << Settings.BatchFolder << ": " << Problem << ".\n";
+    return ExitFailed;
+  }
 
   BatchEvents Events;
   Events.Starting = [] {
