@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,15 @@ TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Out, "");
   }
+}
+
+// A file name that is not UTF-8 is escaped as veltrone-results escapes it.
+TEST_F(AnalyseCommandLine, JsonEscapesAFileNameThatIsNotUtf8) {
+  const std::string Odd = TestHomeFolder() + "/hum\xff\xfe.wav";
+  std::filesystem::copy_file(Hum, Odd);
+  const ProgramOutcome Run = RunAnalyse({"--format", "json", "--top", "1", Odd});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("{\"file\": \"" + TestHomeFolder() + "/hum\\ufffd\\ufffd.wav\""));
 }
 
 }  // namespace
