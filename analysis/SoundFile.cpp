@@ -2,10 +2,14 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <span>
 
 #include "analysis/AnalysisError.h"
+#include "support/ReplacingFile.h"
 
 namespace {
 
@@ -15,6 +19,46 @@ std::string Reason(SNDFILE* File) {
   while (!Text.empty() && (Text.back() == '.' || Text.back() == ' ')) Text.pop_back();
   return Text;
 }
+
+// A file in memory for libsndfile's virtual input and output.
+struct MemoryFile {
+  std::vector<char> Bytes;
+  sf_count_t Position = 0;
+
+  static SF_VIRTUAL_IO Io() {
+    SF_VIRTUAL_IO Io{};
+    Io.get_filelen = [](void* Data) { return static_cast<sf_count_t>(Of(Data).Bytes.size()); };
+    Io.seek = [](sf_count_t Offset, int Whence, void* Data) {
+      MemoryFile& F = Of(Data);
+      const sf_count_t Base = Whence == SEEK_SET   ? 0
+                              : Whence == SEEK_CUR ? F.Position
+                                                   : static_cast<sf_count_t>(F.Bytes.size());
+      F.Position = std::max<sf_count_t>(0, Base + Offset);
+      return F.Position;
+    };
+    Io.read = [](void* Out, sf_count_t Count, void* Data) {
+      MemoryFile& F = Of(Data);
+      const sf_count_t Size = static_cast<sf_count_t>(F.Bytes.size());
+      const sf_count_t Taken = std::clamp<sf_count_t>(Size - F.Position, 0, Count);
+      std::memcpy(Out, F.Bytes.data() + F.Position, static_cast<size_t>(Taken));
+      F.Position += Taken;
+      return Taken;
+    };
+    Io.write = [](const void* In, sf_count_t Count, void* Data) {
+      MemoryFile& F = Of(Data);
+      const auto End = static_cast<size_t>(F.Position + Count);
+      if (F.Bytes.size() < End) F.Bytes.resize(End);
+      std::memcpy(F.Bytes.data() + F.Position, In, static_cast<size_t>(Count));
+      F.Position += Count;
+      return Count;
+    };
+    Io.tell = [](void* Data) { return Of(Data).Position; };
+    return Io;
+  }
+
+ private:
+  static MemoryFile& Of(void* Data) { return *static_cast<MemoryFile*>(Data); }
+};
 
 }  // namespace
 
@@ -65,15 +109,24 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   Info.samplerate = static_cast<int>(std::lround(SampleRate));
   Info.channels = 1;
   Info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* File = sf_open(Path.c_str(), SFM_WRITE, &Info);
+  // Encoded in memory, then written as every user file is: beside the target, which it
+  // replaces once whole on the disk. A pipe or device at the name is refused unopened.
+  MemoryFile Encoded;
+  SF_VIRTUAL_IO Io = MemoryFile::Io();
+  SNDFILE* File = sf_open_virtual(&Io, SFM_WRITE, &Info, &Encoded);
   if (File == nullptr)
     throw AnalysisError(Path + ": cannot be written (" + Reason(nullptr) + ").");
   const sf_count_t Count = static_cast<sf_count_t>(Samples.size());
   const bool Complete = sf_writef_float(File, Samples.data(), Count) == Count;
   const std::string Why = Reason(File);
-  const bool Closed = sf_close(File) == 0;
-  if (!Complete || !Closed) {
-    std::remove(Path.c_str());  // no half-written recording is left behind
+  if (sf_close(File) != 0 || !Complete)
     throw AnalysisError(Path + ": cannot be written (" + Why + ").");
-  }
+  ReplacingFile Target;
+  int Error = Target.Open(Path);
+  if (Error == 0) Error = Target.Write({std::as_bytes(std::span(Encoded.Bytes))});
+  if (Error == 0) Error = Target.Commit();
+  if (Error != 0)
+    throw AnalysisError(Path + ": cannot be written (" + std::strerror(Error) +
+                        "); an existing file of that name is kept. Choose a new name, or a "
+                        "folder with room that you may write to.");
 }

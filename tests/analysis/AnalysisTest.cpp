@@ -1,7 +1,13 @@
 // Recordings that cannot be analysed, stopping, the live spectrum and saving a recording.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +16,7 @@
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
@@ -111,6 +118,46 @@ TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
   EXPECT_NEAR(FromMemory.Peaks[0].LevelDbfs, Dbfs(0.05), 0.5);
   EXPECT_NEAR(FromFile.Peaks[0].FrequencyHz, FromMemory.Peaks[0].FrequencyHz, 0.001);
   EXPECT_NEAR(FromFile.Peaks[0].LevelDbfs, FromMemory.Peaks[0].LevelDbfs, 0.01);  // 16 bits
+}
+
+// On a full disk the save fails and an existing file of that name stays as it was.
+TEST(Analysis, SavingARecordingOnAFullDiskKeepsTheOldFile) {
+  const std::string Folder = TestHomeFolder() + "/disk";
+  const SmallDisk Disk(Folder, 64 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  const std::string Path = Folder + "/recording.wav";
+  WriteWholeFile(Path, "the old recording");
+  try {
+    WriteMonoWav(Path, std::vector<float>(100000, 0.1f), 8000);
+    FAIL() << "no error";
+  } catch (const AnalysisError& Error) {
+    EXPECT_THAT(Error.what(), HasSubstr(Path + ": cannot be written (No space left on device); "
+                                               "an existing file of that name is kept."));
+  }
+  EXPECT_EQ(ReadWholeFile(Path), "the old recording");
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"recording.wav"});
+}
+
+// A pipe at the name is refused at once; the save never waits for a reader.
+TEST(Analysis, SavingARecordingOntoAPipeIsRefusedWithoutWaiting) {
+  const std::string Path = TestHomeFolder() + "/pipe.wav";
+  ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+  std::future<std::string> Saving = std::async(std::launch::async, [&] {
+    try {
+      WriteMonoWav(Path, std::vector<float>(100, 0.1f), 8000);
+      return std::string("no error");
+    } catch (const AnalysisError& Error) {
+      return std::string(Error.what());
+    }
+  });
+  if (Saving.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Let the blocked save go on, so that the test ends.
+    const int Reader = open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+    Saving.wait();
+    close(Reader);
+    FAIL() << "the save waited for a reader of the pipe";
+  }
+  EXPECT_THAT(Saving.get(), HasSubstr(Path + ": cannot be written"));
 }
 
 TEST(Analysis, SavingARecordingIntoAMissingFolderFails) {
