@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <span>
 
 #include "analysis/AnalysisError.h"
@@ -64,9 +65,26 @@ struct MemoryFile {
 
 SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   SF_INFO Info{};
+  // libsndfile blames a file it does not recognise on the file's kind ("not a regular
+  // file (possibly a pipe?)"), so what the file is comes from here.
+  std::error_code Error;
+  const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
+  if (Error)
+    throw AnalysisError(Path + ": cannot be read (" + Error.message() + ").");
+  if (!std::filesystem::is_regular_file(Status))
+    throw AnalysisError(Path + ": not a file of its own (a folder, device or pipe); choose a "
+                               "recording.");
   File = sf_open(Path.c_str(), SFM_READ, &Info);
-  if (File == nullptr)
-    throw AnalysisError(Path + ": cannot be read as a recording (" + Reason(nullptr) + ").");
+  if (File == nullptr) {
+    // The file is there: an error beyond the public ones (a file "that does not exist or
+    // is not a regular file" among them) is a decoder that gave up on its content.
+    const int Code = sf_error(nullptr);
+    const bool Public = Code == SF_ERR_UNRECOGNISED_FORMAT || Code == SF_ERR_MALFORMED_FILE ||
+                        Code == SF_ERR_UNSUPPORTED_ENCODING;
+    const std::string Why =
+        Public ? Reason(nullptr) : "its content is damaged or of a format that cannot be read";
+    throw AnalysisError(Path + ": not a readable recording (" + Why + ").");
+  }
   Rate = Info.samplerate;
   ChannelCount = Info.channels;
   FrameCount = Info.frames;

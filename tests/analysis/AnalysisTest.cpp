@@ -33,17 +33,45 @@ struct BadFileCase {
 void PrintTo(const BadFileCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 const BadFileCase BadFileCases[] = {
-    {"Missing", [](const std::string&) {}, {}, "cannot be read as a recording"},
+    {"Missing", [](const std::string&) {}, {}, "cannot be read (No such file or directory)."},
     {"Text", [](const std::string& Path) { WriteWholeFile(Path, "not a recording\n"); }, {},
-     "cannot be read as a recording"},
+     "not a readable recording (Format not recognised)."},
     {"Empty", [](const std::string& Path) { WriteWholeFile(Path, ""); }, {},
-     "cannot be read as a recording"},
+     "not a readable recording"},
+    // Not "File does not exist or is not a regular file (possibly a pipe?)", as libsndfile
+    // says of it.
+    {"GarbageMp3",
+     [](const std::string& Path) {
+       // MPEG frame headers followed by bytes that are no frames.
+       std::string Garbage;
+       for (int Frame = 0; Frame < 8; ++Frame) {
+         Garbage += "\xff\xfb\x90\x64";
+         for (int I = 0; I < 400; ++I) Garbage += static_cast<char>(((I + Frame * 13) * 7919) % 251);
+       }
+       WriteWholeFile(Path, Garbage);
+     },
+     {}, "not a readable recording (its content is damaged or of a format that cannot be read)."},
+    {"Folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }, {},
+     "not a file of its own (a folder, device or pipe); choose a recording."},
     {"NoSamples", [](const std::string& Path) { WriteRecording(Path, {0, 8000}, Wav16()); }, {},
      "holds no sound"},
     {"TooShort", [](const std::string& Path) { WriteRecording(Path, {0.001, 8000}, Wav16()); }, {},
      "too short"},
     {"BandAboveTheRecording", [](const std::string& Path) { WriteRecording(Path, {1, 8000}, Wav16()); },
      {5000, 6000}, "lies outside the recording's range (0 to 4000 Hz)"},
+    // Refused before a filter is built (one for a band this narrow would take gigabytes).
+    {"BandTooNarrow", [](const std::string& Path) { WriteRecording(Path, {1, 44100}, Wav16()); },
+     {0, 0.001}, "the band 0 Hz to 0.001 Hz is narrower than 1 Hz; choose a wider band."},
+    {"BandNotANumber", [](const std::string& Path) { WriteRecording(Path, {1, 8000}, Wav16()); },
+     {NAN, 500}, "the band nan Hz to 500 Hz is no range of frequencies."},
+    {"ManySamplesNotNumbers",
+     [](const std::string& Path) {
+       std::vector<float> Samples(8000, 0.1f);
+       for (size_t I = 4000; I < 4100; ++I) Samples[I] = NAN;
+       WriteFloatWav(Path, Samples, 8000);
+     },
+     {}, "not a readable recording: 100 sample(s) that are not numbers or lie far beyond full "
+         "scale (the first at 0.500 s)."},
 };
 
 class BadFile : public testing::TestWithParam<BadFileCase> {};
@@ -63,12 +91,32 @@ TEST_P(BadFile, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(BadFileCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(Analysis, BandAboveTheRecordingsTopIsCutThere) {
+TEST(Analysis, BandAboveTheRecordingsTopIsCutThereWithANote) {
   const std::string Path = TestHomeFolder() + "/low rate.wav";
   ASSERT_TRUE(WriteRecording(Path, {5, 2000, {{{900, 0.5}}}}, Wav16()));
-  const RecordingAnalysis Analysis = AnalyseFile(Path, {10, 5000});
+  const RecordingAnalysis Analysis = AnalyseFile(Path, {10, 1e308});
   ASSERT_FALSE(Analysis.Peaks.empty());
   EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 900, 0.02);
+  EXPECT_THAT(Analysis.Notes, testing::ElementsAre("The band is cut at 1000 Hz, half the sample rate."));
+}
+
+// A few samples that are not numbers, infinite or absurdly large are set to silence with
+// a note; the tone is found all the same.
+TEST(Analysis, AFewUnusableSamplesAreSilencedWithANote) {
+  const SyntheticRecording Recording{10, 8000, {{{50, 0.1}}}};
+  std::vector<float> Samples = Recording.Samples();
+  Samples[8000] = NAN;
+  Samples[9000] = INFINITY;
+  Samples[10000] = 3e38f;
+  const std::string Path = TestHomeFolder() + "/float.wav";
+  WriteFloatWav(Path, Samples, 8000);
+  const RecordingAnalysis Analysis = AnalyseFile(Path, {});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 50, 0.02);
+  EXPECT_NEAR(Analysis.Peaks[0].LevelDbfs, Dbfs(0.1), 0.5);
+  EXPECT_THAT(Analysis.Notes,
+              testing::ElementsAre("3 sample(s) that are not numbers or lie far beyond full scale "
+                                   "(the first at 1.000 s) were set to silence."));
 }
 
 TEST(Analysis, StopsWhenTheProgressSaysSo) {
