@@ -136,7 +136,9 @@ bool ReadsBack(const std::string& Text, const std::vector<KeyValue>& Writes) {
   CSimpleIniA Check;
   Parse(Check, Text);
   for (size_t I = 0; I < Writes.size(); ++I) {
-    const auto& [SectionName, KeyName] = Writes[I].first;
+    // Named references, not a structured binding: clang 14 cannot capture those.
+    const std::string& SectionName = Writes[I].first.first;
+    const std::string& KeyName = Writes[I].first.second;
     const auto WrittenLater = [&](const KeyValue& Later) {
       return SameName(Later.first.first, SectionName) && SameName(Later.first.second, KeyName);
     };
