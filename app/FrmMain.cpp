@@ -1,4 +1,5 @@
-// The main window's life, the road of the hum sound, the typed input and the Help menu.
+// The main window's life, the view of the session's state, and the menus and buttons
+// that become its commands.
 
 #include "app/FrmMain.h"
 
@@ -7,55 +8,48 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
-#include "app/BusyStatus.h"
 #include "app/FrmAbout.h"
-#include "app/HelpViewer.h"
-#include "app/HumFigures.h"
-#include "app/SoundPlayer.h"
-#include "settings/EnvelopeSettings.h"
-#include "batch/FrmBatch.h"
-#include "settings/FrmOptions.h"
-#include "settings/Options.h"
+#include "app/FrmBatch.h"
+#include "app/FrmOctaveCheck.h"
+#include "app/FrmOptions.h"
+#include "app/FrmSpectrum.h"
+#include "app/NavyInk.h"
+#include "session/HumFigures.h"
+#include "settings/SoundProfile.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
 #include "ui_FrmMain.h"
+#include "widgets/HelpViewer.h"
+#include "widgets/QtText.h"
 
-namespace {
-
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
-
-}  // namespace
-
-TFrmMain::TFrmMain(QWidget* Parent) : QMainWindow(Parent), Form(std::make_unique<Ui::TFrmMain>()) {
+TFrmMain::TFrmMain(QWidget* Parent)
+    : QMainWindow(Parent), Hum(Options, Sound, *this), Form(std::make_unique<Ui::TFrmMain>()) {
   Form->setupUi(this);
   FrmAbout = new TFrmAbout(this);
-  FrmOptions = new TFrmOptions(this);
-  FrmBatch = new TFrmBatch(this);
+  FrmOptions = new TFrmOptions(Options, this);
+  FrmBatch = new TFrmBatch(Options, this);
   SetUpControls();
+  SetUpMenus();
   ConnectHandlers();
   SetHelpContexts();
 
-  Options.Load();
-  FirstShow = true;
-  Form->EdFreq->setText(Q(DisplayFixed(Frequency)));
-  ProtocolOpen = false;
-  Playing = false;
-  Stimulating = false;
-  Volume = 0.7;
-  ShowSettings();
+  Hum.LoadSettings();
+  ShowFrequency();
+  ShowEnvelopeSettings();
+  StateChanged();
   SetStyle();
-  ShowSoundState();
 
   qApp->installEventFilter(this);
 }
 
 TFrmMain::~TFrmMain() {
   qApp->removeEventFilter(this);
-  FormDestroy();
+  Hum.SaveSettings();
 }
 
 void TFrmMain::SetUpControls() {
@@ -86,7 +80,7 @@ void TFrmMain::SetUpControls() {
   Form->LbNoDevice->hide();
   // Room for the longest level and state texts, so that the row does not move.
   Form->LbLevel->setMinimumWidth(Form->LbLevel->fontMetrics().horizontalAdvance(
-      QString::fromStdString(LevelText(0.01)) + QStringLiteral("  ")));
+      QtText(LevelText(0.01)) + QStringLiteral("  ")));
   Form->LbPlayState->setMinimumWidth(
       Form->LbPlayState->fontMetrics().horizontalAdvance(QStringLiteral("Stimulation plays  ")));
   QPalette Notice = Form->LbNoDevice->palette();
@@ -95,42 +89,96 @@ void TFrmMain::SetUpControls() {
   // Room for the protocol state; a form file cannot hold a text of blanks only.
   Form->LbProtocolStatus->setText(QString(24, QLatin1Char(' ')));
 
+  TiStimulation = new QTimer(this);
+  TiStimulation->setObjectName(QStringLiteral("TiStimulation"));
+  TiStimulation->setInterval(HumSession::StimulationTickMs);
+  TiOctaveCheck = new QTimer(this);
+  TiOctaveCheck->setObjectName(QStringLiteral("TiOctaveCheck"));
+  TiOctaveCheck->setSingleShot(true);
+
   if (const QScreen* Screen = QGuiApplication::primaryScreen())
     move(Screen->availableGeometry().center() - rect().center());
 }
 
 void TFrmMain::ConnectHandlers() {
   connect(Form->BtStart, &QPushButton::clicked, this, &TFrmMain::BtStartClick);
-  connect(Form->BtStop, &QPushButton::clicked, this, &TFrmMain::BtStopClick);
-  connect(Form->BtUp, &QPushButton::clicked, this, [this] { FreqUp(1); });
-  connect(Form->BtDown, &QPushButton::clicked, this, [this] { FreqDown(1); });
-  connect(Form->BtOctaveUp, &QPushButton::clicked, this, &TFrmMain::OctaveUp);
-  connect(Form->BtOctaveDown, &QPushButton::clicked, this, &TFrmMain::OctaveDown);
-  connect(Form->BtVolumeUp, &QPushButton::clicked, this, [this] { VolumeUp(0.05); });
-  connect(Form->BtVolumeDown, &QPushButton::clicked, this, [this] { VolumeDown(0.05); });
+  connect(Form->BtStop, &QPushButton::clicked, this, [this] { Hum.StopPlaying(); });
+  connect(Form->BtUp, &QPushButton::clicked, this, [this] { Hum.FreqUp(1); });
+  connect(Form->BtDown, &QPushButton::clicked, this, [this] { Hum.FreqDown(1); });
+  connect(Form->BtOctaveUp, &QPushButton::clicked, this, [this] { Hum.OctaveUp(); });
+  connect(Form->BtOctaveDown, &QPushButton::clicked, this, [this] { Hum.OctaveDown(); });
+  connect(Form->BtVolumeUp, &QPushButton::clicked, this, [this] { Hum.VolumeUp(0.05); });
+  connect(Form->BtVolumeDown, &QPushButton::clicked, this, [this] { Hum.VolumeDown(0.05); });
   connect(Form->BtGenerateNewEnvelope, &QPushButton::clicked, this,
-          &TFrmMain::BtGenerateNewEnvelopeClick);
+          [this] { Hum.GenerateNewEnvelope(); });
+  connect(Form->BtSaveFreq, &QPushButton::clicked, this, [this] { Hum.SaveFrequency(); });
+  connect(Form->BtStartStimulation, &QPushButton::clicked, this,
+          [this] { Hum.StartStimulation(); });
   // Like the check boxes of the original toolkit, these also fire when the program
   // changes their state.
-  connect(Form->ChBEnvOn, &QCheckBox::toggled, this, &TFrmMain::ChBEnvOnClick);
-  connect(Form->ChBHideFreq, &QCheckBox::toggled, this, &TFrmMain::ChBHideFreqClick);
+  connect(Form->ChBEnvOn, &QCheckBox::toggled, this, [this] { Hum.EnvelopeSwitched(); });
+  connect(Form->ChBHideFreq, &QCheckBox::toggled, this, [this](bool Hidden) {
+    Hum.SetFrequencyHidden(Hidden);
+    SetStyle();
+  });
+  // The session reads the envelope fields again only after they changed (ShowEnvelopeSettings
+  // clears the mark after filling them from the settings).
+  for (QLineEdit* Field : {Form->EdEnvPeaksPerSecond, Form->EdEnvMinHeight, Form->EdEnvMaxHeight,
+                           Form->EdEnvMinLength, Form->EdEnvMaxLength, Form->EdEnvMinTransition,
+                           Form->EdEnvMaxTransition, Form->EdEnvSpeed})
+    connect(Field, &QLineEdit::textChanged, this, [this] { EnvelopeEdited = true; });
 
+  connect(TiStimulation, &QTimer::timeout, this, &TFrmMain::TiStimulationTimer);
+  connect(TiOctaveCheck, &QTimer::timeout, this, [this] { Hum.StopOutput(); });
+}
+
+void TFrmMain::SetUpMenus() {
   connect(Form->Quit1, &QAction::triggered, this, &QWidget::close);
-  connect(Form->VeltroneHelp1, &QAction::triggered, this, &TFrmMain::ShowHelpTopic);
+  connect(Form->VeltroneHelp1, &QAction::triggered, this,
+          [] { HelpViewer::ShowTopic("Content"); });
   connect(Form->HelpParametersofEnvelope1, &QAction::triggered, this,
           [] { HelpViewer::ShowTopic("Envelope"); });
   connect(Form->HelpKeyboard1, &QAction::triggered, this,
           [] { HelpViewer::ShowTopic("Keyboard"); });
-  connect(Form->About2, &QAction::triggered, this, &TFrmMain::About2Click);
-  ConnectProtocolHandlers();
-  ConnectProfileHandlers();
-  SetUpStimulation();
-  SetUpResultsMenu();
-  connect(Form->Options1, &QAction::triggered, this, &TFrmMain::Options1Click);
-  connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::Batchmode1Click);
-  connect(Form->AnalyseRecording1, &QAction::triggered, this, &TFrmMain::AnalyseRecording1Click);
+  connect(Form->About2, &QAction::triggered, this, [this] { FrmAbout->exec(); });
+  connect(Form->Start1, &QAction::triggered, this, [this] { Hum.StartProtocol(); });
+  connect(Form->End1, &QAction::triggered, this, [this] {
+    if (Hum.ProtocolOpen())
+      Hum.EndProtocol();
+    else
+      ErrorBox("Start Protocol first!", "Error");
+  });
+  connect(Form->Load1, &QAction::triggered, this, [this] { Hum.LoadProfile(); });
+  connect(Form->SaveProfile1, &QAction::triggered, this, [this] { Hum.SaveProfile(); });
+  connect(Form->SaveWavefile1, &QAction::triggered, this, [this] { Hum.SaveWavefile(); });
+  connect(Form->Options1, &QAction::triggered, this, &TFrmMain::OpenOptions);
+  connect(Form->Batchmode1, &QAction::triggered, this, &TFrmMain::OpenBatch);
+  connect(Form->AnalyseRecording1, &QAction::triggered, this,
+          [this] { ShowSpectrumWindow().OpenRecording(); });
   connect(Form->ListenWithMicrophone1, &QAction::triggered, this,
-          &TFrmMain::ListenWithMicrophone1Click);
+          [this] { ShowSpectrumWindow().StartRecording(); });
+
+  auto* Results1 = new QAction(QStringLiteral("&Results..."), this);
+  Results1->setObjectName(QStringLiteral("Results1"));
+  auto* OctaveCheck1 = new QAction(QStringLiteral("&Octave check"), this);
+  OctaveCheck1->setObjectName(QStringLiteral("OctaveCheck1"));
+  OctaveCheck1->setShortcut(Qt::Key_F11);
+  Form->Protocol1->addSeparator();
+  Form->Protocol1->addAction(Results1);
+  Form->Protocol1->addAction(OctaveCheck1);
+  HelpViewer::SetHelpContext(Results1, 122);
+  HelpViewer::SetHelpContext(OctaveCheck1, 122);
+  connect(Results1, &QAction::triggered, this, &TFrmMain::OpenResults);
+  connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::RunOctaveCheck);
+
+  FrmOctaveCheck = new TFrmOctaveCheck(this);
+  HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
+  // The tones loop and are stopped in the silence after the last one, so that the window
+  // stays responsive while they play.
+  FrmOctaveCheck->PlayTones = [this] {
+    Hum.PlayOctaveCheck();
+    TiOctaveCheck->start(Hum.OctaveCheckMilliseconds() + 250);
+  };
 }
 
 void TFrmMain::SetHelpContexts() {
@@ -151,10 +199,6 @@ void TFrmMain::SetHelpContexts() {
   HelpViewer::SetHelpContext(Form->ListenWithMicrophone1, 121);
   HelpViewer::SetHelpContext(Form->HelpKeyboard1, 107);
   HelpViewer::SetHelpContext(Form->BtStartStimulation, 108);
-}
-
-std::string TFrmMain::HumFileName() {
-  return Options.TempFolder + PathDelimiter() + "Veltrone.wav";
 }
 
 // --- life of the window ---
@@ -189,7 +233,7 @@ void TFrmMain::changeEvent(QEvent* Event) {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* Event) {
-  if (FormClose()) {
+  if (Hum.MayClose()) {
     Event->accept();
     HelpViewer::Close();
   } else {
@@ -197,219 +241,146 @@ void TFrmMain::closeEvent(QCloseEvent* Event) {
   }
 }
 
-bool TFrmMain::FormClose() {
-  if (!ProtocolOpen) return true;
-  const bool WasPlaying = Playing;
-  StopPlaying();
-  if (QuestionBox("End protocol session?")) {
-    EndProtocol();
-    return true;
-  }
-  if (WasPlaying) SetFreq();
-  return false;
+void TFrmMain::LoadProfile(const std::string& FileName) {
+  if (ShowFailure(CheckSoundProfile(FileName))) return;
+  Options.LastProfilePath = FileName;
+  Hum.ReadProfile(FileName);
 }
 
-void TFrmMain::FormDestroy() { Options.Save(); }
+void TFrmMain::TiStimulationTimer() {
+  Hum.StimulationTick();
+  Form->GaStimulation->SetProgress(Hum.StimulationPercent());
+}
 
-// --- the road of a sound ---
+// --- what the session reports ---
 
-void TFrmMain::CalculateWave() {
-  SetLbVolume();
-  if (!Stimulating && Frequency >= 0) LoopHum();
+void TFrmMain::StateChanged() {
+  ShowVolume();
   ShowSoundState();
+  ShowProtocolState();
+  ShowStimulation();
 }
 
-void TFrmMain::LoopHum() {
-  if (CheckFolder(Options.TempFolder, TempFolderDescription) != 0) return;
-  SoundPlayer::Instance().Stop();
-  Playing = false;
-  const std::string FileName = HumFileName();
-  if (!ComputeHumFile(FileName)) return;
-  SoundPlayer::Instance().Loop(FileName);
-  Playing = true;
-  LoopedFrequency = Frequency;
-  LoopPlays = LoopFrequency(Frequency, Wave.SampleCount, Wave.SampleRate);
+void TFrmMain::FrequencySet() { ShowFrequency(); }
+
+void TFrmMain::BusyBegins(const std::string& Text) {
+  Busy.reset();
+  Busy.emplace(Form->StatusBar, QtText(Text));
 }
 
-bool TFrmMain::ComputeHumFile(const std::string& FileName) {
-  if (Frequency >= MaxFrequency) {
-    ErrorBox(FrequencyTooHighText("The Frequency"), "Error");
-    return false;
-  }
-  const BusyStatus Busy(Form->StatusBar,
-                        Form->ChBHideFreq->isChecked()
-                            ? QStringLiteral("Calculating wave ..")
-                            : QStringLiteral("Calculating %1 Hz wave ..").arg(Q(DisplayFixed(Frequency))));
-  // Ten periods when the length is automatic; a frequency that is not above 0 gets the
-  // set duration, so that the generator refuses it for having no whole period.
-  const double Duration = Options.AutoSoundDuration && !Options.EnvOn && Frequency > 0
-                              ? 10 / Frequency
-                              : Options.SoundDuration;
-  int32_t Status = 0;
-  Wave.GenerateSinus(Frequency, Duration, Volume * 0.7, Options.TransitionTime, Status);
-  if (Status == -1) {
-    InfoBox("Generate sinus stopped", "info");
-    return false;
-  }
-  if (Options.EnvOn) {
-    Envelope.AdaptToWave(Wave);
-    Envelope.GenerateIfChanged(Options.EnvPeaksPerSecond, Options.EnvMinHeight,
-                               Options.EnvMaxHeight, Options.EnvMinLength, Options.EnvMaxLength,
-                               Options.EnvMinTransition, Options.EnvMaxTransition,
-                               Options.EnvSpeed, Status);
-    if (Status != 0) {
-      InfoBox("Generate envelope stopped", "info");
-      return false;
-    }
-    Envelope.DeformWave(Wave, Status);
-    if (Status != 0) {
-      InfoBox("Envelope deform wave stopped", "info");
-      return false;
-    }
-  }
-  // A failed write has been reported by the writer; the player gets the file as it is.
-  Wave.SaveToFile(FileName, Status, FileDurability::Scratch);
-  return true;
-}
+void TFrmMain::BusyEnded() { Busy.reset(); }
 
-void TFrmMain::StopPlaying() {
-  SoundPlayer::Instance().Stop();
-  Playing = false;
-  if (Stimulating) StopStimulation();
-  ShowSoundState();
-}
-
-void TFrmMain::TogglePlaying() {
-  if (Playing)
-    StopPlaying();
+void TFrmMain::ShowStatus(const std::string& Text) {
+  if (Text.empty())
+    Form->StatusBar->clearMessage();
   else
-    CalculateWave();
+    Form->StatusBar->showMessage(QtText(Text));
 }
 
-void TFrmMain::SetFreq() {
-  if (Frequency < 0) Frequency = 0;
-  Form->EdFreq->setText(Q(DisplayFixed(Frequency)));
-  int32_t Status = 0;
-  ReadEnvelopeParams(Status);
-  if (Status == 0) CalculateWave();
+void TFrmMain::SettingsLoaded() { ShowEnvelopeSettings(); }
+
+bool TFrmMain::ReadEnvelopeFields() {
+  Hum.SetEnvelopeOn(Form->ChBEnvOn->isChecked());
+  if (!Options.EnvOn || !EnvelopeEdited) return true;
+  EnvelopeEdited = !Hum.ReadEnvelopeTexts(
+      {TextOf(Form->EdEnvPeaksPerSecond), TextOf(Form->EdEnvMinHeight),
+       TextOf(Form->EdEnvMaxHeight), TextOf(Form->EdEnvMinLength), TextOf(Form->EdEnvMaxLength),
+       TextOf(Form->EdEnvMinTransition), TextOf(Form->EdEnvMaxTransition),
+       TextOf(Form->EdEnvSpeed)});
+  return !EnvelopeEdited;
 }
 
-void TFrmMain::SetLbVolume() {
+// --- the view ---
+
+void TFrmMain::ShowFrequency() { Form->EdFreq->setText(QtText(DisplayFixed(Hum.Frequency()))); }
+
+void TFrmMain::ShowVolume() {
   // The default rounding mode rounds halves to the even neighbour.
-  Form->PBVolume->setValue(static_cast<int>(std::nearbyint(Volume * 100)));
+  Form->PBVolume->setValue(static_cast<int>(std::nearbyint(Hum.Volume() * 100)));
   // The bar repaints by itself only for steps wider than its style's chunk.
   Form->PBVolume->update();
-  Form->LbLevel->setText(Q(LevelText(Volume)));
+  Form->LbLevel->setText(QtText(LevelText(Hum.Volume())));
 }
 
 void TFrmMain::ShowSoundState() {
-  const bool HumLoops = Playing && !Stimulating;
+  const bool Stimulating = Hum.Stimulating();
+  const bool Playing = Hum.Playing();
   Form->LbPlayState->setText(Stimulating ? QStringLiteral("Stimulation plays")
                              : Playing   ? QStringLiteral("Playing")
                                          : QStringLiteral("Stopped"));
-  Form->BtStart->setChecked(HumLoops);
+  Form->BtStart->setChecked(Playing && !Stimulating);
   Form->BtStop->setChecked(!Playing && !Stimulating);
-  Form->LbNoDevice->setVisible(SoundPlayer::Instance().DeviceMissing());
-  const bool ShowLoop = HumLoops && !Options.HideFrequency &&
-                        LoopFrequencyDiffers(LoopedFrequency, LoopPlays);
-  if (ShowLoop) Form->LbLoopFrequency->setText("plays " + Q(DisplayFixed(LoopPlays)) + " Hz");
+  Form->LbNoDevice->setVisible(Hum.DeviceMissing());
+  const std::optional<double> LoopPlays = Hum.LoopPlaysOtherFrequency();
+  const bool ShowLoop = LoopPlays && !Options.HideFrequency;
+  if (ShowLoop) Form->LbLoopFrequency->setText("plays " + QtText(DisplayFixed(*LoopPlays)) + " Hz");
   Form->LbLoopFrequency->setVisible(ShowLoop);
 }
 
+void TFrmMain::ShowProtocolState() {
+  const bool Open = Hum.ProtocolOpen();
+  if (Open) {
+    Form->LbProtocolStatus->setText(QStringLiteral("%1. test running").arg(Hum.TestNumber()));
+    setWindowTitle("Veltrone - " + QtText(ExtractName(Hum.ProtocolFileName())));
+  } else {
+    // The blanks that keep its room before the first protocol stay.
+    if (!Form->LbProtocolStatus->text().trimmed().isEmpty()) Form->LbProtocolStatus->clear();
+    setWindowTitle(QStringLiteral("Veltrone"));
+  }
+  // The listener cannot reveal the frequency while the tests run.
+  Form->ChBHideFreq->setEnabled(!Open);
+  Form->ChBHideFreq->setToolTip(Open ? QStringLiteral("Disabled while protocol running.")
+                                     : QString());
+}
+
+void TFrmMain::ShowStimulation() {
+  const bool Stimulating = Hum.Stimulating();
+  if (Stimulating && !TiStimulation->isActive()) TiStimulation->start();
+  if (!Stimulating) TiStimulation->stop();
+  Form->GaStimulation->setVisible(Stimulating);
+  Form->GaStimulation->SetProgress(Hum.StimulationPercent());
+}
+
+void TFrmMain::ShowEnvelopeSettings() {
+  const EnvelopeSettingsText Texts = ::ShowEnvelopeSettings(Options.Envelope);
+  SetText(Form->EdEnvPeaksPerSecond, Texts.PeaksPerSecond);
+  SetText(Form->EdEnvMinHeight, Texts.MinHeight);
+  SetText(Form->EdEnvMaxHeight, Texts.MaxHeight);
+  SetText(Form->EdEnvMinLength, Texts.MinLength);
+  SetText(Form->EdEnvMaxLength, Texts.MaxLength);
+  SetText(Form->EdEnvMinTransition, Texts.MinTransition);
+  SetText(Form->EdEnvMaxTransition, Texts.MaxTransition);
+  SetText(Form->EdEnvSpeed, Texts.Speed);
+  EnvelopeEdited = false;
+  // The fields first: the check box's handler reads them when it turns the envelope on.
+  Form->ChBEnvOn->setChecked(Options.EnvOn);
+  ShowVolume();
+}
+
+void TFrmMain::SetStyle() {
+  QPalette Palette = Form->EdFreq->palette();
+  if (Options.HideFrequency) {
+    const QColor Grey(128, 128, 128);
+    Palette.setColor(QPalette::Base, Grey);
+    Palette.setColor(QPalette::Text, Grey);
+  } else {
+    const QPalette System = QApplication::palette();
+    Palette.setColor(QPalette::Base, System.color(QPalette::Base));
+    Palette.setColor(QPalette::Text, NavyInk(System, QPalette::Base, QPalette::Text));
+  }
+  Form->EdFreq->setPalette(Palette);
+  Form->EdFreq->setVisible(!Options.HideFrequency);
+}
+
+// --- buttons and menus ---
+
 void TFrmMain::BtStartClick() {
-  int32_t Status = 0;
-  ReadEnvelopeParams(Status);
-  if (Status == 0) ReadFrequency();
+  if (ReadEnvelopeFields()) Hum.EnterFrequency(TextOf(Form->EdFreq));
   ShowSoundState();  // a click toggled the button's check
 }
 
-void TFrmMain::BtStopClick() { StopPlaying(); }
+void TFrmMain::OpenOptions() { FrmOptions->exec(); }
 
-// --- typed input ---
-
-void TFrmMain::ReadFrequency() {
-  double Value = 0;
-  int32_t Code = 0;
-  ParseFloat(TrimBlanks(Form->EdFreq->text().toStdString()), Value, Code);
-  if (Code == 0 && Value >= MaxFrequency) {
-    ErrorBox(FrequencyTooHighText("The Frequency"), "Error");
-  } else if (Code == 0 && Value >= MinFrequency) {
-    Frequency = Value;
-    SetFreq();
-  } else {
-    ErrorBox("The Frequency must be a floting point number bigger than " +
-                 DisplayGeneral(MinFrequency),
-             "Error");
-  }
-}
-
-void TFrmMain::ReadEnvelopeParams(int32_t& Status) {
-  Options.EnvOn = Form->ChBEnvOn->isChecked();
-  if (!Options.EnvOn) {
-    Status = 0;
-    return;
-  }
-  const auto Text = [](const QLineEdit* Field) { return Field->text().toStdString(); };
-  Status = ReadEnvelopeSettings(
-      {Text(Form->EdEnvPeaksPerSecond), Text(Form->EdEnvMinHeight), Text(Form->EdEnvMaxHeight),
-       Text(Form->EdEnvMinLength), Text(Form->EdEnvMaxLength), Text(Form->EdEnvMinTransition),
-       Text(Form->EdEnvMaxTransition), Text(Form->EdEnvSpeed)},
-      Options);
-}
-
-void TFrmMain::ShowSettings() {
-  const EnvelopeSettingsText Texts = ShowEnvelopeSettings(Options);
-  Form->EdEnvPeaksPerSecond->setText(Q(Texts.PeaksPerSecond));
-  Form->EdEnvMinHeight->setText(Q(Texts.MinHeight));
-  Form->EdEnvMaxHeight->setText(Q(Texts.MaxHeight));
-  Form->EdEnvMinLength->setText(Q(Texts.MinLength));
-  Form->EdEnvMaxLength->setText(Q(Texts.MaxLength));
-  Form->EdEnvMinTransition->setText(Q(Texts.MinTransition));
-  Form->EdEnvMaxTransition->setText(Q(Texts.MaxTransition));
-  Form->EdEnvSpeed->setText(Q(Texts.Speed));
-  // The fields first: the check box's handler reads them when it turns the envelope on.
-  Form->ChBEnvOn->setChecked(Options.EnvOn);
-  SetLbVolume();
-}
-
-void TFrmMain::ChBEnvOnClick() {
-  if (!Playing) return;
-  int32_t Status = 0;
-  ReadEnvelopeParams(Status);
-  if (Status == 0) CalculateWave();
-}
-
-void TFrmMain::BtGenerateNewEnvelopeClick() {
-  int32_t Status = 0;
-  ReadEnvelopeParams(Status);
-  if (Status == -1 || Wave.SampleCount == 0) return;
-  // Products in 64 bits: sample count times sample rate exceeds 32 bits for a few seconds.
-  const auto Extent = [](int32_t SampleCount, int32_t SampleRate) {
-    return static_cast<int64_t>(SampleCount) * SampleRate;
-  };
-  if (Extent(Envelope.SampleCount, Envelope.SampleRate) != Extent(Wave.SampleCount, Wave.SampleRate)) {
-    Wave.GenerateSinus(Frequency, Options.SoundDuration, Volume * 0.7, Options.TransitionTime, Status);
-    if (Status == -1) return;
-    Envelope.AdaptToWave(Wave);
-  }
-  Envelope.Generate(Options.EnvPeaksPerSecond, Options.EnvMinHeight, Options.EnvMaxHeight,
-                    Options.EnvMinLength, Options.EnvMaxLength, Options.EnvMinTransition,
-                    Options.EnvMaxTransition, Options.EnvSpeed, Status);
-  if (Status == -1) return;
-  CalculateWave();
-}
-
-// --- help and about box ---
-
-void TFrmMain::ShowHelpTopic() { HelpViewer::ShowTopic("Content"); }
-
-void TFrmMain::About2Click() { FrmAbout->exec(); }
-
-void TFrmMain::Options1Click() { FrmOptions->exec(); }
-
-void TFrmMain::Batchmode1Click() {
-  int32_t Status = 0;
-  ReadEnvelopeParams(Status);
-  if (Status == -1) return;
-  FrmBatch->exec();
+void TFrmMain::OpenBatch() {
+  if (ReadEnvelopeFields()) FrmBatch->exec();
 }

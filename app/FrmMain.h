@@ -1,19 +1,17 @@
 #pragma once
-// The main window: the main frequency and the volume of the looping hum, the envelope
-// settings, and every control that changes them. Every action ends in SetFreq,
-// CalculateWave or StopPlaying, the one road by which the hum reaches the player.
+// The main window: a view of the hum session. Keys, wheel, mouse, buttons and menus
+// become the session's commands; the frequency, the volume, what plays, the protocol and
+// the stimulation are shown as the session reports them. The window owns the settings,
+// the sound output and the session, and the dialogs it opens.
 
 #include <QMainWindow>
-#include <chrono>
-#include <array>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 
-#include "app/ProtocolFile.h"
-#include "synth/Envelope.h"
-#include "synth/Wave.h"
+#include "app/BusyStatus.h"
+#include "audio/SdlAudioOut.h"
+#include "session/HumSession.h"
+#include "settings/Options.h"
 
 namespace Ui {
 class TFrmMain;
@@ -26,7 +24,7 @@ class TFrmSpectrum;
 class TFrmOctaveCheck;
 class TFrmResults;
 
-class TFrmMain : public QMainWindow {
+class TFrmMain : public QMainWindow, private HumSessionListener {
   Q_OBJECT
 
  public:
@@ -35,83 +33,18 @@ class TFrmMain : public QMainWindow {
   // Writes the settings back.
   ~TFrmMain() override;
 
-  // The sample buffers and the envelope of the window; the main frequency is the global
-  // Frequency of the settings.
-  TWave Wave;
-  TEnvelope Envelope;
-  TWave StimulationWave;
-  double Volume = 0.7;     // 0 to 1, not stored
-  bool Playing = false;    // the hum file loops in the player
-  bool Stimulating = false;
-  bool ProtocolOpen = false;
-  bool FirstShow = true;
+  HumSession& Session() { return Hum; }
+  const HumSession& Session() const { return Hum; }
+  SdlAudioOut& Output() { return Sound; }
+  // The settings the window edits (shared with the session and the dialogs).
+  TOptions& Settings() { return Options; }
 
-  // The road of a sound.
-  void CalculateWave();
-  void StopPlaying();
-  void TogglePlaying();
-  void SetFreq();
-  // Shows Volume on the volume bar and its level beside it.
-  void SetLbVolume();
-  // Shows what plays (hum, nothing, stimulation), the loop's true frequency, whether
-  // Start or Stop is in effect, and the notice of a missing sound device.
-  void ShowSoundState();
+  // Loads the sound profile FileName as File > Load Profile does, after checking that it
+  // is one (its error box otherwise, every setting left as it was).
+  void LoadProfile(const std::string& FileName);
 
-  // Typed input. ReadEnvelopeParams: Status 0 when all is well, -1 after an error box.
-  void ReadFrequency();
-  void ReadEnvelopeParams(int32_t& Status);
-  void ShowSettings();
-
-  // Steps of frequency and volume.
-  void FreqUp(double Factor);
-  void FreqDown(double Factor);
-  void OctaveUp();
-  void OctaveDown();
-  void VolumeUp(double Step);
-  void VolumeDown(double Step);
-  // The hidden-frequency look of the frequency field, after Options.HideFrequency.
-  void SetStyle();
-
-  void ShowHelpTopic();
-
-  // The temporary hum file in Options.TempFolder.
-  static std::string HumFileName();
-
-  // The frequency protocol (FrmMainProtocol.cpp).
-  int32_t TestNumber = 0;  // the test now running; 0 without a protocol
-  void UpdateProtocolStatus();
-  // Result 0 when a protocol was opened, -1 otherwise.
-  void StartProtocol(int32_t& Result);
-  void EndProtocol();
-  void SaveFrequency();
-  void CalculateBeep();
-  void PlayBeep();
-  static std::string BeepFileName();
-
-  // Sound profiles and the wave export (FrmMainProfiles.cpp).
-  void WriteProfile(const std::string& FileName);
-  void ReadProfile(const std::string& FileName);
-
-  // The stimulation (FrmMainStimulation.cpp). It ends by the clock, when the time of its
-  // tick total has passed since its start; the timer's ticks only look at the clock and
-  // fill the gauge, so late ticks of a busy window do not make it longer.
-  int32_t StimulationTicks = 0;  // whole timer intervals since the start
-  int32_t StimulationTickTotal = 0;
-  std::function<std::chrono::steady_clock::time_point()> StimulationClock =
-      &std::chrono::steady_clock::now;
-  std::chrono::steady_clock::time_point StimulationStart;
-  void StartStimulation();
-  void StopStimulation();
+  // The stimulation timer's tick: the session counts it, the gauge shows how far it is.
   void TiStimulationTimer();
-  static std::string StimulationFileName();
-
-  // The results window and the octave check (FrmMainOctaveCheck.cpp).
-  void Results1Click();
-  void OctaveCheck1Click();
-  // Writes the tones A, B, C, 0.5 s apart, into the octave check file; false after a box.
-  bool CalculateOctaveCheck(const std::array<double, 3>& Tones);
-  void PlayOctaveCheck();
-  static std::string OctaveCheckFileName();
 
  protected:
   void showEvent(QShowEvent* Event) override;
@@ -122,67 +55,62 @@ class TFrmMain : public QMainWindow {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  std::unique_ptr<Ui::TFrmMain> Form;
-  TFrmAbout* FrmAbout;
-  TProtocolFile ProtocolFile;
-  QTimer* TiStimulation = nullptr;
-  TFrmOptions* FrmOptions;
-  TFrmBatch* FrmBatch;
-  TFrmResults* FrmResults = nullptr;  // made when first shown
-  TFrmOctaveCheck* FrmOctaveCheck = nullptr;
-  QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
-  int OctaveCheckMilliseconds = 0;
+  // --- what the session reports ---
+  void StateChanged() override;
+  void FrequencySet() override;
+  void BusyBegins(const std::string& Text) override;
+  void BusyEnded() override;
+  void ShowStatus(const std::string& Text) override;
+  void SettingsLoaded() override;
+  bool ReadEnvelopeFields() override;
 
   void SetUpControls();
   void ConnectHandlers();
+  void SetUpMenus();
   void SetHelpContexts();
-
   void FormShow();
-  // False keeps the window open.
-  bool FormClose();
-  void FormDestroy();
 
-  // The set frequency of the hum that loops now and the frequency its loop plays.
-  double LoopedFrequency = 0;
-  double LoopPlays = 0;
+  // The frequency field, the volume bar and level, what plays, the loop's true frequency,
+  // the "No sound device" notice, the protocol's label and caption, the gauge.
+  void ShowFrequency();
+  void ShowVolume();
+  void ShowSoundState();
+  void ShowProtocolState();
+  void ShowStimulation();
+  // The envelope fields and the check box, from the settings.
+  void ShowEnvelopeSettings();
+  // The hidden-frequency look of the frequency field.
+  void SetStyle();
 
-  // Steps 3 to 11 of CalculateWave: computes the hum, writes and loops it.
-  void LoopHum();
-  // Steps 6 to 10 of a sound: computes the hum into Wave and writes the hum file.
-  // False when the generator or the envelope refused (after their boxes).
-  bool ComputeHumFile(const std::string& FileName);
-
+  // Menus and buttons that open a window or a dialog.
   void BtStartClick();
-  void BtStopClick();
-  void ChBEnvOnClick();
-  void BtGenerateNewEnvelopeClick();
-  void ChBHideFreqClick();
-  void About2Click();
-
-  void ConnectProtocolHandlers();
-  void Start1Click();
-  void End1Click();
-  void BtSaveFreqClick();
-  void ConnectProfileHandlers();
-  void SaveProfile1Click();
-  void Load1Click();
-  void SaveWavefile1Click();
-  void SetUpStimulation();
-  void SetUpResultsMenu();
-  void BtStartStimulationClick();
-  void Options1Click();
-  void Batchmode1Click();
-  // The spectrum window (FrmMainSpectrum.cpp), made on first use.
-  TFrmSpectrum* FrmSpectrum = nullptr;
+  void OpenOptions();
+  void OpenBatch();
+  void OpenResults();
+  void RunOctaveCheck();
   TFrmSpectrum& ShowSpectrumWindow();
-  void AnalyseRecording1Click();
-  void ListenWithMicrophone1Click();
 
-  // True when the key was consumed.
+  // Key preview: true when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
   bool EdFreqKeyPress(const QString& Text, int Key);
-  void FormMouseDown(Qt::MouseButton Button);
-  void FormMouseWheel(double WheelDelta);
   // True when a press at Position of Area lands on no control of Area.
   static bool IsFreeArea(const QWidget* Area, const QPoint& Position);
+
+  TOptions Options;
+  SdlAudioOut Sound;
+  HumSession Hum;
+  std::unique_ptr<Ui::TFrmMain> Form;
+  std::optional<BusyStatus> Busy;
+  bool FirstShow = true;
+  // The envelope fields were edited since the session last read them.
+  bool EnvelopeEdited = false;
+
+  TFrmAbout* FrmAbout;
+  TFrmOptions* FrmOptions;
+  TFrmBatch* FrmBatch;
+  TFrmResults* FrmResults = nullptr;    // made when first shown
+  TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
+  TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  QTimer* TiStimulation = nullptr;
+  QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
 };

@@ -1,16 +1,13 @@
-// The main window's controls that move the frequency and the volume without typing:
-// buttons, function keys, mouse-button tasks, the wheel, and the "Hide" check box.
+// The main window's keys, wheel and mouse presses on its free areas, turned into the
+// session's commands.
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "app/FrmMain.h"
-#include "app/NavyInk.h"
-#include "settings/Options.h"
-#include "support/Numbers.h"
 #include "ui_FrmMain.h"
+#include "widgets/QtText.h"
 
 namespace {
 
@@ -23,78 +20,21 @@ double KeyFactor(Qt::KeyboardModifiers Shift) {
 
 }  // namespace
 
-void TFrmMain::FreqUp(double Factor) {
-  Frequency += Options.DeltaFrequency * Factor;
-  SetFreq();
-}
-
-void TFrmMain::FreqDown(double Factor) {
-  Frequency -= Options.DeltaFrequency * Factor;
-  if (Frequency < MinFrequency) Frequency = MinFrequency;
-  SetFreq();
-}
-
-void TFrmMain::OctaveUp() {
-  Frequency *= 2;
-  SetFreq();
-}
-
-// Like FreqDown it stops at MinFrequency: below it the automatic duration of ten periods
-// would double the file at every step.
-void TFrmMain::OctaveDown() {
-  Frequency /= 2;
-  if (Frequency < MinFrequency) Frequency = MinFrequency;
-  SetFreq();
-}
-
-void TFrmMain::VolumeUp(double Step) {
-  Volume += Step;
-  Clamp(Volume, 0, 1);
-  CalculateWave();
-}
-
-void TFrmMain::VolumeDown(double Step) {
-  Volume -= Step;
-  Clamp(Volume, 0, 1);
-  CalculateWave();
-}
-
-void TFrmMain::ChBHideFreqClick() {
-  Options.HideFrequency = Form->ChBHideFreq->isChecked();
-  SetStyle();
-  ShowSoundState();
-}
-
-void TFrmMain::SetStyle() {
-  QPalette Palette = Form->EdFreq->palette();
-  if (Options.HideFrequency) {
-    const QColor Grey(128, 128, 128);
-    Palette.setColor(QPalette::Base, Grey);
-    Palette.setColor(QPalette::Text, Grey);
-  } else {
-    const QPalette System = QApplication::palette();
-    Palette.setColor(QPalette::Base, System.color(QPalette::Base));
-    Palette.setColor(QPalette::Text, NavyInk(System, QPalette::Base, QPalette::Text));
-  }
-  Form->EdFreq->setPalette(Palette);
-  Form->EdFreq->setVisible(!Options.HideFrequency);
-}
-
 // Key preview: the window sees the keys of all its controls before they do; the keys of
 // the table are consumed, all others (F1 too) go on to the focused control.
 bool TFrmMain::FormKeyDown(int Key, Qt::KeyboardModifiers Shift) {
   const double Factor = KeyFactor(Shift);
   const bool Alt = Shift & Qt::AltModifier;
   switch (Key) {
-    case Qt::Key_Escape: StopPlaying(); return true;
-    case Qt::Key_F2: if (Alt) StartStimulation(); return true;
-    case Qt::Key_F3: VolumeUp(0.1 * Factor); return true;
-    case Qt::Key_F4: VolumeDown(0.1 * Factor); return true;
-    case Qt::Key_F5: FreqUp(Factor); return true;
-    case Qt::Key_F6: FreqDown(Factor); return true;
-    case Qt::Key_F7: OctaveUp(); return true;
-    case Qt::Key_F8: OctaveDown(); return true;
-    case Qt::Key_F9: if (Alt) SaveFrequency(); else TogglePlaying(); return true;
+    case Qt::Key_Escape: Hum.StopPlaying(); return true;
+    case Qt::Key_F2: if (Alt) Hum.StartStimulation(); return true;
+    case Qt::Key_F3: Hum.VolumeUp(0.1 * Factor); return true;
+    case Qt::Key_F4: Hum.VolumeDown(0.1 * Factor); return true;
+    case Qt::Key_F5: Hum.FreqUp(Factor); return true;
+    case Qt::Key_F6: Hum.FreqDown(Factor); return true;
+    case Qt::Key_F7: Hum.OctaveUp(); return true;
+    case Qt::Key_F8: Hum.OctaveDown(); return true;
+    case Qt::Key_F9: if (Alt) Hum.SaveFrequency(); else Hum.TogglePlaying(); return true;
     default: return false;
   }
 }
@@ -106,41 +46,10 @@ bool TFrmMain::EdFreqKeyPress(const QString& Text, int Key) {
     return true;
   }
   if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-    ReadFrequency();
+    Hum.EnterFrequency(TextOf(Form->EdFreq));
     return true;
   }
   return false;
-}
-
-// The mouse-button tasks chosen in the options; any other number does nothing.
-void TFrmMain::FormMouseDown(Qt::MouseButton Button) {
-  if (Button == Qt::LeftButton) {
-    switch (Options.LeftMouseButtonTask) {
-      case 0: CalculateWave(); break;
-      case 1: TogglePlaying(); break;
-      case 2: FreqUp(1); break;
-      case 3: SaveFrequency(); break;
-      case 4: VolumeUp(0.1); break;
-      default: break;
-    }
-  } else if (Button == Qt::RightButton) {
-    switch (Options.RightMouseButtonTask) {
-      case 0: StopPlaying(); break;
-      case 1: TogglePlaying(); break;
-      case 2: FreqDown(1); break;
-      case 3: SaveFrequency(); break;
-      case 4: VolumeDown(0.1); break;
-      default: break;
-    }
-  }
-}
-
-// One notch of a standard wheel (120) is one frequency step; finer wheels give fractions.
-// Turned down it stops at MinFrequency, as FreqDown does.
-void TFrmMain::FormMouseWheel(double WheelDelta) {
-  Frequency += WheelDelta / 120 * Options.DeltaFrequency;
-  if (WheelDelta < 0 && Frequency < MinFrequency) Frequency = MinFrequency;
-  SetFreq();
 }
 
 bool TFrmMain::IsFreeArea(const QWidget* Area, const QPoint& Position) {
@@ -164,7 +73,7 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
                             ? Wheel->angleDelta().y()
                             : Wheel->angleDelta().x();
       if (Delta == 0) return false;
-      FormMouseWheel(Delta);
+      Hum.Wheel(Delta);
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -173,7 +82,9 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
       if ((Target != centralWidget() && Target != Form->GBEnvelope) ||
           !IsFreeArea(Target, Mouse->position().toPoint()))
         return false;
-      FormMouseDown(Mouse->button());
+      // The mouse-button tasks chosen in the options, for the left and the right button.
+      if (Mouse->button() == Qt::LeftButton || Mouse->button() == Qt::RightButton)
+        Hum.MouseButton(Mouse->button() == Qt::LeftButton);
       return true;
     }
     default:

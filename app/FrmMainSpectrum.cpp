@@ -1,21 +1,17 @@
 // The main window's road to the spectrum window: a peak chosen there becomes the main
-// frequency and plays through SetFreq; "Hide" here hides the peak frequencies there.
+// frequency and plays; "Hide" here hides the peak frequencies there.
 
 #include <QCheckBox>
 #include <QPointer>
 
-#include "analysis/FrmSpectrum.h"
 #include "app/FrmMain.h"
-#include "settings/Options.h"
+#include "app/FrmSpectrum.h"
 #include "ui_FrmMain.h"
 
 TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
   if (FrmSpectrum == nullptr) {
     SpectrumLinks Links;
-    Links.PlayFrequency = [this](double Hz) {
-      Frequency = Hz;
-      SetFreq();
-    };
+    Links.PlayFrequency = [this](double Hz) { Hum.PlayFrequency(Hz); };
     // A guarded pointer: the box may go before the spectrum window when the program ends.
     Links.FrequencyHidden = [Box = QPointer<QCheckBox>(Form->ChBHideFreq)] {
       return Box && Box->isChecked();
@@ -27,7 +23,3 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
   FrmSpectrum->activateWindow();
   return *FrmSpectrum;
 }
-
-void TFrmMain::AnalyseRecording1Click() { ShowSpectrumWindow().OpenRecording(); }
-
-void TFrmMain::ListenWithMicrophone1Click() { ShowSpectrumWindow().StartRecording(); }

@@ -5,9 +5,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "app/FrmMain.h"
 #include "settings/Options.h"
-#include "settings/SoundProfile.h"
 #include "support/Numbers.h"
 
 namespace {
@@ -68,10 +66,4 @@ StartRequest ReadStartRequest(const QStringList& Arguments) {
   if (Files.size() > 1)
     Print(stderr, "veltrone: loads only the first sound profile, " + Files[0] + "\n");
   return {std::nullopt, QFileInfo(Files[0]).absoluteFilePath().toStdString()};
-}
-
-void LoadProfileOnStart(TFrmMain& Window, const std::string& FileName) {
-  if (!CheckSoundProfile(FileName)) return;
-  Options.LastProfilePath = FileName;
-  Window.ReadProfile(FileName);
 }

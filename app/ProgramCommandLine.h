@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-class TFrmMain;
 
 // Exit code of a wrong command line.
 inline constexpr int ExitUsage = 2;
@@ -23,7 +22,3 @@ struct StartRequest {
 
 // Reads the arguments of the running application (Qt's own options taken out).
 StartRequest ReadStartRequest(const QStringList& Arguments);
-
-// Loads FileName into the window as File > Load Profile does. A file that cannot be
-// loaded gets its error box and leaves every setting as it was.
-void LoadProfileOnStart(TFrmMain& Window, const std::string& FileName);

@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "app/QtText.h"
+#include "widgets/QtText.h"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "app/TerminationSignals.h"
 
-#include "batch/FrmBatch.h"
-
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -26,8 +24,7 @@ void QuitOnTerminationSignals(QCoreApplication& Application) {
   auto* Notifier = new QSocketNotifier(SignalPipe[1], QSocketNotifier::Read, &Application);
   QObject::connect(Notifier, &QSocketNotifier::activated, &Application, [Notifier] {
     Notifier->setEnabled(false);
-    Requested = true;
-    JobCanceled = true;  // a running batch job stops after the files in progress
+    Requested = true;  // a running batch job stops after the files in progress
     QCoreApplication::exit(0);  // ends nested (modal) loops too
   });
   struct sigaction Action {};

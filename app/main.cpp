@@ -4,7 +4,7 @@
 #include <QApplication>
 
 #include "app/FrmMain.h"
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramIdentity.h"
 #include "app/QtUserDialogs.h"
@@ -27,6 +27,6 @@ int main(int argc, char** argv) {
   TFrmMain FrmMain;  // its destruction saves the settings
   FrmMain.show();  // a first start waits here in the about box
   if (!TerminationRequested() && !Request.ProfileFile.empty())
-    LoadProfileOnStart(FrmMain, Request.ProfileFile);
+    FrmMain.LoadProfile(Request.ProfileFile);
   return TerminationRequested() ? 0 : QApplication::exec();
 }

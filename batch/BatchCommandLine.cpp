@@ -19,6 +19,7 @@
 #include "batch/TerminalDialogs.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
+#include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "support/Terminal.h"
@@ -110,9 +111,10 @@ int main(int argc, char** argv) {
   SetLocale(CLibraryLocale());
 
   TOptions Settings;
-  Settings.Load();
+  double MainFrequency = DefaultMainFrequency;  // read with the settings, not used here
+  Settings.Load(MainFrequency);
   BatchSettingsText Batch = ShowBatchSettings(Settings);
-  EnvelopeSettingsText Envelope = ShowEnvelopeSettings(Settings);
+  EnvelopeSettingsText Envelope = ShowEnvelopeSettings(Settings.Envelope);
   std::string EnvelopeSwitch = Settings.EnvOn ? "on" : "off";
   bool AssumeYes = false;
   uint64_t Seed = 0;
@@ -182,14 +184,16 @@ int main(int argc, char** argv) {
   if (SeedOption->count() > 0) SetFixedRandomSeed(Seed);
 
   Settings.EnvOn = EnvelopeSwitch == "on";
-  if (Settings.EnvOn && ReadEnvelopeSettings(Envelope, Settings) != 0) return ExitFailed;
-  if (ReadBatchSettings(Batch, Settings) != 0) {
+  if (Settings.EnvOn && ShowFailure(ReadEnvelopeSettings(Envelope, Settings.Envelope)))
+    return ExitFailed;
+  if (!ReadBatchFolder(Batch, Settings)) {
     if (const std::string Problem = FolderProblem(Settings.BatchFolder); !Problem.empty())
       std::cerr << "veltrone-batch: " << Settings.BatchFolder << ": " << Problem << ".\n";
     return ExitFailed;
   }
+  if (ShowFailure(ReadBatchValues(Batch, Settings))) return ExitFailed;
 
-  BatchEvents Events;
+  BatchEvents Events = EventsOnUserDialogs();
   Events.Starting = [] {
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnTerminate);

@@ -23,7 +23,6 @@
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/ReplacingFileGroup.h"
-#include "support/UserDialogs.h"
 #include "synth/Envelope.h"
 #include "synth/IOError.h"
 #include "synth/Wave.h"
@@ -55,29 +54,21 @@ int32_t BatchProgressPercent(int32_t Number, int32_t Count) {
 
 namespace {
 
-void ReportStop() { ErrorBox("Job canceled.", "Stop"); }
+// The question before a run whose files the envelope shapes, and the box of a run that
+// the generator or the envelope stopped.
+const char* const EnvelopeQuestion = "Envelope is switched on.\r\rProceed?";
+const Failure JobStopped{"Job canceled.", "Stop"};
 
-// Shapes Wave with the run's envelope; false after the envelope refused.
-bool ApplyEnvelope(const TOptions& S, TEnvelope& Envelope, TWave& Wave) {
-  int32_t Status = 0;
+// Computes the file's sound into Wave: the sine, shaped by the run's envelope when it is on.
+Outcome GenerateSound(const TOptions& S, double Frequency, TEnvelope& Envelope, TWave& Wave) {
+  if (Outcome Problem = Wave.GenerateSinus(Frequency, S.BatchDuration, 0.5, S.BatchTransitionTime))
+    return Problem;
+  if (!S.EnvOn) return {};
   Envelope.AdaptToWave(Wave);
-  Envelope.GenerateIfChanged(S.EnvPeaksPerSecond, S.EnvMinHeight, S.EnvMaxHeight,
-                             S.EnvMinLength, S.EnvMaxLength, S.EnvMinTransition,
-                             S.EnvMaxTransition, S.EnvSpeed, Status);
-  if (Status == 0) Envelope.DeformWave(Wave, Status);
-  return Status == 0;
+  if (Outcome Problem = Envelope.GenerateIfChanged(S.Envelope)) return Problem;
+  Envelope.DeformWave(Wave);
+  return {};
 }
-
-// The boxes of a worker thread, kept to be shown by the thread that runs the job.
-class CollectedBoxes : public UserDialogs {
- public:
-  std::vector<MessageBoxRequest> Boxes;
-  BoxAnswer ShowMessage(const MessageBoxRequest& Request) override {
-    Boxes.push_back(Request);
-    return Request.DefaultButton;
-  }
-  std::optional<std::string> AskFileName(const FileDialogRequest&) override { return {}; }
-};
 
 struct FileOutcome {
   bool Generated = false;
@@ -85,7 +76,8 @@ struct FileOutcome {
   // Written beside its name, waiting for the commit of its group; none when the write
   // failed.
   std::optional<ReplacingFile> File;
-  std::vector<MessageBoxRequest> Boxes;
+  // What went wrong, shown by the thread that runs the job, in file order.
+  Outcome Problem;
 };
 
 // Hands out the files in order (with their frequencies summed step by step, as one thread
@@ -150,8 +142,6 @@ class ParallelRun {
 
  private:
   void Work() {
-    CollectedBoxes Boxes;
-    InstallThreadUserDialogs(&Boxes);
     TWave Wave;
     TEnvelope Envelope;
     for (;;) {
@@ -167,26 +157,27 @@ class ParallelRun {
       }
       FileOutcome Outcome;
       try {
-        int32_t Status = 0;
-        Wave.GenerateSinus(Frequency, S.BatchDuration, 0.5, S.BatchTransitionTime, Status);
-        Outcome.Generated = Status == 0 && (!S.EnvOn || ApplyEnvelope(S, Envelope, Wave));
+        Outcome.Problem = GenerateSound(S, Frequency, Envelope, Wave);
+        Outcome.Generated = !Outcome.Problem;
         if (Outcome.Generated) {
           Outcome.FileName = S.BatchFolder + PathDelimiter() +
                              BatchFileName(Number, Width, Frequency, S.BatchFilenamePostfix);
-          Outcome.File = Wave.WriteReplacement(Outcome.FileName);
+          Result<ReplacingFile> File = Wave.WriteReplacement(Outcome.FileName);
+          if (File.Ok())
+            Outcome.File = std::move(File.Value());
+          else
+            Outcome.Problem = File.Problem();
         }
       } catch (const std::bad_alloc&) {
-        ErrorBox("There is not enough memory for file " + std::to_string(Number) + ".", "Error");
+        Outcome.Problem =
+            Failure{"There is not enough memory for file " + std::to_string(Number) + ".", "Error"};
       }
-      Outcome.Boxes = std::move(Boxes.Boxes);
-      Boxes.Boxes.clear();
       {
         const std::lock_guard Lock(Mutex);
         Outcomes.emplace(Number, std::move(Outcome));
       }
       Changed.notify_all();
     }
-    InstallThreadUserDialogs(nullptr);
   }
 
   const TOptions& S;
@@ -204,10 +195,6 @@ class ParallelRun {
   std::string ThreadError;
 };
 
-void ShowBoxes(const std::vector<MessageBoxRequest>& Boxes) {
-  for (const MessageBoxRequest& Box : Boxes) CurrentUserDialogs().ShowMessage(Box);
-}
-
 // The files taken from the workers since the last commit, in file order. Those written
 // wait in one group and reach the disk and their names together when it commits; their
 // boxes and counts follow the commit, so that the boxes stay in file order.
@@ -215,7 +202,7 @@ class GroupCommit {
  public:
   void Add(FileOutcome Outcome) {
     Taken.push_back({Outcome.Generated, Outcome.File.has_value(), std::move(Outcome.FileName),
-                     std::move(Outcome.Boxes)});
+                     std::move(Outcome.Problem)});
     if (Outcome.File) Group.Add(std::move(*Outcome.File));
   }
 
@@ -224,7 +211,7 @@ class GroupCommit {
   // Commits the group on a thread of its own, the disk being slow, and runs Idle every
   // 50 ms meanwhile; then shows each file's boxes, with the box of a file that could not
   // replace its target, and counts the files into Result.
-  void Commit(const std::function<void()>& Idle, BatchResult& Result) {
+  void Commit(const std::function<void()>& Idle, const BatchEvents& Events, BatchResult& Result) {
     std::future<std::vector<int>> Committing =
         std::async(std::launch::async, [this] { return Group.Commit(); });
     while (Committing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
@@ -232,9 +219,14 @@ class GroupCommit {
     const std::vector<int> Errors = Committing.get();
     auto Error = Errors.begin();
     for (const TakenFile& File : Taken) {
-      ShowBoxes(File.Boxes);
+      if (File.Problem) Events.Failed(*File.Problem);
       if (!File.Generated) continue;
-      const bool Written = File.InGroup && !CheckWriteResult(*Error++, File.FileName);
+      bool Written = File.InGroup;
+      if (Written)
+        if (Outcome Problem = WriteFailure(*Error++, File.FileName)) {
+          Events.Failed(*Problem);
+          Written = false;
+        }
       ++(Written ? Result.FilesWritten : Result.FilesFailed);
     }
     Taken.clear();
@@ -245,7 +237,7 @@ class GroupCommit {
     bool Generated;
     bool InGroup;
     std::string FileName;
-    std::vector<MessageBoxRequest> Boxes;
+    Outcome Problem;
   };
 
   ReplacingFileGroup Group;
@@ -253,6 +245,13 @@ class GroupCommit {
 };
 
 }  // namespace
+
+BatchEvents EventsOnUserDialogs() {
+  BatchEvents Events;
+  Events.Confirm = [](const std::string& Question) { return QuestionBox(Question); };
+  Events.Failed = [](const Failure& Problem) { ErrorBox(Problem.Text, Problem.Caption); };
+  return Events;
+}
 
 int32_t DefaultBatchJobs() {
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -278,13 +277,13 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
   const TOptions S = Settings;
   BatchResult Result;
   if (const int Error = CheckFolderTakesFiles(S.BatchFolder)) {
-    ErrorBox("No file can be written into the batch folder\r\r" + S.BatchFolder + "\r\r(" +
-                 std::strerror(Error) + ").\r\rChoose a folder you may write to.",
-             "Error");
+    Events.Failed({"No file can be written into the batch folder\r\r" + S.BatchFolder + "\r\r(" +
+                       std::strerror(Error) + ").\r\rChoose a folder you may write to.",
+                   "Error"});
     Result.End = BatchEnd::Refused;
     return Result;
   }
-  if (S.EnvOn && !QuestionBox("Envelope is switched on.\r\rProceed?")) {
+  if (S.EnvOn && !Events.Confirm(EnvelopeQuestion)) {
     Result.End = BatchEnd::Declined;
     return Result;
   }
@@ -293,10 +292,10 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
   Result.FileCount = BatchFileCount(S.BatchStartFrequency, S.BatchEndFrequency,
                                     S.BatchFrequencyStep);
   ParallelRun Run(S, Result.FileCount, BatchWorkerCount(Jobs, S, Result.FileCount));
-  if (const std::string Failure = Run.StartFailure(); !Failure.empty()) {
-    ErrorBox("The batch could not start: the system made no thread for it (" + Failure +
-                 ").\r\rEnd some programs and try again.",
-             "Error");
+  if (const std::string Why = Run.StartFailure(); !Why.empty()) {
+    Events.Failed({"The batch could not start: the system made no thread for it (" + Why +
+                       ").\r\rEnd some programs and try again.",
+                   "Error"});
     Result.End = BatchEnd::Stopped;
     return Result;
   }
@@ -309,7 +308,7 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
   // The files in progress are finished, and all reach their names.
   const auto Finish = [&](BatchEnd End) {
     for (FileOutcome& Outcome : Run.Stop()) Files.Add(std::move(Outcome));
-    Files.Commit(Idle, Result);
+    Files.Commit(Idle, Events, Result);
     Result.End = End;
     return Result;
   };
@@ -318,15 +317,15 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
     if (!Outcome.Generated) {
       // Its boxes come after those of the files before it, and the stop after them.
       Files.Add(std::move(Outcome));
-      Files.Commit(Idle, Result);
-      ReportStop();
+      Files.Commit(Idle, Events, Result);
+      Events.Failed(JobStopped);
       return Finish(BatchEnd::Stopped);
     }
     Files.Add(std::move(Outcome));
 
     if (Events.Progress)
       Events.Progress(BatchProgressPercent(Number, Result.FileCount), Number, Result.FileCount);
-    if (Files.Full()) Files.Commit(Idle, Result);
+    if (Files.Full()) Files.Commit(Idle, Events, Result);
     if (CancelSeen || (Events.CancelRequested && Events.CancelRequested()))
       return Finish(BatchEnd::Canceled);
     if (Number >= Result.FileCount) return Finish(BatchEnd::Finished);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "support/Failure.h"
+
 class TOptions;
 
 // The number of files for a range and step: |End - Start| / |Step| rounded to the
@@ -23,6 +25,10 @@ std::string BatchFileName(int32_t Number, int32_t Width, double Frequency,
 int32_t BatchProgressPercent(int32_t Number, int32_t Count);
 
 struct BatchEvents {
+  // A question the job asks (Yes/No, Yes first); true for Yes.
+  std::function<bool(const std::string& Question)> Confirm;
+  // What went wrong with a file, or the stop of the run, in file order.
+  std::function<void(const Failure& Problem)> Failed;
   // After the envelope question was answered Yes (or not needed), before the first file.
   std::function<void()> Starting;
   // After each file: the percent done, the number of files done so far and of all files.
@@ -48,6 +54,10 @@ struct BatchResult {
   int32_t FilesFailed = 0;
 };
 
+// Events whose questions and failures go to the installed user dialogs (QuestionBox,
+// ErrorBox), as both front ends show them.
+BatchEvents EventsOnUserDialogs();
+
 // One worker per processor core.
 int32_t DefaultBatchJobs();
 
@@ -57,16 +67,16 @@ int32_t DefaultBatchJobs();
 int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount);
 
 // Runs the job on the batch and envelope fields of Settings (taken as they are when it
-// starts): refuses a folder that takes no new files (an error box, nothing written; files
-// are never written in place), asks when the envelope is on, then computes and writes the
-// files on BatchWorkerCount(Jobs) worker threads (fewer when the system makes no more,
-// an error box when it makes none), each with its own wave buffer and envelope; the
-// files are the same for any number of jobs. The boxes, the progress and the cancel check
-// stay on the calling thread and follow the file order; while it waits for a file or for
-// the disk, the cancel check runs every 50 ms. The files reach the disk in groups of about
-// 64 MiB (ReplacingFileGroup) and get their names when their group is there; a file's
-// boxes come then too. A file that cannot be written or cannot replace its target gets
-// the writer's box and is skipped; after a stop or cancel, the files in progress are
-// finished and committed.
+// starts): refuses a folder that takes no new files (Failed, nothing written; files are
+// never written in place), asks (Confirm, required) when the envelope is on, then computes
+// and writes the files on BatchWorkerCount(Jobs) worker threads (fewer when the system
+// makes no more, Failed when it makes none), each with its own wave buffer and envelope;
+// the files are the same for any number of jobs. Failures (Failed, required), the progress
+// and the cancel check stay on the calling thread and follow the file order; while it
+// waits for a file or for the disk, the cancel check runs every 50 ms. The files reach the
+// disk in groups of about 64 MiB (ReplacingFileGroup) and get their names when their group
+// is there; a file's failures come then too. A file that cannot be written or cannot
+// replace its target gets the writer's failure and is skipped; after a stop or cancel, the
+// files in progress are finished and committed.
 BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events,
                                int32_t Jobs = 0);

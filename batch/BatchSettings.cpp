@@ -3,16 +3,12 @@
 #include <cmath>
 
 #include "settings/Options.h"
-#include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
 
 namespace {
 
-int32_t Refuse(const std::string& Message) {
-  ErrorBox(Message, "Error");
-  return -1;
-}
+Failure Refuse(const std::string& Message) { return {Message, "Error"}; }
 
 // The part of Postfix that no file name may hold, or "" when there is none. The postfix
 // ends up in every file name: a folder separator or ".." would lead out of the batch
@@ -39,12 +35,14 @@ BatchSettingsText ShowBatchSettings(const TOptions& Settings) {
   return Texts;
 }
 
-int32_t ReadBatchSettings(BatchSettingsText& Texts, TOptions& Settings) {
+bool ReadBatchFolder(BatchSettingsText& Texts, TOptions& Settings) {
   Settings.BatchFolder = Texts.Folder;
   const int32_t FolderError = CheckFolder(Settings.BatchFolder, "batch folder to save results");
   Texts.Folder = Settings.BatchFolder;
-  if (FolderError != 0) return -1;
+  return FolderError == 0;
+}
 
+Outcome ReadBatchValues(const BatchSettingsText& Texts, TOptions& Settings) {
   Settings.BatchFilenamePostfix = Texts.FilenamePostfix;
   const std::string Forbidden = ForbiddenInPostfix(Settings.BatchFilenamePostfix);
   if (!Forbidden.empty())
@@ -92,5 +90,5 @@ int32_t ReadBatchSettings(BatchSettingsText& Texts, TOptions& Settings) {
         "The transition time must be a floating point number\r"
         "between 0 and the half sound duration.");
 
-  return 0;
+  return {};
 }

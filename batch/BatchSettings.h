@@ -3,8 +3,9 @@
 // and their checks. Shared by the batch dialog and veltrone-batch, so both accept and
 // refuse the same input with the same messages.
 
-#include <cstdint>
 #include <string>
+
+#include "support/Failure.h"
 
 class TOptions;
 
@@ -21,8 +22,12 @@ struct BatchSettingsText {
 // The batch fields of Settings as the fields show them (numbers with a point: 1, 0.2).
 BatchSettingsText ShowBatchSettings(const TOptions& Settings);
 
-// Reads Texts into the batch fields of Settings, checking each value right after it is
-// stored. The first failing check shows its error box and gives -1, leaving the values
-// read so far stored; 0 when every check passed. Texts.Folder receives the cleaned
-// folder in every case.
-int32_t ReadBatchSettings(BatchSettingsText& Texts, TOptions& Settings);
+// Reads Texts.Folder into the batch folder of Settings and checks it with CheckFolder,
+// which may ask to create it and reports what stops it; Texts.Folder receives the cleaned
+// folder. True when the folder can be used.
+bool ReadBatchFolder(BatchSettingsText& Texts, TOptions& Settings);
+
+// Reads the other texts into the batch fields of Settings, checking each value right
+// after it is stored. The first failing check ends it with its failure (captioned
+// "Error"), leaving the values read so far stored.
+[[nodiscard]] Outcome ReadBatchValues(const BatchSettingsText& Texts, TOptions& Settings);

@@ -1,5 +1,6 @@
-// The road of a frequency key (F5/F6) as the main window runs it: SetFreq re-reads the
-// envelope fields, computes the hum, writes the hum file and hands it to the player.
+// The road of a frequency key (F5/F6) as the main window runs it: the session's SetFreq
+// asks the window for edited envelope fields, computes the hum, writes the hum file and
+// hands the samples to the output from memory.
 // One iteration is one key press; the repetitions give the median per press.
 // Runs offscreen with SDL's dummy audio driver in a throw-away home folder.
 
@@ -18,9 +19,8 @@ TFrmMain* Window = nullptr;
 
 void PrepareHum(bool EnvelopeOn, bool AutoDuration, double StartFrequency) {
   Window->findChild<QCheckBox*>(QStringLiteral("ChBEnvOn"))->setChecked(EnvelopeOn);
-  Options.AutoSoundDuration = AutoDuration;
-  Frequency = StartFrequency;
-  Window->SetFreq();  // the first sound, and the envelope for this length
+  Window->Settings().AutoSoundDuration = AutoDuration;
+  Window->Session().PlayFrequency(StartFrequency);  // the first sound, and the envelope
 }
 
 // Alternates F5 and F6, so the frequency moves between two neighbours.
@@ -28,12 +28,12 @@ void PressFrequencyKeys(benchmark::State& State) {
   bool Up = true;
   for (auto _ : State) {
     if (Up)
-      Window->FreqUp(1);
+      Window->Session().FreqUp(1);
     else
-      Window->FreqDown(1);
+      Window->Session().FreqDown(1);
     Up = !Up;
   }
-  if (!Window->Playing) State.SkipWithError("the hum did not reach the player");
+  if (!Window->Session().Playing()) State.SkipWithError("the hum did not reach the player");
 }
 
 // 60 and 61 Hz both fill exactly 3 s, so the envelope is kept from press to press.

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/PlotWidget.h"
+#include "widgets/PlotWidget.h"
 
 namespace {
 

@@ -16,11 +16,7 @@ namespace {
 
 constexpr double Frequency = 60, Duration = 3, Amplitude = 0.7 * 0.7, Transition = 0.02;
 
-struct EnvelopeSettings {
-  double PeaksPerSecond = 6, MinHeight = 0.3, MaxHeight = 0.6, MinLength = 0, MaxLength = 0.2,
-         MinTransition = 0.03, MaxTransition = 0.08, Speed = 1;
-};
-const EnvelopeSettings Defaults;
+const EnvelopeParams Defaults;
 
 // A folder of its own for the files written, removed at exit.
 const std::string& BenchFolder() {
@@ -37,13 +33,12 @@ const std::string& BenchFolder() {
 
 TWave Hum() {
   TWave Wave;
-  int32_t Status = 0;
-  Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+  static_cast<void>(Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition));
   return Wave;
 }
 
-void Check(benchmark::State& State, int32_t Status) {
-  if (Status != 0) State.SkipWithError("a step was refused");
+void Check(benchmark::State& State, bool Refused) {
+  if (Refused) State.SkipWithError("a step was refused");
 }
 
 // Time per sample of the 132300 samples, as a counter in seconds.
@@ -53,24 +48,14 @@ void PerSample(benchmark::State& State, int64_t Samples) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void GenerateEnvelope(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
-  Envelope.Generate(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
-                    E.MinTransition, E.MaxTransition, E.Speed, Status);
-}
-
-void GenerateEnvelopeIfChanged(TEnvelope& Envelope, const EnvelopeSettings& E, int32_t& Status) {
-  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
-                             E.MinTransition, E.MaxTransition, E.Speed, Status);
-}
-
 void BM_GenerateSinus(benchmark::State& State) {
   TWave Wave;
-  int32_t Status = 0;
+  bool Refused = false;
   for (auto _ : State) {
-    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    Refused |= Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition).has_value();
     benchmark::DoNotOptimize(Wave.Left.data());
   }
-  Check(State, Status);
+  Check(State, Refused);
   PerSample(State, Wave.SampleCount);
 }
 BENCHMARK(BM_GenerateSinus)->Unit(benchmark::kMicrosecond);
@@ -80,60 +65,60 @@ void BM_EnvelopeGenerate(benchmark::State& State) {
   const TWave Wave = Hum();
   TEnvelope Envelope;
   Envelope.AdaptToWave(Wave);
-  int32_t Status = 0;
+  bool Refused = false;
   for (auto _ : State) {
-    GenerateEnvelope(Envelope, Defaults, Status);
+    Refused |= Envelope.Generate(Defaults).has_value();
     benchmark::DoNotOptimize(Envelope.Left.data());
   }
-  Check(State, Status);
+  Check(State, Refused);
 }
 BENCHMARK(BM_EnvelopeGenerate)->Unit(benchmark::kMicrosecond);
 
 // Absurd but accepted envelope values on the 3 s hum: the work stays bounded by the sound.
-void BM_EnvelopeGenerateAbsurd(benchmark::State& State, EnvelopeSettings E) {
+void BM_EnvelopeGenerateAbsurd(benchmark::State& State, EnvelopeParams E) {
   const TWave Wave = Hum();
   TEnvelope Envelope;
   Envelope.AdaptToWave(Wave);
-  int32_t Status = 0;
+  bool Refused = false;
   for (auto _ : State) {
-    GenerateEnvelope(Envelope, E, Status);
+    Refused |= Envelope.Generate(E).has_value();
     benchmark::DoNotOptimize(Envelope.Left.data());
   }
-  Check(State, Status);
+  Check(State, Refused);
 }
-EnvelopeSettings With(double EnvelopeSettings::*Field, double Value) {
-  EnvelopeSettings E;
+EnvelopeParams With(double EnvelopeParams::*Field, double Value) {
+  EnvelopeParams E;
   E.*Field = Value;
   return E;
 }
-BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxLength1000, With(&EnvelopeSettings::MaxLength, 1e3))
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxLength1000, With(&EnvelopeParams::MaxLength, 1e3))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxLength100000,
-                  With(&EnvelopeSettings::MaxLength, 1e5))
+                  With(&EnvelopeParams::MaxLength, 1e5))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, PeaksPerSecond2000,
-                  With(&EnvelopeSettings::PeaksPerSecond, 2e3))
+                  With(&EnvelopeParams::PeaksPerSecond, 2e3))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, PeaksPerSecond10000,
-                  With(&EnvelopeSettings::PeaksPerSecond, 1e4))
+                  With(&EnvelopeParams::PeaksPerSecond, 1e4))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, Speed1000000, With(&EnvelopeSettings::Speed, 1e6))
+BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, Speed1000000, With(&EnvelopeParams::Speed, 1e6))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnvelopeGenerateAbsurd, MaxTransition300,
-                  With(&EnvelopeSettings::MaxTransition, 300))
+                  With(&EnvelopeParams::MaxTransition, 300))
     ->Unit(benchmark::kMillisecond);
 
 void BM_DeformWave(benchmark::State& State) {
   TWave Wave = Hum();
   TEnvelope Envelope;
   Envelope.AdaptToWave(Wave);
-  int32_t Status = 0;
-  GenerateEnvelope(Envelope, Defaults, Status);
+  bool Refused = false;
+  Refused |= Envelope.Generate(Defaults).has_value();
   for (auto _ : State) {
-    Envelope.DeformWave(Wave, Status);
+    Envelope.DeformWave(Wave);
     benchmark::DoNotOptimize(Wave.Left.data());
   }
-  Check(State, Status);
+  Check(State, Refused);
   PerSample(State, Wave.SampleCount);
 }
 BENCHMARK(BM_DeformWave)->Unit(benchmark::kMicrosecond);
@@ -141,18 +126,18 @@ BENCHMARK(BM_DeformWave)->Unit(benchmark::kMicrosecond);
 void BM_SaveToFile(benchmark::State& State) {
   const TWave Wave = Hum();
   const std::string Path = BenchFolder() + "/Veltrone.wav";
-  int32_t Status = 0;
-  for (auto _ : State) Wave.SaveToFile(Path, Status);
-  Check(State, Status);
+  bool Refused = false;
+  for (auto _ : State) Refused |= Wave.SaveToFile(Path).has_value();
+  Check(State, Refused);
 }
 BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMicrosecond);
 
 // The floor for SaveToFile: the same 264644 bytes with one fwrite, replacing the file.
 void BM_FwriteBaseline(benchmark::State& State) {
   const std::string Path = BenchFolder() + "/Baseline.wav";
-  int32_t Status = 0;
-  Hum().SaveToFile(Path, Status);
-  Check(State, Status);
+  bool Refused = false;
+  Refused |= Hum().SaveToFile(Path).has_value();
+  Check(State, Refused);
   std::vector<char> Bytes(std::filesystem::file_size(Path));
   {
     FILE* In = std::fopen(Path.c_str(), "rb");
@@ -170,12 +155,12 @@ BENCHMARK(BM_FwriteBaseline)->Unit(benchmark::kMicrosecond);
 void BM_RoadEnvelopeOff(benchmark::State& State) {
   TWave Wave;
   const std::string Path = BenchFolder() + "/Veltrone.wav";
-  int32_t Status = 0;
+  bool Refused = false;
   for (auto _ : State) {
-    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
-    Wave.SaveToFile(Path, Status, FileDurability::Scratch);  // the hum file, as the window writes it
+    Refused |= Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition).has_value();
+    Refused |= Wave.SaveToFile(Path, FileDurability::Scratch).has_value();  // the hum file, as the window writes it
   }
-  Check(State, Status);
+  Check(State, Refused);
 }
 BENCHMARK(BM_RoadEnvelopeOff)->Unit(benchmark::kMicrosecond);
 
@@ -187,18 +172,18 @@ void BM_RoadEnvelopeOn(benchmark::State& State) {
   TWave Wave;
   TEnvelope Envelope;
   const std::string Path = BenchFolder() + "/Veltrone.wav";
-  int32_t Status = 0;
+  bool Refused = false;
   for (auto _ : State) {
-    Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
+    Refused |= Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition).has_value();
     Envelope.AdaptToWave(Wave);
     if constexpr (Regenerating)
-      GenerateEnvelope(Envelope, Defaults, Status);
+      Refused |= Envelope.Generate(Defaults).has_value();
     else
-      GenerateEnvelopeIfChanged(Envelope, Defaults, Status);
-    Envelope.DeformWave(Wave, Status);
-    Wave.SaveToFile(Path, Status, FileDurability::Scratch);
+      Refused |= Envelope.GenerateIfChanged(Defaults).has_value();
+    Envelope.DeformWave(Wave);
+    Refused |= Wave.SaveToFile(Path, FileDurability::Scratch).has_value();
   }
-  Check(State, Status);
+  Check(State, Refused);
 }
 BENCHMARK(BM_RoadEnvelopeOn<true>)
     ->Name("BM_RoadEnvelopeOnRegenerating")

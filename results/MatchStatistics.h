@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "results/OctaveCheckLine.h"
+#include "protocol/OctaveCheckLine.h"
 
 enum class OctaveClass { InOctave, OctaveUp, OctaveDown, Other };
 

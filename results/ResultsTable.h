@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "results/MatchStatistics.h"
-#include "results/ProtocolReader.h"
+#include "protocol/ProtocolReader.h"
 
 struct ResultsRow {
   std::string Name;  // the file as given, or "ALL"

@@ -1,11 +1,12 @@
 #pragma once
-// The eight envelope parameters as the user types them, and their checks, shared by the
-// main window's envelope fields and veltrone-batch.
+// The eight envelope parameters as the user types them, their checks, and their keys in
+// the settings file and in sound profiles; shared by the main window's envelope fields,
+// the settings, profiles and veltrone-batch.
 
-#include <cstdint>
 #include <string>
 
-class TOptions;
+#include "support/Failure.h"
+#include "synth/EnvelopeParams.h"
 
 struct EnvelopeSettingsText {
   std::string PeaksPerSecond;
@@ -23,10 +24,27 @@ struct EnvelopeSettingsText {
 inline constexpr double MaxEnvelopePeakRate = 10000;
 inline constexpr double MaxEnvelopeTransition = 30;
 
-// The envelope fields of Settings as the fields show them (0.3, 6).
-EnvelopeSettingsText ShowEnvelopeSettings(const TOptions& Settings);
+// The key of each parameter in the section "Envelope", in file order.
+struct EnvelopeKey {
+  const char* Name;
+  double EnvelopeParams::*Field;
+};
+inline constexpr EnvelopeKey EnvelopeKeys[] = {
+    {"Peaks Per Second", &EnvelopeParams::PeaksPerSecond},
+    {"Min Height", &EnvelopeParams::MinHeight},
+    {"Max Height", &EnvelopeParams::MaxHeight},
+    {"Min Length", &EnvelopeParams::MinLength},
+    {"Max Length", &EnvelopeParams::MaxLength},
+    {"Min Transition", &EnvelopeParams::MinTransition},
+    {"Max Transition", &EnvelopeParams::MaxTransition},
+    {"Speed", &EnvelopeParams::Speed},
+};
 
-// Reads Texts into the envelope fields of Settings in order, checking each right after
-// it is stored; the first failing check shows its error box and gives -1; 0 when all
-// passed.
-int32_t ReadEnvelopeSettings(const EnvelopeSettingsText& Texts, TOptions& Settings);
+// The parameters as the fields show them (0.3, 6).
+EnvelopeSettingsText ShowEnvelopeSettings(const EnvelopeParams& Params);
+
+// Reads Texts into Params in order, checking each right after it is stored; the first
+// failing check ends it with its failure (captioned "Error"), the values read so far
+// stay stored.
+[[nodiscard]] Outcome ReadEnvelopeSettings(const EnvelopeSettingsText& Texts,
+                                           EnvelopeParams& Params);

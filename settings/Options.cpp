@@ -1,19 +1,16 @@
 #include "settings/Options.h"
 
+#include "settings/EnvelopeSettings.h"
 #include "settings/IniFile.h"
 #include "support/AppPaths.h"
-#include "support/MessageBoxes.h"
 #include "support/Paths.h"
-
-TOptions Options;
-double Frequency = DefaultMainFrequency;
 
 namespace {
 
 // Calls the visitor for every key of the settings file, in file order, with the field
 // it belongs to and the field's default.
 template <class Visitor>
-void ForEachKey(TOptions& O, Visitor& V) {
+void ForEachKey(TOptions& O, double& Frequency, Visitor& V) {
   const TOptions D;
   const std::string Documents = DefaultDocumentsFolder();
   V.Folder("Paths", "Temp Folder", O.TempFolder, DefaultTempFolder());
@@ -39,14 +36,8 @@ void ForEachKey(TOptions& O, Visitor& V) {
   V.Float("Stimulation", "Time", O.StimulationTime, D.StimulationTime);
   V.Float("Stimulation", "Volume", O.StimulationVolume, D.StimulationVolume);
   V.Bool("Envelope", "On", O.EnvOn, D.EnvOn);
-  V.Float("Envelope", "Peaks Per Second", O.EnvPeaksPerSecond, D.EnvPeaksPerSecond);
-  V.Float("Envelope", "Min Height", O.EnvMinHeight, D.EnvMinHeight);
-  V.Float("Envelope", "Max Height", O.EnvMaxHeight, D.EnvMaxHeight);
-  V.Float("Envelope", "Min Length", O.EnvMinLength, D.EnvMinLength);
-  V.Float("Envelope", "Max Length", O.EnvMaxLength, D.EnvMaxLength);
-  V.Float("Envelope", "Min Transition", O.EnvMinTransition, D.EnvMinTransition);
-  V.Float("Envelope", "Max Transition", O.EnvMaxTransition, D.EnvMaxTransition);
-  V.Float("Envelope", "Speed", O.EnvSpeed, D.EnvSpeed);
+  for (const EnvelopeKey& Key : EnvelopeKeys)
+    V.Float("Envelope", Key.Name, O.Envelope.*Key.Field, D.Envelope.*Key.Field);
   V.Bool("General", "About Box Showed", O.AboutBoxShowed, D.AboutBoxShowed);
   V.Version("General", "Version", O.Version, D.Version);
 }
@@ -94,16 +85,16 @@ struct Writer {
 
 }  // namespace
 
-void TOptions::Load() {
+void TOptions::Load(double& MainFrequency) {
   IniFile = std::make_shared<::IniFile>(SettingsFilePath());
   Reader Read{*IniFile};
-  ForEachKey(*this, Read);
+  ForEachKey(*this, MainFrequency, Read);
   // The default temporary folder is the program's own: made without asking.
   if (TempFolder == NormalizeFolderName(DefaultTempFolder()) && !IsExistingFolder(TempFolder))
     CreateFolderPath(TempFolder);
 }
 
-void TOptions::Save() {
+Outcome TOptions::Save(double MainFrequency) {
   std::string FileName = SettingsFilePath();
   try {
     if (!IniFile) IniFile = std::make_shared<::IniFile>(FileName);
@@ -111,9 +102,9 @@ void TOptions::Save() {
     // The settings file's own folder is the one folder a save may create.
     CreateFolderPath(ExtractFolder(FileName));
     Writer Write{*IniFile};
-    ForEachKey(*this, Write);
-    if (IniFile->UpdateFile()) return;
+    ForEachKey(*this, MainFrequency, Write);
+    if (IniFile->UpdateFile()) return {};
   } catch (const std::exception&) {
   }
-  ErrorBox("Could not write Options into\r\r" + FileName, "Error");
+  return Failure{"Could not write Options into\r\r" + FileName, "Error"};
 }

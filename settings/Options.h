@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "support/Failure.h"
+#include "synth/EnvelopeParams.h"
+
 class IniFile;
 
 // The program's version, recorded in the settings file.
@@ -57,24 +60,14 @@ class TOptions {
   double StimulationTime = 60;
   double StimulationVolume = 0.5;
   bool EnvOn = true;
-  double EnvPeaksPerSecond = 6;
-  double EnvMinHeight = 0.3;
-  double EnvMaxHeight = 0.6;
-  double EnvMinLength = 0;
-  double EnvMaxLength = 0.2;
-  double EnvMinTransition = 0.03;
-  double EnvMaxTransition = 0.08;
-  double EnvSpeed = 1;
+  EnvelopeParams Envelope;
   bool AboutBoxShowed = false;
   double Version = 0;
 
   // Opens the settings file (SettingsFilePath()) and reads every key, with defaults,
-  // also "Sound"/"Frequency" into the main frequency.
-  void Load();
-  // Writes every key and the main frequency back; reports a failure itself.
-  void Save();
+  // also "Sound"/"Frequency" into MainFrequency (Hz).
+  void Load(double& MainFrequency);
+  // Writes every key and MainFrequency back; the failure is the box "Could not write
+  // Options into" the file.
+  [[nodiscard]] Outcome Save(double MainFrequency);
 };
-
-// The one settings record, and the main frequency of the main window in hertz.
-extern TOptions Options;
-extern double Frequency;

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "settings/EnvelopeSettings.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
-#include "support/MessageBoxes.h"
 #include "support/Paths.h"
 
 namespace {
@@ -27,24 +27,14 @@ const ProfileFloat SoundKeys[] = {
 };
 const char* const FrequencyKey = "Frequency";
 const char* const EnvOnKey = "On";
-const ProfileFloat EnvelopeKeys[] = {
-    {"Peaks Per Second", &TOptions::EnvPeaksPerSecond},
-    {"Min Height", &TOptions::EnvMinHeight},
-    {"Max Height", &TOptions::EnvMaxHeight},
-    {"Min Length", &TOptions::EnvMinLength},
-    {"Max Length", &TOptions::EnvMaxLength},
-    {"Min Transition", &TOptions::EnvMinTransition},
-    {"Max Transition", &TOptions::EnvMaxTransition},
-    {"Speed", &TOptions::EnvSpeed},
-};
 
 bool HoldsAProfileKey(const IniFile& Profile) {
   for (const ProfileFloat& Entry : SoundKeys)
     if (Profile.HasKey(SoundSection, Entry.Key)) return true;
   if (Profile.HasKey(SoundSection, FrequencyKey) || Profile.HasKey(EnvelopeSection, EnvOnKey))
     return true;
-  for (const ProfileFloat& Entry : EnvelopeKeys)
-    if (Profile.HasKey(EnvelopeSection, Entry.Key)) return true;
+  for (const EnvelopeKey& Entry : EnvelopeKeys)
+    if (Profile.HasKey(EnvelopeSection, Entry.Name)) return true;
   return false;
 }
 
@@ -59,12 +49,12 @@ std::string WhyUnreadable(const std::string& FileName) {
 
 }  // namespace
 
-bool CheckSoundProfile(const std::string& FileName) {
+Outcome CheckSoundProfile(const std::string& FileName) {
   std::string Reason = WhyUnreadable(FileName);
   if (Reason.empty() && !HoldsAProfileKey(IniFile(FileName))) Reason = "It holds no sound profile";
-  if (Reason.empty()) return true;
-  ErrorBox("Could not load the sound profile\r\r" + FileName + "\r\r" + Reason + ".", "Error");
-  return false;
+  if (Reason.empty()) return {};
+  return Failure{"Could not load the sound profile\r\r" + FileName + "\r\r" + Reason + ".",
+                 "Error"};
 }
 
 void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& MainFrequency) {
@@ -74,19 +64,19 @@ void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& Mai
     Target.*Entry.Field = Profile.ReadFloat(SoundSection, Entry.Key, Defaults.*Entry.Field);
   MainFrequency = Profile.ReadFloat(SoundSection, FrequencyKey, DefaultMainFrequency);
   Target.EnvOn = Profile.ReadBool(EnvelopeSection, EnvOnKey, Defaults.EnvOn);
-  for (const ProfileFloat& Entry : EnvelopeKeys)
-    Target.*Entry.Field = Profile.ReadFloat(EnvelopeSection, Entry.Key, Defaults.*Entry.Field);
+  for (const EnvelopeKey& Entry : EnvelopeKeys)
+    Target.Envelope.*Entry.Field =
+        Profile.ReadFloat(EnvelopeSection, Entry.Name, Defaults.Envelope.*Entry.Field);
 }
 
-bool WriteSoundProfile(const std::string& FileName, const TOptions& Source, double MainFrequency) {
+Outcome WriteSoundProfile(const std::string& FileName, const TOptions& Source, double MainFrequency) {
   IniFile Profile(FileName);
   for (const ProfileFloat& Entry : SoundKeys)
     Profile.WriteFloat(SoundSection, Entry.Key, Source.*Entry.Field);
   Profile.WriteFloat(SoundSection, FrequencyKey, MainFrequency);
   Profile.WriteBool(EnvelopeSection, EnvOnKey, Source.EnvOn);
-  for (const ProfileFloat& Entry : EnvelopeKeys)
-    Profile.WriteFloat(EnvelopeSection, Entry.Key, Source.*Entry.Field);
-  if (Profile.UpdateFile()) return true;
-  ErrorBox("Could not write Options into\r\r" + FileName, "Error");
-  return false;
+  for (const EnvelopeKey& Entry : EnvelopeKeys)
+    Profile.WriteFloat(EnvelopeSection, Entry.Name, Source.Envelope.*Entry.Field);
+  if (Profile.UpdateFile()) return {};
+  return Failure{"Could not write Options into\r\r" + FileName, "Error"};
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/Failure.h"
+
 class TOptions;
 
 // Reads every key of the profile FileName, each with its default, into the sound and
@@ -12,10 +14,10 @@ class TOptions;
 // value that does not convert, gives the defaults. Nothing is range-tested.
 void ReadSoundProfile(const std::string& FileName, TOptions& Target, double& MainFrequency);
 
-// True when FileName can be read and holds at least one key of a sound profile;
-// otherwise an error box "Could not load the sound profile" names the file and the reason.
-bool CheckSoundProfile(const std::string& FileName);
+// Nothing when FileName can be read and holds at least one key of a sound profile;
+// otherwise the failure "Could not load the sound profile" naming the file and the reason.
+[[nodiscard]] Outcome CheckSoundProfile(const std::string& FileName);
 
 // Writes the twelve keys into FileName, keeping every other line of an existing file.
-// False after the error box "Could not write Options into" the file.
-bool WriteSoundProfile(const std::string& FileName, const TOptions& Source, double MainFrequency);
+// The failure is the box "Could not write Options into" the file.
+[[nodiscard]] Outcome WriteSoundProfile(const std::string& FileName, const TOptions& Source, double MainFrequency);

@@ -20,3 +20,9 @@ bool AskYesNo(const std::string& Text, const std::string& Caption) {
   return CurrentUserDialogs().ShowMessage({Text, Caption, BoxIcon::Question, BoxButtons::YesNo,
                                            BoxAnswer::No}) == BoxAnswer::Yes;
 }
+
+bool ShowFailure(const Outcome& Problem) {
+  if (!Problem) return false;
+  ErrorBox(Problem->Text, Problem->Caption);
+  return true;
+}

@@ -231,3 +231,9 @@ bool ConfirmOverwrite(const std::string& Path) {
   if (!IsExistingFile(Path)) return true;
   return AskYesNo("File\r\r" + Path + "\r" + "\r" + "exists! Overwrite?", "Save");
 }
+
+std::optional<std::string> AskNewFileName(const FileDialogRequest& Request) {
+  std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(Request);
+  if (!Chosen || !ConfirmOverwrite(*Chosen)) return std::nullopt;
+  return Chosen;
+}

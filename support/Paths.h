@@ -3,7 +3,10 @@
 // folders and there are no drives; a leading "//" is kept as a network path is).
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+struct FileDialogRequest;
 
 // The separator of folders in paths: '/' on Linux and macOS, '\\' on Windows.
 char PathDelimiter();
@@ -31,3 +34,7 @@ int32_t CheckFolder(std::string& Folder, const std::string& Description);
 
 // Asks "File ... exists! Overwrite?" when Path names an existing file.
 bool ConfirmOverwrite(const std::string& Path);
+
+// The save dialog of Request, then ConfirmOverwrite for the chosen name: the name, or
+// nothing when the dialog was cancelled or the overwrite declined.
+std::optional<std::string> AskNewFileName(const FileDialogRequest& Request);

@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "synth/FlankTerms.h"
@@ -284,35 +283,18 @@ void TEnvelope::AdaptToWave(const TWave& Wave) {
   Duration = static_cast<double>(static_cast<long double>(SampleCount) / SampleRate);
 }
 
-void TEnvelope::GenerateIfChanged(double PeaksPerSecond, double MinHeight, double MaxHeight,
-                                  double MinLength, double MaxLength, double MinTransition,
-                                  double MaxTransition, double Speed, int32_t& Status) {
-  if (LastDuration == Duration && PeaksPerSecond == this->PeaksPerSecond &&
-      MinHeight == this->MinHeight && MaxHeight == this->MaxHeight &&
-      MinLength == this->MinLength && MaxLength == this->MaxLength &&
-      MinTransition == this->MinTransition && MaxTransition == this->MaxTransition &&
-      Speed == this->Speed && Generated)
-    return;
-  Generate(PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition, MaxTransition,
-           Speed, Status);
+Outcome TEnvelope::GenerateIfChanged(const EnvelopeParams& Wanted) {
+  if (LastDuration == Duration && Wanted == Params && Generated) return {};
+  return Generate(Wanted);
 }
 
-void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeight,
-                         double MinLength, double MaxLength, double MinTransition,
-                         double MaxTransition, double Speed, int32_t& Status) {
-  if (SampleCount < 1) {
-    ErrorBox("Call of TEnvelope.Generate, but samples=" + std::to_string(SampleCount), "Error");
-    Status = -1;
-    return;
-  }
-  this->PeaksPerSecond = PeaksPerSecond;
-  this->MinHeight = MinHeight;
-  this->MaxHeight = MaxHeight;
-  this->MinLength = MinLength;
-  this->MaxLength = MaxLength;
-  this->MinTransition = MinTransition;
-  this->MaxTransition = MaxTransition;
-  this->Speed = Speed;
+Outcome TEnvelope::Generate(const EnvelopeParams& Wanted) {
+  if (SampleCount < 1)
+    return Failure{"Call of TEnvelope.Generate, but samples=" + std::to_string(SampleCount),
+                   "Error"};
+  Params = Wanted;
+  const auto [PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition,
+              MaxTransition, Speed] = Wanted;
 
   try {
     Left.assign(SampleCount, static_cast<float>(MinHeight));
@@ -320,17 +302,15 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   } catch (const std::bad_alloc&) {
     Left = {};
     Right = {};
-    ErrorBox("There is not enough memory for an envelope of " + DisplayGeneral(Duration) +
-                 " seconds.",
-             "Error");
-    Status = -1;
-    return;
+    return Failure{
+        "There is not enough memory for an envelope of " + DisplayGeneral(Duration) + " seconds.",
+        "Error"};
   }
   const long double Peaks = std::rint(static_cast<long double>(Duration) * PeaksPerSecond * Speed);
   PeakCount = Peaks != Peaks
                   ? 0
                   : static_cast<int32_t>(std::clamp<long double>(Peaks, INT32_MIN, INT32_MAX));
-  if (PeakCount < 1) return;
+  if (PeakCount < 1) return {};
 
   // Four draws per peak, from a stream of its own so that envelopes can be made on
   // several threads at once.
@@ -359,7 +339,7 @@ void TEnvelope::Generate(double PeaksPerSecond, double MinHeight, double MaxHeig
   std::copy(Left.begin(), Left.end(), Right.begin());
   LastDuration = Duration;
   Generated = true;
-  Status = 0;
+  return {};
 }
 
 namespace {
@@ -387,10 +367,9 @@ void DeformSamplesOnActivePath(int16_t* Samples, const float* Gains, size_t Coun
 
 }  // namespace
 
-void TEnvelope::DeformWave(TWave& Wave, int32_t& Status) const {
+void TEnvelope::DeformWave(TWave& Wave) const {
   const size_t Count = std::min({static_cast<size_t>(std::max(SampleCount, 0)), Left.size(),
                                  Right.size(), Wave.Left.size(), Wave.Right.size()});
   DeformSamplesOnActivePath(Wave.Left.data(), Left.data(), Count);
   DeformSamplesOnActivePath(Wave.Right.data(), Right.data(), Count);
-  Status = 0;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/Failure.h"
+#include "synth/EnvelopeParams.h"
+
 class TWave;
 
 class TEnvelope {
@@ -17,22 +20,14 @@ class TEnvelope {
   double Duration = 0;
   double LastDuration = 0;
   int32_t PeakCount = 0;
-  double PeaksPerSecond = 0;
-  double MinHeight = 0;
-  double MaxHeight = 0;
-  double MinLength = 0;
-  double MaxLength = 0;
-  double MinTransition = 0;
-  double MaxTransition = 0;
-  double Speed = 0;
+  EnvelopeParams Params{0, 0, 0, 0, 0, 0, 0, 0};  // those of the last course generated
   bool Generated = false;
 
   void AdaptToWave(const TWave& Wave);
-  void GenerateIfChanged(double PeaksPerSecond, double MinHeight, double MaxHeight,
-                         double MinLength, double MaxLength, double MinTransition,
-                         double MaxTransition, double Speed, int32_t& Status);
-  void Generate(double PeaksPerSecond, double MinHeight, double MaxHeight, double MinLength,
-                double MaxLength, double MinTransition, double MaxTransition, double Speed,
-                int32_t& Status);
-  void DeformWave(TWave& Wave, int32_t& Status) const;
+  // Generate, unless a course was generated with these parameters for this duration.
+  [[nodiscard]] Outcome GenerateIfChanged(const EnvelopeParams& Params);
+  // A new random course; a failure when there are no samples or no memory for them.
+  [[nodiscard]] Outcome Generate(const EnvelopeParams& Params);
+  // Multiplies the gains into the samples of Wave.
+  void DeformWave(TWave& Wave) const;
 };

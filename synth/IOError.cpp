@@ -2,15 +2,7 @@
 
 #include <cerrno>
 
-#include "support/MessageBoxes.h"
 #include "support/Paths.h"
-
-namespace {
-
-// Per thread, like errno: batch workers write files side by side.
-thread_local int32_t LastIOResult = 0;
-
-}  // namespace
 
 std::string IOErrorText(int32_t Code) {
   switch (Code) {
@@ -74,26 +66,15 @@ int32_t IOCodeFromErrno(int Error, bool FolderMissing) {
   }
 }
 
-int32_t IOResult() {
-  const int32_t Code = LastIOResult;
-  LastIOResult = 0;
-  return Code;
-}
-
-void SetIOResult(int32_t Code) { LastIOResult = Code; }
-
-bool CheckIOResult(const std::string& What) {
-  const int32_t Code = IOResult();
-  if (Code == 0) return false;
-  ErrorBox(What + "\r\r" + IOErrorText(Code) + ".", "IOError");
-  return true;
+Failure IOFailure(const std::string& What, int32_t Code) {
+  return {What + "\r\r" + IOErrorText(Code) + ".", "IOError"};
 }
 
 int32_t IOCodeOfWrite(int Error, const std::string& FileName) {
   return IOCodeFromErrno(Error, Error == ENOENT && !IsExistingFolder(ExtractFolder(FileName)));
 }
 
-bool CheckWriteResult(int Error, const std::string& FileName) {
-  SetIOResult(IOCodeOfWrite(Error, FileName));
-  return CheckIOResult("Writing " + FileName);
+Outcome WriteFailure(int Error, const std::string& FileName) {
+  if (Error == 0) return {};
+  return IOFailure("Writing " + FileName, IOCodeOfWrite(Error, FileName));
 }

@@ -9,7 +9,6 @@
 #include <numbers>
 #include <string>
 
-#include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "synth/SampleRounding.h"
 #include "synth/SimdPath.h"
@@ -200,7 +199,7 @@ class FastSine {
   SimdPath Path;
 };
 
-void RefuseSinus(const std::string& Text) { ErrorBox("TWave.GenerateSinus\r\r" + Text, "Error"); }
+Failure SinusRefused(const std::string& Text) { return {"TWave.GenerateSinus\r\r" + Text, "Error"}; }
 
 }  // namespace
 
@@ -208,37 +207,26 @@ TWave::TWave() { UpdateByteRate(); }
 
 void TWave::UpdateByteRate() { ByteRate = (BitsPerSample / 8) * Channels * SampleRate; }
 
-void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, double Transition,
-                          int32_t& Status) {
-  Status = -1;
-  if (Channels != 1 && Channels != 2) {
-    RefuseSinus(std::to_string(Channels) + " channels are not supported.");
-    return;
-  }
-  if (BitsPerSample != 8 && BitsPerSample != 16) {
-    RefuseSinus(std::to_string(BitsPerSample) + " Bits per sample are not supported.");
-    return;
-  }
-  if (!(Amplitude >= 0 && Amplitude <= 1)) {
-    RefuseSinus("Amplitude must be between 0 and 1.");
-    return;
-  }
+Outcome TWave::GenerateSinus(double Frequency, double Duration, double Amplitude,
+                             double Transition) {
+  if (Channels != 1 && Channels != 2)
+    return SinusRefused(std::to_string(Channels) + " channels are not supported.");
+  if (BitsPerSample != 8 && BitsPerSample != 16)
+    return SinusRefused(std::to_string(BitsPerSample) + " Bits per sample are not supported.");
+  if (!(Amplitude >= 0 && Amplitude <= 1))
+    return SinusRefused("Amplitude must be between 0 and 1.");
   const long double Periods = std::rint(static_cast<long double>(Duration) * Frequency);
   Duration = static_cast<double>(Periods / Frequency);
-  if (!(Duration > 0)) {
-    ErrorBox(
+  if (!(Duration > 0))
+    return Failure{
         "The sound duration or the frequency\r\ris too small to generate at least ONE Sinuswave.",
-        "Error");
-    return;
-  }
+        "Error"};
   const long double RampLength = std::rint(static_cast<long double>(SampleRate) * Transition);
   const long double Samples = std::rint(static_cast<long double>(SampleRate) * Duration);
   const int32_t BytesPerFrame = (BitsPerSample / 8) * Channels;
   // A longer sound would not fit the 32-bit sizes of a WAV file.
-  if (!(Samples <= std::numeric_limits<int32_t>::max() / BytesPerFrame)) {
-    RefuseSinus("The sound duration is too long.");
-    return;
-  }
+  if (!(Samples <= std::numeric_limits<int32_t>::max() / BytesPerFrame))
+    return SinusRefused("The sound duration is too long.");
 
   // A length the 32-bit sizes allow may still not fit in memory: refused, buffer unchanged.
   const size_t OldCount = Left.size();
@@ -248,9 +236,8 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
   } catch (const std::bad_alloc&) {
     Left.resize(OldCount);
     Left.shrink_to_fit();
-    RefuseSinus("There is not enough memory for a sound of " + DisplayGeneral(Duration) +
-                " seconds.");
-    return;
+    return SinusRefused("There is not enough memory for a sound of " + DisplayGeneral(Duration) +
+                        " seconds.");
   }
   SampleCount = static_cast<int32_t>(Samples);
   DataSize = SampleCount * BytesPerFrame;
@@ -275,5 +262,9 @@ void TWave::GenerateSinus(double Frequency, double Duration, double Amplitude, d
     for (int32_t I = 0; I < SampleCount; ++I) Left[I] = Exact.Sample(I);
   }
   Right = Left;
-  Status = 0;
+  return {};
+}
+
+std::vector<int16_t> TWave::Samples() const {
+  return {Left.begin(), Left.begin() + std::min<size_t>(Left.size(), std::max(SampleCount, 0))};
 }

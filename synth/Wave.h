@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Failure.h"
 #include "support/ReplacingFile.h"
 
 class TWave {
@@ -23,15 +24,18 @@ class TWave {
   TWave();  // Create
   void UpdateByteRate();
 
-  // Fills the buffer; Status 0 when filled, -1 after an error box (buffer unchanged).
-  void GenerateSinus(double Frequency, double Duration, double Amplitude, double Transition,
-                     int32_t& Status);
+  // Fills the buffer; a failure leaves it unchanged.
+  [[nodiscard]] Outcome GenerateSinus(double Frequency, double Duration, double Amplitude,
+                                      double Transition);
 
   // Writes the buffer as a RIFF/WAVE file, replacing FileName only once the whole file
-  // is written; Status 0 when written, -1 after an IOError box.
-  void SaveToFile(const std::string& FileName, int32_t& Status,
-                  FileDurability Durability = FileDurability::Synced) const;
+  // is written; the failure is an "IOError" naming the file and the reason.
+  [[nodiscard]] Outcome SaveToFile(const std::string& FileName,
+                                   FileDurability Durability = FileDurability::Synced) const;
   // The first step of SaveToFile: the file written beside FileName, which replaces it
-  // once committed (alone, or in a ReplacingFileGroup); nothing after an IOError box.
-  std::optional<ReplacingFile> WriteReplacement(const std::string& FileName) const;
+  // once committed (alone, or in a ReplacingFileGroup).
+  Result<ReplacingFile> WriteReplacement(const std::string& FileName) const;
+
+  // The samples of the first channel, SampleCount of them.
+  std::vector<int16_t> Samples() const;
 };

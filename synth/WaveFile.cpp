@@ -75,12 +75,11 @@ std::vector<std::byte> EncodedSamples(const TWave& Wave) {
 
 }  // namespace
 
-std::optional<ReplacingFile> TWave::WriteReplacement(const std::string& FileName) const {
+Result<ReplacingFile> TWave::WriteReplacement(const std::string& FileName) const {
   ReplacingFile File;
-  SetIOResult(IOCodeOfWrite(File.Open(FileName), FileName));
-  if (CheckIOResult("Writing  " + FileName +
-                    "  failed.\r\rMaybe this file is opened by another program."))
-    return std::nullopt;
+  if (const int Error = File.Open(FileName))
+    return IOFailure("Writing  " + FileName + "  failed.\r\rMaybe this file is opened by another program.",
+                     IOCodeOfWrite(Error, FileName));
 
   const auto HeaderBytes = Header(*this);
   // A mono 16-bit buffer on a little-endian machine already holds the bytes of the file.
@@ -94,12 +93,12 @@ std::optional<ReplacingFile> TWave::WriteReplacement(const std::string& FileName
     Encoded = EncodedSamples(*this);
     Data = Encoded;
   }
-  if (CheckWriteResult(File.Write({HeaderBytes, Data}), FileName)) return std::nullopt;
+  if (Outcome Problem = WriteFailure(File.Write({HeaderBytes, Data}), FileName)) return *Problem;
   return File;
 }
 
-void TWave::SaveToFile(const std::string& FileName, int32_t& Status,
-                       FileDurability Durability) const {
-  std::optional<ReplacingFile> File = WriteReplacement(FileName);
-  Status = File && !CheckWriteResult(File->Commit(Durability), FileName) ? 0 : -1;
+Outcome TWave::SaveToFile(const std::string& FileName, FileDurability Durability) const {
+  Result<ReplacingFile> File = WriteReplacement(FileName);
+  if (!File.Ok()) return File.Problem();
+  return WriteFailure(File.Value().Commit(Durability), FileName);
 }

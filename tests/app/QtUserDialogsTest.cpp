@@ -1,6 +1,6 @@
 // The Qt dialogs, answered by a timer that finds the open dialog, checks what it shows
 // and clicks like a user would.
-#include "app/QtText.h"
+#include "widgets/QtText.h"
 #include "app/QtUserDialogs.h"
 
 #include <QAbstractButton>

@@ -88,7 +88,7 @@ class BatchJobRun : public testing::Test {
 
   std::string Folder;
   TOptions Settings;
-  BatchEvents Events;
+  BatchEvents Events = EventsOnUserDialogs();
   int32_t Jobs = 0;  // one per core
   int Starts = 0;
   std::vector<int32_t> Progress;

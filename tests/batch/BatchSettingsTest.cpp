@@ -1,4 +1,5 @@
 #include "batch/BatchSettings.h"
+#include "support/MessageBoxes.h"
 
 #include <filesystem>
 
@@ -18,11 +19,16 @@ class BatchSettingsCheck : public testing::Test {
     Texts.Folder = TestHomeFolder();
   }
 
-  // The texts of the boxes shown while reading Texts; Result gets ReadBatchSettings'.
+  // The texts of the boxes shown while reading Texts as the front ends do (the folder,
+  // then the values); Result is 0 when everything was accepted.
   std::vector<std::string> Read() {
     ScriptedUserDialogs Dialogs;
-    Result = ReadBatchSettings(Texts, Settings);
+    Result = ReadAll();
     return Dialogs.Texts();
+  }
+  int32_t ReadAll() {
+    return ReadBatchFolder(Texts, Settings) && !ShowFailure(ReadBatchValues(Texts, Settings)) ? 0
+                                                                                               : -1;
   }
 
   TOptions Settings;
@@ -159,7 +165,7 @@ TEST_F(BatchSettingsCheck, MissingFolderNotCreatedOnNoStopsWithoutFurtherMessage
   Texts.StartFrequency = "-5";
   ScriptedUserDialogs Dialogs;
   Dialogs.AnswerNext(BoxAnswer::No);
-  Result = ReadBatchSettings(Texts, Settings);
+  Result = ReadAll();
   EXPECT_NE(Result, 0);
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Buttons, BoxButtons::YesNo);

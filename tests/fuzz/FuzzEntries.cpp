@@ -9,7 +9,7 @@
 #include "analysis/RecordingAnalysis.h"
 #include "results/Histogram.h"
 #include "results/MatchStatistics.h"
-#include "results/ProtocolReader.h"
+#include "protocol/ProtocolReader.h"
 #include "settings/IniFile.h"
 #include "settings/Options.h"
 #include "settings/SoundProfile.h"

@@ -1,4 +1,4 @@
-#include "batch/FrmBatch.h"
+#include "app/FrmBatch.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -30,7 +30,6 @@ class BatchDialog : public testing::Test {
   void SetUp() override {
     Folder = TestHomeFolder() + "/out";
     std::filesystem::create_directory(Folder);
-    Options = TOptions();
     Options.BatchFolder = Folder;
     Options.BatchStartFrequency = 1;
     Options.BatchEndFrequency = 6;
@@ -44,7 +43,6 @@ class BatchDialog : public testing::Test {
     });
     Dialog.show();
   }
-  void TearDown() override { Options = TOptions(); }
 
   template <class T = QLineEdit>
   T* Control(const char* Name) {
@@ -55,7 +53,8 @@ class BatchDialog : public testing::Test {
 
   std::string Folder;
   ScriptedUserDialogs Dialogs;  // records every box; a question must be scripted
-  TFrmBatch Dialog;
+  TOptions Options;
+  TFrmBatch Dialog{Options};
   std::vector<int> ProgressSeen;
   std::vector<bool> BusyWhileRunning;
 };
@@ -161,14 +160,14 @@ TEST_F(BatchDialog, CancelDuringARunStopsAfterTheFilesInProgress) {
   EXPECT_THAT(ProgressSeen, ElementsAre(3, 0));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_FALSE(Dialog.isVisible());
-  EXPECT_TRUE(JobCanceled);
+  EXPECT_TRUE(Dialog.CancelPressed());
 }
 
 TEST_F(BatchDialog, EscapeCancelsWithoutReadingTheFields) {
   Control("EdStartFreq")->setText("7");
   QTest::keyClick(&Dialog, Qt::Key_Escape);
   EXPECT_FALSE(Dialog.isVisible());
-  EXPECT_TRUE(JobCanceled);
+  EXPECT_TRUE(Dialog.CancelPressed());
   EXPECT_EQ(Options.BatchStartFrequency, 1);
 }
 

@@ -1,9 +1,10 @@
-// The confirmation beeps of a save as the listener hears them: the played stream on
-// SDL's disk driver.
+// The confirmation beeps of a save and the tuned hum as the listener hears them: the
+// played stream on SDL's disk driver.
 
+#include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/WaveReader.h"
+#include "synth/Wave.h"
 #include "tests/gui/FeatureFixture.h"
 #include "tests/testkit/DiskAudioStream.h"
 
@@ -26,11 +27,11 @@ TEST_F(BeepStreamTest, TheTwoBeepsOfASaveHaveAPauseBetweenThem) {
   Dialogs.ChooseFileNext(InHome("P.txt"));
   Trigger("Start1");
   const uint64_t Before = DiskAudioStream::Written();
-  Window->PlayBeep();
+  Window->Session().SaveFrequency();
   const uint64_t After = DiskAudioStream::Written();
-  WaveReader Reader;
-  ASSERT_EQ(Reader.ReadFile(BeepFile()), WaveReader::Outcome::Read);
-  const std::vector<int16_t> Beep = Reader.TakeSamples();
+  TWave Expected;
+  ASSERT_FALSE(Expected.GenerateSinus(2640, 0.1, 0.01, 0.02));
+  const std::vector<int16_t> Beep = Expected.Samples();
   ASSERT_EQ(Beep.size(), 4410u);
 
   const std::vector<int16_t> Stream = DiskAudioStream::Frames(Before, After + 8 * DiskAudioStream::BufferFrames);
@@ -42,6 +43,42 @@ TEST_F(BeepStreamTest, TheTwoBeepsOfASaveHaveAPauseBetweenThem) {
   EXPECT_GE(Between.size(), 2646u) << "60 ms";
   EXPECT_LE(Between.size(), 2646u + 2 * DiskAudioStream::BufferFrames);
   EXPECT_EQ(LongestSilence(Between), Between.size()) << "silence all through";
+}
+
+}  // namespace
+
+namespace {
+
+// The hum as the listener hears it while tuning: started, moved by the frequency keys,
+// stopped. From its first to its last sound no sample steps by more than twice the
+// highest sine's own largest step (no click), and no silence comes between the sounds
+// (no gap).
+TEST_F(BeepStreamTest, TuningTheHumMakesNoClickAndNoGap) {
+  WriteSettings(std::string(KnownVersion) + "[Envelope]\nOn=0\n");
+  Open();
+  const uint64_t Before = DiskAudioStream::Written();
+  const auto Listen = [] { DiskAudioStream::Frames(0, DiskAudioStream::Written() + 4000); };
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F9);
+  Listen();
+  for (int Key : {Qt::Key_F5, Qt::Key_F5, Qt::Key_F5, Qt::Key_F6}) {
+    QTest::keyClick(Field("EdFreq"), Key);
+    Listen();
+  }
+  QTest::keyClick(Field("EdFreq"), Qt::Key_Escape);
+  const std::vector<int16_t> Stream =
+      DiskAudioStream::Frames(Before, DiskAudioStream::Written() + 8 * DiskAudioStream::BufferFrames);
+
+  size_t First = 0, Last = Stream.size();
+  while (First < Last && Stream[First] == 0) ++First;
+  while (Last > First && Stream[Last - 1] == 0) --Last;
+  const std::vector<int16_t> Sound(Stream.begin() + First, Stream.begin() + Last);
+  ASSERT_GT(Sound.size(), 20000u);
+  // 63 Hz at 0.7 x 0.7 of full scale.
+  TWave Highest;
+  ASSERT_FALSE(Highest.GenerateSinus(63, 1, 0.7 * 0.7, 0));
+  const int OwnStep = LargestStep(Highest.Samples());
+  EXPECT_LE(LargestStep(Sound), 2 * OwnStep) << "the sine's own largest step is " << OwnStep;
+  EXPECT_LE(LongestSilence(Sound), 1u) << "frames of silence between the sounds";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class FeatureFixture : public MainWindowFixture {
   // The window with a scripted stimulation clock, which only Tick moves.
   void Open() {
     MainWindowFixture::Open();
-    Window->StimulationClock = [this] { return Now; };
+    Window->Session().StimulationClock = [this] { return Now; };
   }
   // Lets one timer interval pass and delivers its tick.
   void Tick(int Count = 1) {

@@ -59,12 +59,12 @@ TEST_P(KeyTableTest, ActsAndConsumesTheKey) {
   if (Case.PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   const KeyProbe Probe(EdFreq);
   QTest::keyClick(EdFreq, Case.Key, Case.Modifiers);
-  EXPECT_NEAR(Frequency, Case.Frequency, 1e-9);
-  EXPECT_NEAR(Window->Volume, Case.Volume, 1e-9);
-  EXPECT_EQ(Window->Playing, Case.Playing);
+  EXPECT_NEAR(Window->Session().Frequency(), Case.Frequency, 1e-9);
+  EXPECT_NEAR(Window->Session().Volume(), Case.Volume, 1e-9);
+  EXPECT_EQ(Window->Session().Playing(), Case.Playing);
   EXPECT_FALSE(Probe.Saw(Case.Key)) << "the field saw the key";
   EXPECT_TRUE(Window->isVisible());
-  EXPECT_EQ(EdFreq->text(), QString::fromStdString(DisplayFixed(Frequency)));
+  EXPECT_EQ(EdFreq->text(), QString::fromStdString(DisplayFixed(Window->Session().Frequency())));
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(FrmMainInputTest, OnlyTheTableKeysAreConsumed) {
   EXPECT_TRUE(Probe.Saw(Qt::Key_F1));
   EXPECT_TRUE(Probe.Saw(Qt::Key_F10));
   EXPECT_EQ(EdEnvSpeed->text(), "51");
-  EXPECT_DOUBLE_EQ(Frequency, 60);
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 60);
 }
 
 // --- wheel ---
@@ -142,10 +142,10 @@ TEST_F(FrmMainInputTest, WheelStepsTheFrequencyOverAnyControl) {
         {"EdFreq", 120, Qt::KeyboardModifiers(Alt), 61.25},
         {"BtStart", -240, Qt::KeyboardModifiers(Alt | Shift), 59.25}}) {
     TurnWheel(Control(Over), Delta, Modifiers);
-    EXPECT_DOUBLE_EQ(Frequency, Expected) << Over;
+    EXPECT_DOUBLE_EQ(Window->Session().Frequency(), Expected) << Over;
   }
   EXPECT_EQ(Field("EdFreq")->text(), "59.25");
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 // The wheel and the octave key stop at 1 Hz on their way down, as F6 does: below it the
@@ -166,9 +166,9 @@ TEST_F(FrmMainInputTest, WheelAndOctaveDownStopAtTheLowestFrequency) {
                   Case.Start + "\n");
     Open();
     for (int Press = 0; Press < 3; ++Press) Case.Step(Field("EdFreq"));
-    EXPECT_EQ(Frequency, 1);
+    EXPECT_EQ(Window->Session().Frequency(), 1);
     EXPECT_EQ(Field("EdFreq")->text(), "1.00");
-    EXPECT_TRUE(Window->Playing);
+    EXPECT_TRUE(Window->Session().Playing());
     EXPECT_EQ(HumFileSize(), OneHertzFile);
     EXPECT_TRUE(Dialogs.Boxes.empty());
     CloseAndDestroy();
@@ -192,23 +192,23 @@ TEST_F(FrmMainInputTest, FrequencyButtonsStepAndKeepTheirBounds) {
   Press("BtOctaveUp");
   EXPECT_EQ(Shown, (std::vector<QString>{"2.50", "1.50", "1.00", "1.00", "1.00", "1.00", "2.00",
                                          "4.00"}));
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 TEST_F(FrmMainInputTest, VolumeButtonsStepWithinZeroToOne) {
   Open();
   QProgressBar* PBVolume = Control<QProgressBar>("PBVolume");
   QTest::mouseClick(Control("BtVolumeDown"), Qt::LeftButton);
-  EXPECT_NEAR(Window->Volume, 0.65, 1e-9);
+  EXPECT_NEAR(Window->Session().Volume(), 0.65, 1e-9);
   EXPECT_EQ(PBVolume->value(), 65);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
   for (int I = 0; I < 8; ++I) QTest::mouseClick(Control("BtVolumeUp"), Qt::LeftButton);
-  EXPECT_EQ(Window->Volume, 1);
+  EXPECT_EQ(Window->Session().Volume(), 1);
   EXPECT_EQ(PBVolume->value(), 100);
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
   QTest::mouseClick(Control("BtVolumeUp"), Qt::LeftButton);  // at the top: computed again
-  EXPECT_EQ(Window->Volume, 1);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_EQ(Window->Session().Volume(), 1);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 // --- mouse-button tasks ---
@@ -238,9 +238,9 @@ TEST_P(MouseTaskTest, PressOnAFreeAreaPerformsTheTask) {
   if (Case.PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   QWidget* Area = AreaName == "GBEnvelope" ? Control("GBEnvelope") : Window->centralWidget();
   QTest::mouseClick(Area, Case.Button, Qt::NoModifier, FreePointOf(Area));
-  EXPECT_NEAR(Frequency, Case.Frequency, 1e-9);
-  EXPECT_NEAR(Window->Volume, Case.Volume, 1e-9);
-  EXPECT_EQ(Window->Playing, Case.Playing);
+  EXPECT_NEAR(Window->Session().Frequency(), Case.Frequency, 1e-9);
+  EXPECT_NEAR(Window->Session().Volume(), Case.Volume, 1e-9);
+  EXPECT_EQ(Window->Session().Playing(), Case.Playing);
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
@@ -267,7 +267,7 @@ TEST_F(FrmMainInputTest, PressesOnControlsPerformNoTask) {
   QTest::mouseClick(Field("EdEnvSpeed"), Qt::LeftButton);
   QTest::mouseClick(Control("LbVolume"), Qt::LeftButton);
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
-  EXPECT_DOUBLE_EQ(Frequency, 60);
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 60);
 }
 
 TEST_F(FrmMainInputTest, EachPressOfADoubleClickCounts) {
@@ -276,7 +276,7 @@ TEST_F(FrmMainInputTest, EachPressOfADoubleClickCounts) {
   QWidget* Area = Window->centralWidget();
   QTest::mouseClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
   QTest::mouseDClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
-  EXPECT_DOUBLE_EQ(Frequency, 62);
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 62);
 }
 
 TEST_F(FrmMainInputTest, StartSoundTaskRestartsAPlayingHum) {
@@ -286,7 +286,7 @@ TEST_F(FrmMainInputTest, StartSoundTaskRestartsAPlayingHum) {
   QWidget* Area = Window->centralWidget();
   QTest::mouseClick(Area, Qt::LeftButton, Qt::NoModifier, FreePointOf(Area));
   EXPECT_EQ(HumFileSize(), 264644u);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 // --- hiding the frequency ---
@@ -296,7 +296,7 @@ TEST_F(FrmMainInputTest, HideGreysAndHidesTheFrequencyAndSurvivesARestart) {
   QLineEdit* EdFreq = Field("EdFreq");
   EXPECT_EQ(EdFreq->palette().color(QPalette::Text), QColor(0, 0, 128));
   Control<QCheckBox>("ChBHideFreq")->click();
-  EXPECT_TRUE(Options.HideFrequency);
+  EXPECT_TRUE(Window->Settings().HideFrequency);
   EXPECT_TRUE(EdFreq->isHidden());
   EXPECT_EQ(EdFreq->palette().color(QPalette::Base), QColor(128, 128, 128));
   EXPECT_EQ(EdFreq->palette().color(QPalette::Text), QColor(128, 128, 128));

@@ -23,12 +23,12 @@ TEST_F(FrmMainNoDeviceTest, ANoticeStaysUntilAPlayFindsTheDevice) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Sound");
   EXPECT_TRUE(LbNoDevice->isVisible());
   EXPECT_EQ(Control<QLabel>("LbNoDevice")->text(), "No sound device");
-  EXPECT_TRUE(Window->Playing) << "the hum file is still written and handed on";
+  EXPECT_TRUE(Window->Session().Playing()) << "the hum file is still written and handed on";
 
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
   EXPECT_TRUE(LbNoDevice->isVisible()) << "a stop is no play";
   QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   EXPECT_TRUE(LbNoDevice->isVisible());
   EXPECT_EQ(Dialogs.Boxes.size(), 1u) << "one box for the run of failures";
 

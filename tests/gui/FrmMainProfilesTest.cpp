@@ -43,14 +43,14 @@ TEST_F(ProfileFields, SavedProfileLoadsBackAndStartsTheHum) {
   EXPECT_EQ(Request.Filter, "Veltrone *.VT|*.VT");
   EXPECT_EQ(Request.FileName, "Soundprofile_14.12.2024_1.vt");
   EXPECT_EQ(Request.InitialFolder, Home());
-  const std::string LastProfilePath = Options.LastProfilePath;
+  const std::string LastProfilePath = Window->Settings().LastProfilePath;
 
   Fill(DefaultTexts);
   Control<QCheckBox>("ChBEnvOn")->setChecked(false);
   Field("EdFreq")->setText("80");
-  Window->ReadFrequency();
-  Window->StopPlaying();
-  EXPECT_EQ(Options.LastProfilePath, LastProfilePath);
+  Window->Session().EnterFrequency(Field("EdFreq")->text().toStdString());
+  Window->Session().StopPlaying();
+  EXPECT_EQ(Window->Settings().LastProfilePath, LastProfilePath);
 
   Dialogs.ChooseFileNext(Saved);
   Trigger("Load1");
@@ -63,11 +63,11 @@ TEST_F(ProfileFields, SavedProfileLoadsBackAndStartsTheHum) {
   ExpectFields(OtherTexts);
   EXPECT_TRUE(Control<QCheckBox>("ChBEnvOn")->isChecked());
   EXPECT_EQ(Field("EdFreq")->text(), "63.50");
-  EXPECT_EQ(Frequency, 63.5);
-  EXPECT_EQ(Options.SoundDuration, 0.5);
-  EXPECT_EQ(Options.EnvSpeed, 1.5);
-  EXPECT_TRUE(Window->Playing);
-  EXPECT_EQ(Options.LastProfilePath, Saved);
+  EXPECT_EQ(Window->Session().Frequency(), 63.5);
+  EXPECT_EQ(Window->Settings().SoundDuration, 0.5);
+  EXPECT_EQ(Window->Settings().Envelope.Speed, 1.5);
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_EQ(Window->Settings().LastProfilePath, Saved);
   EXPECT_TRUE(Dialogs.Boxes.empty());
 
   // The next save offers the next number; the next load starts on the last profile.
@@ -106,9 +106,9 @@ TEST_P(LoadTest, FieldsShowTheProfile) {
   Trigger("Load1");
   EXPECT_EQ(Control<QCheckBox>("ChBEnvOn")->isChecked(), GetParam().OnAfter);
   ExpectFields(OtherTexts);
-  EXPECT_EQ(Options.EnvPeaksPerSecond, 4);
-  EXPECT_EQ(Options.EnvSpeed, 1.5);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_EQ(Window->Settings().Envelope.PeaksPerSecond, 4);
+  EXPECT_EQ(Window->Settings().Envelope.Speed, 1.5);
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
@@ -132,21 +132,21 @@ TEST_F(ProfileFields, MissingOrGarbageFilesLoadTheDefaults) {
     ExpectFields(DefaultTexts);
     EXPECT_TRUE(Control<QCheckBox>("ChBEnvOn")->isChecked());
     EXPECT_EQ(Field("EdFreq")->text(), "60.00");
-    EXPECT_EQ(Options.SoundDuration, 3);
-    EXPECT_EQ(Options.TransitionTime, 0);
-    EXPECT_EQ(Options.LastProfilePath, InHome(Name));
-    EXPECT_TRUE(Window->Playing) << Name;
+    EXPECT_EQ(Window->Settings().SoundDuration, 3);
+    EXPECT_EQ(Window->Settings().TransitionTime, 0);
+    EXPECT_EQ(Window->Settings().LastProfilePath, InHome(Name));
+    EXPECT_TRUE(Window->Session().Playing()) << Name;
     CloseAndDestroy();
   }
 }
 
 TEST_F(ProfilesTest, WithoutAProtocolFolderProfilesGoToTheDocuments) {
   Open();
-  Options.ProtocolFolder = InHome("Gone");
+  Window->Settings().ProtocolFolder = InHome("Gone");
   Dialogs.ChooseFileNext(std::nullopt);
   Trigger("SaveProfile1");
   EXPECT_EQ(Dialogs.FileDialogs.at(0).Request.InitialFolder, Home());
-  EXPECT_EQ(Options.ProtocolFolder, Home());
+  EXPECT_EQ(Window->Settings().ProtocolFolder, Home());
 }
 
 TEST_F(ProfilesTest, AProfileThatCannotBeWrittenIsReported) {
@@ -179,7 +179,7 @@ TEST_F(ProfilesTest, ExportWhilePlayingWritesTheLoopingSamples) {
   WriteSettings(std::string(KnownVersion) + "[Sound]\nSound Duration=0.5\n");
   Open();
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  ASSERT_TRUE(Window->Playing);
+  ASSERT_TRUE(Window->Session().Playing());
   WriteWholeFile(InHome("HumSound_1.wav"), "an earlier export");
   Dialogs.ChooseFileNext(InHome("Mine.wav"));
   Trigger("SaveWavefile1");
@@ -197,11 +197,11 @@ TEST_F(ProfilesTest, ExportWhilePlayingWritesTheLoopingSamples) {
 
 TEST_F(ProfilesTest, WithoutAProtocolFolderExportsGoToTheTemporaryFolder) {
   Open();
-  Options.ProtocolFolder = InHome("Gone");
+  Window->Settings().ProtocolFolder = InHome("Gone");
   Dialogs.ChooseFileNext(std::nullopt);
   Trigger("SaveWavefile1");
-  EXPECT_EQ(Options.ProtocolFolder, Options.TempFolder);
-  EXPECT_EQ(Dialogs.FileDialogs.at(0).Request.InitialFolder, Options.TempFolder);
+  EXPECT_EQ(Window->Settings().ProtocolFolder, Window->Settings().TempFolder);
+  EXPECT_EQ(Dialogs.FileDialogs.at(0).Request.InitialFolder, Window->Settings().TempFolder);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "tests/testkit/FileSizeLimit.h"
-#include "tests/app/WaveFixture.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {
@@ -34,8 +33,8 @@ TEST_F(ProtocolTest, StartsAndEndsWithNumberedDefaultNames) {
   EXPECT_EQ(Request.FileName, InHome(FirstName));
   EXPECT_EQ(Request.InitialFolder, Home());
 
-  EXPECT_TRUE(Window->ProtocolOpen);
-  EXPECT_EQ(Window->TestNumber, 1);
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
+  EXPECT_EQ(Window->Session().TestNumber(), 1);
   EXPECT_EQ(Control<QLabel>("LbProtocolStatus")->text(), "1. test running");
   EXPECT_EQ(Window->windowTitle(), QString("Veltrone - ") + FirstName);
   auto* ChBHideFreq = Control<QCheckBox>("ChBHideFreq");
@@ -53,9 +52,9 @@ TEST_F(ProtocolTest, StartsAndEndsWithNumberedDefaultNames) {
 
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   Trigger("End1");
-  EXPECT_FALSE(Window->ProtocolOpen);
-  EXPECT_FALSE(Window->Playing);
-  EXPECT_EQ(Window->TestNumber, 0);
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_EQ(Window->Session().TestNumber(), 0);
   EXPECT_TRUE(Control<QLabel>("LbProtocolStatus")->text().isEmpty());
   EXPECT_EQ(Window->windowTitle(), "Veltrone");
   EXPECT_TRUE(ChBHideFreq->isEnabled());
@@ -69,32 +68,32 @@ TEST_F(ProtocolTest, StartsAndEndsWithNumberedDefaultNames) {
   Dialogs.ChooseFileNext(std::nullopt);
   Trigger("Start1");
   EXPECT_EQ(Dialogs.FileDialogs.back().Request.FileName, InHome("HumProtocol_14.12.2024_2.txt"));
-  EXPECT_FALSE(Window->ProtocolOpen);
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
 }
 
 TEST_F(ProtocolTest, TwoSavesWriteTheirLinesBeepAndRestartTheHum) {
   WriteSettings(std::string(KnownVersion) + "[Controls]\nChange Frequency=0\n");
   Open();
   Field("EdFreq")->setText("63");
-  Window->ReadFrequency();
-  Window->StopPlaying();
+  Window->Session().EnterFrequency(Field("EdFreq")->text().toStdString());
+  Window->Session().StopPlaying();
   Dialogs.AnswerNext(BoxAnswer::Yes);  // "Start a new protocol?"
   Dialogs.ChooseFileNext(InHome(FirstName));
   QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Start a new protocol?");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Question");
-  EXPECT_EQ(Window->TestNumber, 2);
+  EXPECT_EQ(Window->Session().TestNumber(), 2);
   EXPECT_EQ(Control<QLabel>("LbProtocolStatus")->text(), "2. test running");
   EXPECT_EQ(FileSize(BeepFile()), BeepFileSize);
-  EXPECT_TRUE(Window->Playing);
-  EXPECT_EQ(Frequency, 63);
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_EQ(Window->Session().Frequency(), 63);
 
   // The frequency as last applied, not the text standing in the field.
-  Frequency = 58.5;
+  Window->Session().PlayFrequency(58.5);
   Field("EdFreq")->setText("70");
   QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
-  EXPECT_EQ(Window->TestNumber, 3);
+  EXPECT_EQ(Window->Session().TestNumber(), 3);
   EXPECT_EQ(Field("EdFreq")->text(), "58.50");
   const std::string Expected = Header + "14:03:27\t63.00\r\n14:04:01\t58.50\r\n";
   EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Expected);  // on disk while still open
@@ -103,39 +102,27 @@ TEST_F(ProtocolTest, TwoSavesWriteTheirLinesBeepAndRestartTheHum) {
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
-TEST_F(ProtocolTest, AMissingOrDamagedBeepFileIsMadeAgainAndAPlayableOneKept) {
-  Times.push_back("14:07:00");  // five saves
+// The beep plays from memory; its file is made when it is missing, and one left by an
+// earlier run stays as it is.
+TEST_F(ProtocolTest, AMissingBeepFileIsMadeAndOneLeftByAnEarlierRunKept) {
   Open();
   Dialogs.ChooseFileNext(InHome(FirstName));
   Trigger("Start1");
   std::filesystem::create_directories(TempFolder());
-  const std::string EarlierBeep = WaveBytes(WaveFields{}, SampleBytes({1, 2, 3}));
-  WriteWholeFile(BeepFile(), EarlierBeep);
-  Window->SaveFrequency();
-  EXPECT_EQ(ReadWholeFile(BeepFile()), EarlierBeep);
+  WriteWholeFile(BeepFile(), "left by an earlier run");
+  Window->Session().SaveFrequency();
+  EXPECT_EQ(ReadWholeFile(BeepFile()), "left by an earlier run");
 
-  // Not a WAV file, and the two headers that once crashed the player: 4 bits with block
-  // align 0, and 1 sample per second.
-  WaveFields FourBits;
-  FourBits.Bits = 4;
-  FourBits.BlockAlign = 0;
-  const std::string Data = SampleBytes(std::vector<int16_t>(100, 7));
-  for (const std::string& Damaged : {std::string("left by an earlier run"), WaveBytes(FourBits, Data),
-                                     WaveBytes(PcmFields(1, 1, 16), Data), std::string()}) {
-    if (Damaged.empty())
-      std::filesystem::remove(BeepFile());
-    else
-      WriteWholeFile(BeepFile(), Damaged);
-    std::vector<QString> Messages;
-    const auto Connection = QObject::connect(Window->statusBar(), &QStatusBar::messageChanged,
-                                             [&](const QString& Message) { Messages.push_back(Message); });
-    Window->SaveFrequency();
-    QObject::disconnect(Connection);
-    EXPECT_EQ(FileSize(BeepFile()), BeepFileSize);
-    ASSERT_GE(Messages.size(), 2u);
-    EXPECT_EQ(Messages[0], "Calculating beep wave ..");
-    EXPECT_EQ(Messages[1], "");
-  }
+  std::filesystem::remove(BeepFile());
+  std::vector<QString> Messages;
+  const auto Connection = QObject::connect(Window->statusBar(), &QStatusBar::messageChanged,
+                                           [&](const QString& Message) { Messages.push_back(Message); });
+  Window->Session().SaveFrequency();
+  QObject::disconnect(Connection);
+  EXPECT_EQ(FileSize(BeepFile()), BeepFileSize);
+  ASSERT_GE(Messages.size(), 2u);
+  EXPECT_EQ(Messages[0], "Calculating beep wave ..");
+  EXPECT_EQ(Messages[1], "");
   EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Boxes[0].Request.Text;
 }
 
@@ -164,7 +151,7 @@ TEST_P(SaveTriggerTest, WritesOneLine) {
       break;
   }
   EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Header + "14:03:27\t60.00\r\n");
-  EXPECT_EQ(Window->TestNumber, 2);
+  EXPECT_EQ(Window->Session().TestNumber(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Triggers, SaveTriggerTest,
@@ -187,15 +174,15 @@ TEST_F(ProtocolTest, TheRandomStepStaysInItsBounds) {
   for (const Case& C : {Case{100, 92, 107}, Case{1.5, 1, 8}, Case{4, 1, 11}}) {
     for (int I = 0; I < 4; ++I, ++Seed) {
       SetFixedRandomSeed(Seed);
-      Frequency = C.From;
-      Window->SaveFrequency();
-      EXPECT_EQ(Frequency, std::round(Frequency)) << C.From;
-      EXPECT_GE(Frequency, C.Low) << C.From;
-      EXPECT_LE(Frequency, C.High) << C.From;
-      EXPECT_EQ(Field("EdFreq")->text().toStdString(), DisplayFixed(Frequency));
+      Window->Session().PlayFrequency(C.From);
+      Window->Session().SaveFrequency();
+      EXPECT_EQ(Window->Session().Frequency(), std::round(Window->Session().Frequency())) << C.From;
+      EXPECT_GE(Window->Session().Frequency(), C.Low) << C.From;
+      EXPECT_LE(Window->Session().Frequency(), C.High) << C.From;
+      EXPECT_EQ(Field("EdFreq")->text().toStdString(), DisplayFixed(Window->Session().Frequency()));
     }
   }
-  EXPECT_EQ(Window->TestNumber, 13);
+  EXPECT_EQ(Window->Session().TestNumber(), 13);
 }
 
 // A save without a protocol writes nothing unless a protocol is opened.
@@ -216,11 +203,11 @@ TEST_P(RefusedStartTest, WritesNothingAndKeepsTheSound) {
     Dialogs.ChooseFileNext(GetParam().ChooseExisting ? std::optional(Existing) : std::nullopt);
     if (GetParam().ChooseExisting) Dialogs.AnswerNext(BoxAnswer::No);  // overwrite?
   }
-  Window->SaveFrequency();
+  Window->Session().SaveFrequency();
   EXPECT_TRUE(Dialogs.ScriptUsedUp());
-  EXPECT_FALSE(Window->ProtocolOpen);
-  EXPECT_EQ(Frequency, 60);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
+  EXPECT_EQ(Window->Session().Frequency(), 60);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(FileSize(BeepFile()), 0u);
   EXPECT_EQ(ReadWholeFile(Existing), "kept");
   EXPECT_FALSE(std::filesystem::exists(InHome(FirstName)));
@@ -240,7 +227,7 @@ TEST_F(ProtocolTest, OverwriteAnsweredYesReplacesTheFile) {
   Dialogs.AnswerNext(BoxAnswer::Yes);
   Trigger("Start1");
   EXPECT_EQ(Dialogs.Boxes.at(0).Request.Caption, "Save");
-  EXPECT_TRUE(Window->ProtocolOpen);
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
   EXPECT_EQ(ReadWholeFile(InHome("Old.txt")), Header);
 }
 
@@ -252,16 +239,16 @@ TEST_F(ProtocolTest, AFileThatCannotBeCreatedOpensNoProtocol) {
     Dialogs.Boxes.clear();
     Dialogs.AnswerNext(BoxAnswer::Yes);  // "Start a new protocol?"
     Dialogs.ChooseFileNext(Path);
-    Window->SaveFrequency();
+    Window->Session().SaveFrequency();
     ASSERT_EQ(Dialogs.Boxes.size(), 2u) << Path;
     const MessageBoxRequest& Box = Dialogs.Boxes[1].Request;
     EXPECT_EQ(Box.Caption, "Error");
     EXPECT_EQ(Box.Icon, BoxIcon::Error);
     EXPECT_NE(Box.Text.find(Path), std::string::npos) << Box.Text;
-    EXPECT_FALSE(Window->ProtocolOpen);
+    EXPECT_FALSE(Window->Session().ProtocolOpen());
     EXPECT_EQ(Window->windowTitle(), "Veltrone");
     EXPECT_TRUE(Control("ChBHideFreq")->isEnabled());
-    EXPECT_EQ(Frequency, 60);
+    EXPECT_EQ(Window->Session().Frequency(), 60);
     EXPECT_EQ(FileSize(BeepFile()), 0u);
   }
 }
@@ -274,15 +261,15 @@ TEST_F(ProtocolTest, AFailedLineIsReportedWithoutBeepOrStep) {
   Trigger("Start1");
   {
     const FileSizeLimit Limit(Header.size() + 3);
-    Window->SaveFrequency();
+    Window->Session().SaveFrequency();
   }
 
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
   EXPECT_NE(Dialogs.Boxes[0].Request.Text.find(InHome(FirstName)), std::string::npos);
-  EXPECT_TRUE(Window->ProtocolOpen);
-  EXPECT_EQ(Window->TestNumber, 1);
-  EXPECT_EQ(Frequency, 60);
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
+  EXPECT_EQ(Window->Session().TestNumber(), 1);
+  EXPECT_EQ(Window->Session().Frequency(), 60);
   EXPECT_EQ(FileSize(BeepFile()), 0u);
 }
 
@@ -295,17 +282,17 @@ TEST_F(ProtocolTest, ASaveDuringAStimulationSilencesItUntilItsEnd) {
   QTest::mouseClick(Control("BtStartStimulation"), Qt::LeftButton);
   const auto HumWritten = std::filesystem::last_write_time(HumFile());
 
-  Window->SaveFrequency();
-  EXPECT_EQ(Window->TestNumber, 2);
-  EXPECT_TRUE(Window->Stimulating);
+  Window->Session().SaveFrequency();
+  EXPECT_EQ(Window->Session().TestNumber(), 2);
+  EXPECT_TRUE(Window->Session().Stimulating());
   EXPECT_TRUE(TiStimulation()->isActive());
   EXPECT_TRUE(Control("GaStimulation")->isVisible());
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(std::filesystem::last_write_time(HumFile()), HumWritten);
 
   Tick(5);
-  EXPECT_FALSE(Window->Stimulating);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Stimulating());
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(std::filesystem::last_write_time(HumFile()), HumWritten);
 }
 
@@ -315,10 +302,10 @@ TEST_F(ProtocolTest, ClosingAsksToEndTheProtocol) {
   Trigger("Start1");
   Dialogs.AnswerNext(BoxAnswer::No);
   EXPECT_FALSE(Window->close());
-  EXPECT_TRUE(Window->ProtocolOpen);
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
   Dialogs.AnswerNext(BoxAnswer::Yes);
   EXPECT_TRUE(Window->close());
-  EXPECT_FALSE(Window->ProtocolOpen);
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
   EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>(2, "End protocol session?"));
 }
 

@@ -15,7 +15,7 @@
 #include <QAction>
 #include <QTimer>
 
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST_F(FrmMainStateTest, ShowsWhatPlaysAndWhichButtonIsInEffect) {
   Expect("Playing", true, false);
   QTest::mouseClick(BtStart, Qt::LeftButton);  // recomputes; stays in effect
   Expect("Playing", true, false);
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   Expect("Stimulation plays", false, false);
   QTest::mouseClick(BtStop, Qt::LeftButton);
   Expect("Stopped", false, true);
@@ -108,25 +108,25 @@ TEST_F(FrmMainStateTest, FrequenciesFromHalfTheSampleRateOnAreRefused) {
   WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=15000\n");
   Open();
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
   QTest::keyClick(Field("EdFreq"), Qt::Key_F7);  // 30000 Hz
   ASSERT_EQ(Dialogs.Texts(), std::vector<std::string>{TooHigh});
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(LabelText(*Window, "LbPlayState"), "Stopped");
   QTest::keyClick(Field("EdFreq"), Qt::Key_F8);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
 TEST_F(FrmMainStateTest, ATooHighStimulationFrequencyStartsNothing) {
   WriteSettings(std::string(KnownVersion) + "[Stimulation]\nFrequency=99999\n");
   Open();
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   EXPECT_EQ(Dialogs.Texts(),
             std::vector<std::string>{
                 "Stimulation Frequency must be below 22050 Hz,\rhalf the sample rate of 44100 Hz."});
-  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Session().Stimulating());
   EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
 }
 
@@ -183,8 +183,7 @@ TEST_F(FrmMainStateTest, TheVolumeBarRepaintsForEveryStep) {
   ExpectPainted(75);
   QTest::mouseClick(Control("BtVolumeDown"), Qt::LeftButton);  // 70
   ExpectPainted(70);
-  Window->Volume = 0.94;
-  Window->SetLbVolume();
+  Window->Session().SetVolume(0.94);
   ExpectPainted(94);
   QTest::keyClick(Field("EdFreq"), Qt::Key_F3, Qt::ShiftModifier);  // 95
   ExpectPainted(95);

@@ -26,9 +26,9 @@ TEST_F(StimulationTest, StartsTheToneTheTimerAndTheGauge) {
   EXPECT_EQ(Messages, (std::vector<QString>{"Calculating Stimulating Wave ..",
                                             "Calculating stimulating wavefile", "",
                                             "Stimulating ..."}));
-  EXPECT_TRUE(Window->Stimulating);
-  EXPECT_EQ(Window->StimulationTicks, 0);
-  EXPECT_EQ(Window->StimulationTickTotal, 6000);
+  EXPECT_TRUE(Window->Session().Stimulating());
+  EXPECT_EQ(Window->Session().StimulationTicks(), 0);
+  EXPECT_EQ(Window->Session().StimulationTickTotal(), 6000);
   EXPECT_TRUE(TiStimulation()->isActive());
   EXPECT_EQ(TiStimulation()->interval(), 10);
   EXPECT_TRUE(Control("GaStimulation")->isVisible());
@@ -36,12 +36,12 @@ TEST_F(StimulationTest, StartsTheToneTheTimerAndTheGauge) {
   EXPECT_EQ(Status(), "Stimulating ...");
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(FileSize(StimulationFile()), ToneFileSize);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
 
   Tick(3000);
-  EXPECT_EQ(Window->StimulationTicks, 3000);
+  EXPECT_EQ(Window->Session().StimulationTicks(), 3000);
   EXPECT_EQ(Gauge()->Progress(), 50);
-  EXPECT_TRUE(Window->Stimulating);
+  EXPECT_TRUE(Window->Session().Stimulating());
 }
 
 // The tick total is the time in hundredths of a second, worked out in extended precision
@@ -58,15 +58,15 @@ class TickTest : public FeatureFixture, public testing::WithParamInterface<TickC
 TEST_P(TickTest, EndsAtTheTotal) {
   WriteSettings(std::string(KnownVersion) + "[Stimulation]\nTime=" + GetParam().Time + "\n");
   Open();
-  Window->StartStimulation();
-  EXPECT_EQ(Window->StimulationTickTotal, GetParam().Total);
+  Window->Session().StartStimulation();
+  EXPECT_EQ(Window->Session().StimulationTickTotal(), GetParam().Total);
   Tick(GetParam().Total - 1);
   if (GetParam().Total > 1) {
-    EXPECT_TRUE(Window->Stimulating);
+    EXPECT_TRUE(Window->Session().Stimulating());
     EXPECT_EQ(Gauge()->Progress(), GetParam().ProgressBeforeTheLast);
   }
   Tick();
-  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Session().Stimulating());
   EXPECT_FALSE(TiStimulation()->isActive());
   EXPECT_TRUE(Control("GaStimulation")->isHidden());
   EXPECT_TRUE(Status().isEmpty());
@@ -90,14 +90,14 @@ TEST_F(StimulationTest, TheHumResumesAtTheEndOnlyWhenItWasPlaying) {
     if (PlayingBefore) QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
     std::filesystem::remove(HumFile());
     QTest::keyClick(Field("EdFreq"), Qt::Key_F2, Qt::AltModifier);
-    ASSERT_TRUE(Window->Stimulating);
+    ASSERT_TRUE(Window->Session().Stimulating());
     QTest::mouseClick(Control("BtUp"), Qt::LeftButton);
-    EXPECT_EQ(Frequency, 61);
+    EXPECT_EQ(Window->Session().Frequency(), 61);
     EXPECT_EQ(FileSize(HumFile()), 0u) << "no hum while stimulating";
-    EXPECT_EQ(Window->Playing, PlayingBefore);
+    EXPECT_EQ(Window->Session().Playing(), PlayingBefore);
     Tick(2);
-    EXPECT_FALSE(Window->Stimulating);
-    EXPECT_EQ(Window->Playing, PlayingBefore);
+    EXPECT_FALSE(Window->Session().Stimulating());
+    EXPECT_EQ(Window->Session().Playing(), PlayingBefore);
     EXPECT_EQ(FileSize(HumFile()) > 0, PlayingBefore);
     CloseAndDestroy();
   }
@@ -106,11 +106,11 @@ TEST_F(StimulationTest, TheHumResumesAtTheEndOnlyWhenItWasPlaying) {
 TEST_F(StimulationTest, StopEndsItAtOnceAndTheHumStaysStopped) {
   Open();
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   Tick();
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
-  EXPECT_FALSE(Window->Stimulating);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Stimulating());
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_FALSE(TiStimulation()->isActive());
   EXPECT_TRUE(Control("GaStimulation")->isHidden());
   EXPECT_TRUE(Status().isEmpty());
@@ -118,15 +118,15 @@ TEST_F(StimulationTest, StopEndsItAtOnceAndTheHumStaysStopped) {
 
 TEST_F(StimulationTest, StartingAgainRestartsTheCount) {
   Open();
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   Tick(10);
-  Window->StartStimulation();
-  EXPECT_EQ(Window->StimulationTicks, 0);
+  Window->Session().StartStimulation();
+  EXPECT_EQ(Window->Session().StimulationTicks(), 0);
   EXPECT_TRUE(TiStimulation()->isActive());
   Tick(5999);
-  EXPECT_TRUE(Window->Stimulating) << "the time counts from the new start";
+  EXPECT_TRUE(Window->Session().Stimulating()) << "the time counts from the new start";
   Tick();
-  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Session().Stimulating());
 }
 
 // Late ticks neither lengthen the stimulation nor hold back the gauge: a tick that comes
@@ -134,14 +134,14 @@ TEST_F(StimulationTest, StartingAgainRestartsTheCount) {
 TEST_F(StimulationTest, LateTicksFollowTheClock) {
   WriteSettings(std::string(KnownVersion) + "[Stimulation]\nTime=2\n");
   Open();
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   Now += std::chrono::milliseconds(1500);
   Window->TiStimulationTimer();
-  EXPECT_EQ(Window->StimulationTicks, 150);
+  EXPECT_EQ(Window->Session().StimulationTicks(), 150);
   EXPECT_EQ(Gauge()->Progress(), 75);
   Now += std::chrono::milliseconds(504);
   Window->TiStimulationTimer();
-  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Session().Stimulating());
 }
 
 // On the real clock: the event loop is blocked for longer than the whole stimulation,
@@ -151,11 +151,11 @@ TEST_F(StimulationTest, EndsOnTimeAfterABlockedEventLoop) {
   MainWindowFixture::Open();  // the real clock
   int Ticks = 0;
   QObject::connect(TiStimulation(), &QTimer::timeout, [&] { ++Ticks; });
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   std::this_thread::sleep_for(std::chrono::milliseconds(320));  // a busy window
-  for (int Round = 0; Round < 1000 && Window->Stimulating; ++Round)
+  for (int Round = 0; Round < 1000 && Window->Session().Stimulating(); ++Round)
     QTest::qWait(1);
-  EXPECT_FALSE(Window->Stimulating);
+  EXPECT_FALSE(Window->Session().Stimulating());
   EXPECT_LE(Ticks, 2) << "ended by the count of ticks, not by the clock";
 }
 
@@ -167,7 +167,7 @@ TEST_F(StimulationTest, ARefusedToneStartsNothing) {
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   QString StatusWhileBusy;
   Dialogs.WhileShowing = [&](const MessageBoxRequest&) { StatusWhileBusy = Status(); };
-  Window->StartStimulation();
+  Window->Session().StartStimulation();
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
             "The sound duration or the frequency\r\ris too small to generate at least ONE "
@@ -175,8 +175,8 @@ TEST_F(StimulationTest, ARefusedToneStartsNothing) {
   EXPECT_EQ(StatusWhileBusy, "Calculating stimulating wavefile");
   EXPECT_TRUE(Status().isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(Window->Stimulating);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Stimulating());
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_FALSE(TiStimulation()->isActive());
   EXPECT_TRUE(Control("GaStimulation")->isHidden());
   EXPECT_EQ(FileSize(StimulationFile()), 0u);

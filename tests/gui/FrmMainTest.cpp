@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/HelpViewer.h"
+#include "widgets/HelpViewer.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {
@@ -31,7 +31,7 @@ TEST_F(FrmMainTest, StartsSilentWithTheStoredFrequencyAndEnvelope) {
   EXPECT_EQ(Field("EdEnvMinHeight")->text(), "0.3");
   EXPECT_EQ(Field("EdEnvMinTransition")->text(), "0.03");
   EXPECT_EQ(Control<QProgressBar>("PBVolume")->value(), 70);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(HumFileSize(), 0u);
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_EQ(Window->windowTitle(), "Veltrone");
@@ -88,14 +88,14 @@ TEST_P(HumFileTest, StartWritesAndLoopsTheHum) {
   WriteSettings(std::string(KnownVersion) + GetParam().Settings);
   Open();
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_EQ(HumFileSize(), GetParam().FileSize);
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,9 +116,9 @@ TEST_F(FrmMainTest, StartWhilePlayingRecomputesFromTheFields) {
   Control<QCheckBox>("ChBEnvOn")->setChecked(false);  // recomputes at 60 Hz: ten periods
   EXPECT_EQ(HumFileSize(), 14744u);
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  EXPECT_DOUBLE_EQ(Frequency, 120);
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 120);
   EXPECT_EQ(HumFileSize(), 44u + 2 * 3675);  // ten periods of 120 Hz
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 // A frequency of 0 (the wheel turned below 0) ends in the generator's refusal, whatever
@@ -146,7 +146,7 @@ TEST_P(ZeroFrequencyTest, IsRefusedInOrder) {
 
   QTest::keyClick(Field("EdFreq"), Qt::Key_F9);  // the stored 0 Hz
 
-  EXPECT_EQ(Frequency, 0);
+  EXPECT_EQ(Window->Session().Frequency(), 0);
   EXPECT_EQ(Field("EdFreq")->text(), "0.00");
   ASSERT_EQ(Dialogs.Boxes.size(), 2u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, NoWholePeriod);
@@ -157,7 +157,7 @@ TEST_P(ZeroFrequencyTest, IsRefusedInOrder) {
   EXPECT_EQ(Busy, std::vector<bool>(2, true));
   EXPECT_TRUE(Window->statusBar()->currentMessage().isEmpty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(HumFileSize(), 0u);
 }
 
@@ -172,20 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrmMainTest, AStimulationKeepsTheHumFromBeingComputed) {
   Open();
-  Window->Stimulating = true;
+  Window->Session().StartStimulation();
   QTest::mouseClick(Control("BtUp"), Qt::LeftButton);
   QTest::mouseClick(Control("BtVolumeUp"), Qt::LeftButton);
   EXPECT_EQ(Field("EdFreq")->text(), "61.00");
   EXPECT_EQ(Control<QProgressBar>("PBVolume")->value(), 75);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(HumFileSize(), 0u);
 }
 
 TEST_F(FrmMainTest, VolumeBarRoundsHalvesToEven) {
   Open();
   for (const auto& [Volume, Bar] : {std::pair{0.125, 12}, {0.375, 38}, {0.7, 70}, {1.0, 100}}) {
-    Window->Volume = Volume;
-    Window->SetLbVolume();
+    Window->Session().SetVolume(Volume);
     EXPECT_EQ(Control<QProgressBar>("PBVolume")->value(), Bar) << Volume;
   }
 }
@@ -209,8 +208,8 @@ TEST_P(TypedFrequencyTest, EnterTakesItOrShowsTheError) {
   QTest::keyClick(EdFreq, Qt::Key_Return);
   if (GetParam().Shown != nullptr) {
     EXPECT_EQ(EdFreq->text(), GetParam().Shown);
-    EXPECT_DOUBLE_EQ(Frequency, GetParam().Value);
-    EXPECT_TRUE(Window->Playing);
+    EXPECT_DOUBLE_EQ(Window->Session().Frequency(), GetParam().Value);
+    EXPECT_TRUE(Window->Session().Playing());
     EXPECT_TRUE(Dialogs.Boxes.empty());
   } else {
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
@@ -221,8 +220,8 @@ TEST_P(TypedFrequencyTest, EnterTakesItOrShowsTheError) {
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
     EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
     EXPECT_EQ(EdFreq->text(), GetParam().Text);
-    EXPECT_DOUBLE_EQ(Frequency, 60);
-    EXPECT_FALSE(Window->Playing);
+    EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 60);
+    EXPECT_FALSE(Window->Session().Playing());
     EXPECT_EQ(HumFileSize(), 0u);
   }
 }
@@ -245,9 +244,9 @@ TEST_F(FrmMainTest, ATypedCommaBecomesAPoint) {
   EdFreq->clear();
   QTest::keyClicks(EdFreq, "72,25");
   EXPECT_EQ(EdFreq->text(), "72.25");
-  EXPECT_DOUBLE_EQ(Frequency, 60);  // not taken before Enter
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 60);  // not taken before Enter
   QTest::keyClick(EdFreq, Qt::Key_Enter);
-  EXPECT_DOUBLE_EQ(Frequency, 72.25);
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 72.25);
 }
 
 TEST_F(FrmMainTest, AnUnconfirmedFrequencyIsReplacedByTheNextStep) {
@@ -275,12 +274,12 @@ TEST_P(EnvelopeFieldTest, StartChecksTheFieldsInOrder) {
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   if (GetParam().Message == nullptr) {
     EXPECT_TRUE(Dialogs.Boxes.empty());
-    EXPECT_TRUE(Window->Playing);
+    EXPECT_TRUE(Window->Session().Playing());
   } else {
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text, GetParam().Message);
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
-    EXPECT_FALSE(Window->Playing);
+    EXPECT_FALSE(Window->Session().Playing());
     EXPECT_EQ(HumFileSize(), 0u);
   }
 }
@@ -318,8 +317,8 @@ TEST_F(FrmMainTest, EnvelopeValuesBeforeAFailureStayInTheSettings) {
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   ASSERT_EQ(Dialogs.Texts(),
             std::vector<std::string>{"Envelope min height must be smaller than max height"});
-  EXPECT_EQ(Options.EnvPeaksPerSecond, 3);
-  EXPECT_EQ(Options.EnvMinHeight, 0.65);
+  EXPECT_EQ(Window->Settings().Envelope.PeaksPerSecond, 3);
+  EXPECT_EQ(Window->Settings().Envelope.MinHeight, 0.65);
 }
 
 TEST_F(FrmMainTest, InvalidEnvelopeFieldsAreIgnoredWithTheEnvelopeOff) {
@@ -328,8 +327,8 @@ TEST_F(FrmMainTest, InvalidEnvelopeFieldsAreIgnoredWithTheEnvelopeOff) {
   Field("EdEnvSpeed")->setText("fast");
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   EXPECT_TRUE(Dialogs.Boxes.empty());
-  EXPECT_TRUE(Window->Playing);
-  EXPECT_FALSE(Options.EnvOn);
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_FALSE(Window->Settings().EnvOn);
 }
 
 TEST_F(FrmMainTest, AnInvalidEnvelopeFieldLeavesThePlayingSound) {
@@ -340,7 +339,7 @@ TEST_F(FrmMainTest, AnInvalidEnvelopeFieldLeavesThePlayingSound) {
   QTest::mouseClick(Control("BtUp"), Qt::LeftButton);
   EXPECT_EQ(Field("EdFreq")->text(), "61.00");  // shown although not played
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_EQ(ReadWholeFile(HumFile()), Before);
 }
 
@@ -348,33 +347,33 @@ TEST_F(FrmMainTest, EnvelopeCheckBoxRecomputesOnlyWhilePlaying) {
   Open();
   QCheckBox* ChBEnvOn = Control<QCheckBox>("ChBEnvOn");
   ChBEnvOn->setChecked(false);
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
   EXPECT_EQ(HumFileSize(), 0u);
-  EXPECT_TRUE(Options.EnvOn);  // taken with the next read of the fields
+  EXPECT_TRUE(Window->Settings().EnvOn);  // taken with the next read of the fields
 
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   EXPECT_EQ(HumFileSize(), 14744u);  // ten periods
   ChBEnvOn->click();
-  EXPECT_TRUE(Options.EnvOn);
+  EXPECT_TRUE(Window->Settings().EnvOn);
   EXPECT_EQ(HumFileSize(), 264644u);  // 3 s with the envelope
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 TEST_F(FrmMainTest, GenerateNewEnvelopeNeedsASoundAndThenReplacesTheEnvelope) {
   Open();
   QTest::mouseClick(Control("BtGenerateNewEnvelope"), Qt::LeftButton);
-  EXPECT_FALSE(Window->Envelope.Generated);
+  EXPECT_FALSE(Window->Session().Envelope().Generated);
   EXPECT_EQ(HumFileSize(), 0u);
 
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  const std::vector<float> Old = Window->Envelope.Left;
+  const std::vector<float> Old = Window->Session().Envelope().Left;
   const std::string OldSound = ReadWholeFile(HumFile());
   QTest::mouseClick(Control("BtGenerateNewEnvelope"), Qt::LeftButton);
-  EXPECT_NE(Window->Envelope.Left, Old);
+  EXPECT_NE(Window->Session().Envelope().Left, Old);
   EXPECT_NE(ReadWholeFile(HumFile()), OldSound);
   EXPECT_EQ(HumFileSize(), 264644u);
-  EXPECT_TRUE(Window->Playing);
-  EXPECT_DOUBLE_EQ(Frequency, 60);
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_DOUBLE_EQ(Window->Session().Frequency(), 60);
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
@@ -397,8 +396,7 @@ TEST_P(FirstShowTest, ShowsTheAboutBoxOnAFirstStartOrANewVersion) {
   Window = std::make_unique<TFrmMain>();
   Window->show();
   EXPECT_EQ(Closer.ShownClass, GetParam().AboutBox ? "TFrmAbout" : "");
-  EXPECT_TRUE(Options.AboutBoxShowed);
-  EXPECT_FALSE(Window->FirstShow);
+  EXPECT_TRUE(Window->Settings().AboutBoxShowed);
   EXPECT_TRUE(Dialogs.Boxes.empty());  // the default temporary folder is made
 
   CloseAndDestroy();
@@ -429,8 +427,8 @@ TEST_F(FrmMainTest, MissingFoldersAreReportedOrReplacedAtFirstShow) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The program needs a folder to store temporary data.");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Info");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Information);
-  EXPECT_EQ(Options.ProtocolFolder, Missing);
-  EXPECT_EQ(Options.BatchFolder, TestHomeFolder());
+  EXPECT_EQ(Window->Settings().ProtocolFolder, Missing);
+  EXPECT_EQ(Window->Settings().BatchFolder, TestHomeFolder());
 }
 
 TEST_F(FrmMainTest, DestroyingTheWindowSavesTheSettings) {
@@ -454,8 +452,9 @@ TEST_F(FrmMainTest, ClosingWithoutAProtocolAsksNothing) {
 
 TEST_F(FrmMainTest, ClosingWithAnOpenProtocolAsks) {
   Open();
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/P.txt");
+  ASSERT_TRUE(Window->Session().StartProtocol());
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
-  Window->ProtocolOpen = true;
 
   Dialogs.AnswerNext(BoxAnswer::No);
   EXPECT_FALSE(Window->close());
@@ -463,12 +462,12 @@ TEST_F(FrmMainTest, ClosingWithAnOpenProtocolAsks) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "End protocol session?");
   EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Question");
   EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Window->Playing);  // resumed
+  EXPECT_TRUE(Window->Session().Playing());  // resumed
 
   Dialogs.AnswerNext(BoxAnswer::Yes);
   EXPECT_TRUE(Window->close());
   EXPECT_FALSE(Window->isVisible());
-  EXPECT_FALSE(Window->Playing);
+  EXPECT_FALSE(Window->Session().Playing());
 }
 
 // --- help and about box ---
@@ -482,7 +481,7 @@ TEST_F(FrmMainTest, HelpMenuOpensItsTopicsWithoutStoppingTheHum) {
     Window->findChild<QAction*>(Action)->trigger();
     EXPECT_EQ(HelpViewer::CurrentTopic(), Topic);
   }
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 TEST_F(FrmMainTest, F1OpensTheHelpOfTheNearestControlWithANumber) {

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "results/FrmResults.h"
+#include "app/FrmResults.h"
 #include "tests/gui/FeatureFixture.h"
 
 namespace {
@@ -31,17 +31,17 @@ TEST_F(ResultsWindowTest, OpensWithTheOpenProtocolAndTheHumGoesOn) {
   WriteSettings(std::string(KnownVersion) + "[Controls]\nChange Frequency=0\n");
   Open();
   Field("EdFreq")->setText("63");
-  Window->ReadFrequency();
+  Window->Session().EnterFrequency(Field("EdFreq")->text().toStdString());
   Dialogs.ChooseFileNext(InHome("HumProtocol_14.12.2024_1.txt"));
   Trigger("Start1");
   QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
-  ASSERT_TRUE(Window->Playing);
+  ASSERT_TRUE(Window->Session().Playing());
 
   Trigger("Results1");
   ASSERT_NE(Results(), nullptr);
   EXPECT_TRUE(Results()->isVisible());
-  EXPECT_TRUE(Window->Playing);
-  EXPECT_TRUE(Window->ProtocolOpen);
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
   ASSERT_EQ(Table()->rowCount(), 2);
   EXPECT_EQ(Cell(0, 0), "HumProtocol_14.12.2024_1.txt");
   EXPECT_EQ(Cell(0, 1), "1");

@@ -2,8 +2,8 @@
 
 #include <QAction>
 
-#include "batch/FrmBatch.h"
-#include "settings/FrmOptions.h"
+#include "app/FrmBatch.h"
+#include "app/FrmOptions.h"
 #include "tests/gui/MainWindowFixture.h"
 
 namespace {
@@ -34,7 +34,7 @@ TEST_F(MainWindowDialogs, BatchItemChecksTheEnvelopeFieldsFirst) {
                                  "Envelope speed must be a floating point number\r\rbigger than zero."});
   Field("EdEnvSpeed")->setText("2,5");
   EXPECT_EQ(Trigger("Batchmode1"), "TFrmBatch");
-  EXPECT_EQ(Options.EnvSpeed, 2.5);
+  EXPECT_EQ(Window->Settings().Envelope.Speed, 2.5);
   EXPECT_EQ(Window->findChildren<TFrmBatch*>().size(), 1);
 }
 

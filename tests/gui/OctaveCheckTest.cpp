@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "results/OctaveCheckLine.h"
+#include "protocol/OctaveCheckLine.h"
 #include "support/Numbers.h"
 #include "tests/gui/FeatureFixture.h"
 
@@ -104,10 +104,10 @@ class OctaveCheckTest : public FeatureFixture {
     WriteSettings(std::string(KnownVersion) + "[Envelope]\nOn=0\n");
     Open();
     Field("EdFreq")->setText("100");
-    Window->ReadFrequency();
+    Window->Session().EnterFrequency(Field("EdFreq")->text().toStdString());
     Dialogs.ChooseFileNext(InHome("HumProtocol_14.12.2024_1.txt"));
     Trigger("Start1");
-    ASSERT_TRUE(Window->Playing);
+    ASSERT_TRUE(Window->Session().Playing());
   }
 
   // Answers the check with the button Answer once the stream holds the tones, and notes
@@ -148,7 +148,7 @@ class OctaveCheckTest : public FeatureFixture {
 };
 
 TEST_F(OctaveCheckTest, PlaysTheThreeTonesAndWritesTheAnswer) {
-  Window->StopPlaying();
+  Window->Session().StopPlaying();
   QTest::qWait(100);
   StreamStart = StreamBytes();
   AnswerWhenPlayed("BtToneB");
@@ -177,12 +177,12 @@ TEST_F(OctaveCheckTest, PlaysTheThreeTonesAndWritesTheAnswer) {
       EXPECT_NEAR(Sounds[Tone].SilenceBefore, 0.5, 0.05);
     }
   }
-  EXPECT_FALSE(Window->Playing);  // the hum was stopped before and stays so
+  EXPECT_FALSE(Window->Session().Playing());  // the hum was stopped before and stays so
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(OctaveCheckTest, HiddenFrequenciesAndNoneAnswerAndTheHumComesBack) {
-  Options.HideFrequency = true;
+  Window->Settings().HideFrequency = true;
   StreamStart = StreamBytes();
   AnswerWhenPlayed("BtNone");
   Trigger("OctaveCheck1");
@@ -190,7 +190,7 @@ TEST_F(OctaveCheckTest, HiddenFrequenciesAndNoneAnswerAndTheHumComesBack) {
   const std::string Line = LastProtocolLine();
   EXPECT_TRUE(Line.starts_with("# Octave check\t14:03:27\tA ")) << Line;
   EXPECT_TRUE(Line.ends_with("\tanswer none")) << Line;
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 TEST_F(OctaveCheckTest, CancelWritesNothingAndF11StartsIt) {

@@ -1,4 +1,4 @@
-#include "settings/FrmOptions.h"
+#include "app/FrmOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,12 +22,10 @@ namespace {
 class OptionsDialog : public testing::Test {
  protected:
   void SetUp() override {
-    Options = TOptions();
     Options.TempFolder = TestHomeFolder();
     Options.ProtocolFolder = TestHomeFolder();
     Dialog.show();
   }
-  void TearDown() override { Options = TOptions(); }
 
   template <class T = QLineEdit>
   T* Control(const char* Name) {
@@ -47,7 +45,8 @@ class OptionsDialog : public testing::Test {
   }
 
   ScriptedUserDialogs Dialogs;  // records every box; a question must be scripted
-  TFrmOptions Dialog;
+  TOptions Options;
+  TFrmOptions Dialog{Options};
 };
 
 TEST_F(OptionsDialog, FormPagesAndControls) {

@@ -47,38 +47,38 @@ TEST_F(ProfileOnStart, LoadsLikeTheMenuAndStartsTheHum) {
   TOptions Profile;
   Profile.SoundDuration = 0.5;
   Profile.EnvOn = false;
-  Profile.EnvSpeed = 2;
+  Profile.Envelope.Speed = 2;
   const std::string File = InHome("Hum.vt");
-  ASSERT_TRUE(WriteSoundProfile(File, Profile, 123.5));
+  ASSERT_FALSE(WriteSoundProfile(File, Profile, 123.5));
 
-  LoadProfileOnStart(*Window, File);
+  Window->LoadProfile(File);
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_EQ(Field("EdFreq")->text(), "123.50");
-  EXPECT_EQ(Frequency, 123.5);
-  EXPECT_EQ(Options.SoundDuration, 0.5);
-  EXPECT_FALSE(Options.EnvOn);
+  EXPECT_EQ(Window->Session().Frequency(), 123.5);
+  EXPECT_EQ(Window->Settings().SoundDuration, 0.5);
+  EXPECT_FALSE(Window->Settings().EnvOn);
   EXPECT_EQ(Field("EdEnvSpeed")->text(), "2");
-  EXPECT_EQ(Options.LastProfilePath, File);
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_EQ(Window->Settings().LastProfilePath, File);
+  EXPECT_TRUE(Window->Session().Playing());
   EXPECT_GT(HumFileSize(), 44u);
 }
 
 TEST_F(ProfileOnStart, AWrongFileIsReportedAndChangesNothing) {
   WriteSettings(std::string(KnownVersion) + "[Sound]\nFrequency=77\n");
   Open();
-  const std::string LastProfilePath = Options.LastProfilePath;
+  const std::string LastProfilePath = Window->Settings().LastProfilePath;
   WriteWholeFile(InHome("Notes.txt"), "not a profile\n");
   for (const std::string& File : {InHome("Missing.vt"), InHome("Notes.txt")}) {
     Dialogs.Boxes.clear();
-    LoadProfileOnStart(*Window, File);
+    Window->LoadProfile(File);
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << File;
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
     EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
                 testing::StartsWith("Could not load the sound profile\r\r" + File + "\r\r"));
-    EXPECT_EQ(Frequency, 77) << File;
+    EXPECT_EQ(Window->Session().Frequency(), 77) << File;
     EXPECT_EQ(Field("EdFreq")->text(), "77.00");
-    EXPECT_EQ(Options.LastProfilePath, LastProfilePath);
-    EXPECT_FALSE(Window->Playing);
+    EXPECT_EQ(Window->Settings().LastProfilePath, LastProfilePath);
+    EXPECT_FALSE(Window->Session().Playing());
   }
 }
 

@@ -15,9 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "analysis/FrmSpectrum.h"
+#include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
-#include "app/PlotWidget.h"
+#include "widgets/PlotWidget.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/testkit/FindControl.h"
@@ -258,7 +258,7 @@ TEST_F(MainWindowSpectrum, APeakPlayedBecomesTheMainFrequency) {
   QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
   QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtPlay"), Qt::LeftButton);
   EXPECT_EQ(Field("EdFreq")->text(), "43.70");
-  EXPECT_TRUE(Window->Playing);
+  EXPECT_TRUE(Window->Session().Playing());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "results/Histogram.h"
-#include "results/OctaveCheckLine.h"
+#include "protocol/OctaveCheckLine.h"
 #include "support/Numbers.h"
 
 namespace {

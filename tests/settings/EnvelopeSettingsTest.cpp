@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/ScriptedUserDialogs.h"
-#include "settings/Options.h"
+#include "support/MessageBoxes.h"
 
 namespace {
+
+// 0 when every text was accepted, -1 after the box of the first refused.
+int32_t Read(const EnvelopeSettingsText& Texts, EnvelopeParams& Params) {
+  return ShowFailure(ReadEnvelopeSettings(Texts, Params)) ? -1 : 0;
+}
 
 TEST(EnvelopeSettings, EachRuleWithItsMessage) {
   const struct {
@@ -48,11 +53,11 @@ TEST(EnvelopeSettings, EachRuleWithItsMessage) {
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Text);
-    TOptions Settings;
+    EnvelopeParams Settings;
     EnvelopeSettingsText Texts = ShowEnvelopeSettings(Settings);
     Texts.*Case.Field = Case.Text;
     ScriptedUserDialogs Dialogs;
-    const int32_t Result = ReadEnvelopeSettings(Texts, Settings);
+    const int32_t Result = Read(Texts, Settings);
     if (Case.Message.empty()) {
       EXPECT_EQ(Result, 0);
       EXPECT_TRUE(Dialogs.Boxes.empty());
@@ -64,18 +69,18 @@ TEST(EnvelopeSettings, EachRuleWithItsMessage) {
 }
 
 TEST(EnvelopeSettings, StoresEveryValue) {
-  TOptions Settings;
+  EnvelopeParams Settings;
   const EnvelopeSettingsText Texts{"3", "0,1", "0.9", "0.05", "0.5", "0.01", "0.2", "2"};
   ScriptedUserDialogs Dialogs;
-  EXPECT_EQ(ReadEnvelopeSettings(Texts, Settings), 0);
-  EXPECT_EQ(Settings.EnvPeaksPerSecond, 3);
-  EXPECT_EQ(Settings.EnvMinHeight, 0.1);
-  EXPECT_EQ(Settings.EnvMaxHeight, 0.9);
-  EXPECT_EQ(Settings.EnvMinLength, 0.05);
-  EXPECT_EQ(Settings.EnvMaxLength, 0.5);
-  EXPECT_EQ(Settings.EnvMinTransition, 0.01);
-  EXPECT_EQ(Settings.EnvMaxTransition, 0.2);
-  EXPECT_EQ(Settings.EnvSpeed, 2);
+  EXPECT_EQ(Read(Texts, Settings), 0);
+  EXPECT_EQ(Settings.PeaksPerSecond, 3);
+  EXPECT_EQ(Settings.MinHeight, 0.1);
+  EXPECT_EQ(Settings.MaxHeight, 0.9);
+  EXPECT_EQ(Settings.MinLength, 0.05);
+  EXPECT_EQ(Settings.MaxLength, 0.5);
+  EXPECT_EQ(Settings.MinTransition, 0.01);
+  EXPECT_EQ(Settings.MaxTransition, 0.2);
+  EXPECT_EQ(Settings.Speed, 2);
 }
 
 }  // namespace

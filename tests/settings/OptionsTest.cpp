@@ -13,11 +13,19 @@
 #include "settings/Options.h"
 #include "support/AppPaths.h"
 #include "support/Locale.h"
+#include "support/MessageBoxes.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
+
+// The record and the main frequency under test, read and written as the program does.
+TOptions Options;
+double Frequency = 0;
+
+void Load() { Options.Load(Frequency); }
+void Save() { ShowFailure(Options.Save(Frequency)); }
 
 void UseSeparator(char Separator) {
   LocaleFormats Formats;
@@ -33,7 +41,7 @@ void WriteSettings(const std::string& Text) {
 // The record as Save writes it into a new file.
 std::string SavedInto(const std::string& Path) {
   Options.IniFile = std::make_shared<IniFile>(Path);
-  Options.Save();
+  Save();
   return ReadWholeFile(Path);
 }
 
@@ -67,12 +75,12 @@ class OptionsTest : public testing::Test {
 
 TEST_F(OptionsTest, WithoutAFileTheDefaultsHoldAndSaveWritesEveryKey) {
   ScriptedUserDialogs Dialogs;
-  Options.Load();
+  Load();
   EXPECT_EQ(Frequency, 60);
   EXPECT_EQ(Options.Version, 0);
   EXPECT_FALSE(fs::exists(SettingsFilePath()));
   EXPECT_TRUE(fs::is_directory(DefaultTempFolder()));  // made without a question
-  Options.Save();
+  Save();
   EXPECT_EQ(ReadWholeFile(SettingsFilePath()), DefaultFile());
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
@@ -80,7 +88,7 @@ TEST_F(OptionsTest, WithoutAFileTheDefaultsHoldAndSaveWritesEveryKey) {
 TEST_F(OptionsTest, OnlyTheDefaultTempFolderIsMadeAtLoad) {
   const std::string Elsewhere = TestHomeFolder() + "/elsewhere";
   WriteSettings("[Paths]\nTemp Folder=" + Elsewhere + "\n");
-  Options.Load();
+  Load();
   EXPECT_EQ(Options.TempFolder, Elsewhere);
   EXPECT_FALSE(fs::exists(Elsewhere));
   EXPECT_FALSE(fs::exists(DefaultTempFolder()));
@@ -115,16 +123,16 @@ TEST_F(OptionsTest, ValuesAreReadAsTheFileHoldsThem) {
   for (const Case& C : Cases) {
     Options = TOptions{};
     WriteSettings(C.File);
-    Options.Load();
+    Load();
     EXPECT_TRUE(C.Holds()) << C.File;
   }
 }
 
 TEST_F(OptionsTest, TheVersionReadIsNotTheOneWritten) {
   WriteSettings("[General]\nVersion=0.6\n");
-  Options.Load();
+  Load();
   EXPECT_EQ(Options.Version, 0.6);
-  Options.Save();
+  Save();
   EXPECT_NE(ReadWholeFile(SettingsFilePath()).find("Version=0.65\n"), std::string::npos);
   EXPECT_EQ(Options.Version, 0.6);
 }
@@ -139,13 +147,13 @@ TEST_F(OptionsTest, UnusableFilesGiveTheDefaults) {
       "Hide Frequency=0.5\n[Envelope]\nSpeed=1,5\nOn=\n[General]\nVersion=0.65.1\n",
       "[Batch\nDuration=5\n=7\n[Stimulation]Time=5\n",
   };
-  Options.Load();
+  Load();
   const std::string Defaults = SavedInto(TestHomeFolder() + "/defaults.ini");
   int Number = 0;
   for (const std::string& File : Unusable) {
     Options = TOptions{};
     WriteSettings(File);
-    Options.Load();
+    Load();
     EXPECT_EQ(SavedInto(TestHomeFolder() + "/" + std::to_string(++Number) + ".ini"), Defaults)
         << File.substr(0, 80);
   }
@@ -195,13 +203,13 @@ TEST_F(OptionsTest, RandomFilesLoadAndSaveConsistently) {
                                     : Pieces[Generator() % Pieces.size()];
     Options = TOptions{};
     WriteSettings(File);
-    Options.Load();
-    ASSERT_TRUE(std::isfinite(Frequency) && std::isfinite(Options.EnvSpeed)) << Round;
-    Options.Save();
+    Load();
+    ASSERT_TRUE(std::isfinite(Frequency) && std::isfinite(Options.Envelope.Speed)) << Round;
+    Save();
     const std::string First = SavedInto(TestHomeFolder() + "/first.ini");
     // What a save wrote loads back to the same record.
     Options = TOptions{};
-    Options.Load();
+    Load();
     ASSERT_EQ(SavedInto(TestHomeFolder() + "/second.ini"), First) << Round;
     fs::remove(TestHomeFolder() + "/first.ini");
     fs::remove(TestHomeFolder() + "/second.ini");
@@ -210,20 +218,20 @@ TEST_F(OptionsTest, RandomFilesLoadAndSaveConsistently) {
 
 TEST_F(OptionsTest, FloatsFollowTheLocaleSeparator) {
   UseSeparator(',');
-  Options.Load();
+  Load();
   Options.SoundDuration = 2.5;
-  Options.Save();
+  Save();
   const std::string File = ReadWholeFile(SettingsFilePath());
   EXPECT_NE(File.find("Sound Duration=2,5\n"), std::string::npos);
   EXPECT_NE(File.find("Transition Time=0,2\n"), std::string::npos);
   EXPECT_NE(File.find("Version=0,65\n"), std::string::npos);
   Options = TOptions{};
-  Options.Load();
+  Load();
   EXPECT_EQ(Options.SoundDuration, 2.5);
   EXPECT_EQ(Options.BatchTransitionTime, 0.2);
   UseSeparator('.');
   Options = TOptions{};
-  Options.Load();
+  Load();
   EXPECT_EQ(Options.SoundDuration, 3);
   EXPECT_EQ(Options.BatchTransitionTime, 0.2);  // the default, as 0,2 does not convert
   EXPECT_EQ(Options.Version, 0);
@@ -231,9 +239,9 @@ TEST_F(OptionsTest, FloatsFollowTheLocaleSeparator) {
 
 TEST_F(OptionsTest, SaveKeepsTheOtherLinesOfTheFile) {
   WriteSettings("; written by hand\n[Window]\nLeft=10\n[Sound]\nSound Duration=4\n");
-  Options.Load();
+  Load();
   Options.SoundDuration = 5;
-  Options.Save();
+  Save();
   const std::string File = ReadWholeFile(SettingsFilePath());
   EXPECT_EQ(File.rfind("; written by hand\n[Window]\nLeft=10\n[Sound]\nSound Duration=5\n", 0), 0u);
   EXPECT_NE(File.find("Version=0.65\n"), std::string::npos);
@@ -275,8 +283,8 @@ TEST_F(OptionsTest, AFailedSaveShowsOneBoxAndKeepsTheOldFile) {
     C.Prepare();
     ScriptedUserDialogs Dialogs;
     const std::string Named = SettingsFilePath();
-    Options.Load();
-    EXPECT_NO_THROW(Options.Save());
+    Load();
+    EXPECT_NO_THROW(Save());
     C.Undo();
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not write Options into\r\r" + Named);

@@ -8,10 +8,17 @@
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "tests/testkit/OrdinaryUser.h"
+#include "support/MessageBoxes.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/TestHome.h"
 
 namespace {
+
+// True when written or found to be a profile; false after the failure's box.
+bool Write(const std::string& Name, const TOptions& Source, double MainFrequency) {
+  return !ShowFailure(WriteSoundProfile(Name, Source, MainFrequency));
+}
+bool Check(const std::string& Name) { return !ShowFailure(CheckSoundProfile(Name)); }
 
 // The sound and envelope values a profile carries, for comparing whole profiles.
 struct ProfileValues {
@@ -24,8 +31,8 @@ struct ProfileValues {
 
 ProfileValues ValuesOf(const TOptions& O, double MainFrequency) {
   return {O.SoundDuration,   O.TransitionTime, MainFrequency,     O.EnvOn,
-          O.EnvPeaksPerSecond, O.EnvMinHeight, O.EnvMaxHeight,    O.EnvMinLength,
-          O.EnvMaxLength,    O.EnvMinTransition, O.EnvMaxTransition, O.EnvSpeed};
+          O.Envelope.PeaksPerSecond, O.Envelope.MinHeight, O.Envelope.MaxHeight,    O.Envelope.MinLength,
+          O.Envelope.MaxLength,    O.Envelope.MinTransition, O.Envelope.MaxTransition, O.Envelope.Speed};
 }
 
 const ProfileValues Defaults{3, 0, 60, true, 6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1};
@@ -36,14 +43,14 @@ TOptions Changed() {
   O.SoundDuration = 2.5;
   O.TransitionTime = 0.125;
   O.EnvOn = false;
-  O.EnvPeaksPerSecond = 3.75;
-  O.EnvMinHeight = 0.1;
-  O.EnvMaxHeight = 0.9;
-  O.EnvMinLength = 0.05;
-  O.EnvMaxLength = 0.4;
-  O.EnvMinTransition = 0.01;
-  O.EnvMaxTransition = 0.15;
-  O.EnvSpeed = 2;
+  O.Envelope.PeaksPerSecond = 3.75;
+  O.Envelope.MinHeight = 0.1;
+  O.Envelope.MaxHeight = 0.9;
+  O.Envelope.MinLength = 0.05;
+  O.Envelope.MaxLength = 0.4;
+  O.Envelope.MinTransition = 0.01;
+  O.Envelope.MaxTransition = 0.15;
+  O.Envelope.Speed = 2;
   return O;
 }
 
@@ -52,7 +59,7 @@ std::string InHome(const std::string& Name) { return TestHomeFolder() + "/" + Na
 TEST(SoundProfile, RoundTripRestoresEveryValueInKeyOrder) {
   ScriptedUserDialogs Dialogs;
   const std::string Name = InHome("Soundprofile_1.vt");
-  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 63.25));
+  ASSERT_TRUE(Write(Name, Changed(), 63.25));
 
   TOptions Read;
   double MainFrequency = 0;
@@ -78,7 +85,7 @@ TEST(SoundProfile, WritingKeepsTheOtherLinesOfAnExistingFile) {
   WriteWholeFile(Name,
                  "[Paths]\nTemp Folder=/somewhere\n[Sound]\nVolume=5\nFrequency=1\n"
                  "[Envelope]\nSpeed=7\n[Batch]\nFilename Postfix=Test\n");
-  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 41));
+  ASSERT_TRUE(Write(Name, Changed(), 41));
 
   const IniFile Written(Name);
   EXPECT_EQ(Written.ReadString("Paths", "Temp Folder", ""), "/somewhere");
@@ -95,8 +102,8 @@ TEST(SoundProfile, OnAt0ClearsTheEnvelopeAndKeepsItsValues) {
   double MainFrequency = 0;
   ReadSoundProfile(Name, Read, MainFrequency);
   EXPECT_FALSE(Read.EnvOn);
-  EXPECT_EQ(Read.EnvPeaksPerSecond, 2);
-  EXPECT_EQ(Read.EnvSpeed, 3);
+  EXPECT_EQ(Read.Envelope.PeaksPerSecond, 2);
+  EXPECT_EQ(Read.Envelope.Speed, 3);
 }
 
 TEST(SoundProfile, CommaValuesReadWithAPointTakeTheirDefaults) {
@@ -104,7 +111,7 @@ TEST(SoundProfile, CommaValuesReadWithAPointTakeTheirDefaults) {
   Comma.DecimalSeparator = ',';
   SetLocale(Comma);
   const std::string Name = InHome("Comma.vt");
-  ASSERT_TRUE(WriteSoundProfile(Name, Changed(), 63.25));
+  ASSERT_TRUE(Write(Name, Changed(), 63.25));
   EXPECT_NE(ReadWholeFile(Name).find("2,5"), std::string::npos);
 
   LocaleFormats Point;
@@ -134,11 +141,11 @@ TEST(SoundProfile, GarbageOrMissingFilesGiveTheDefaults) {
 }
 
 TEST(SoundProfile, CheckAcceptsAFileWithAnyProfileKey) {
-  ASSERT_TRUE(WriteSoundProfile(InHome("Full.vt"), Changed(), 60));
+  ASSERT_TRUE(Write(InHome("Full.vt"), Changed(), 60));
   WriteWholeFile(InHome("OneKey.vt"), "[Other]\nA=1\n[Envelope]\nSpeed=2\n");
   for (const char* File : {"Full.vt", "OneKey.vt"}) {
     ScriptedUserDialogs Dialogs;
-    EXPECT_TRUE(CheckSoundProfile(InHome(File))) << File;
+    EXPECT_TRUE(Check(InHome(File))) << File;
     EXPECT_TRUE(Dialogs.Boxes.empty()) << File;
   }
 }
@@ -158,7 +165,7 @@ TEST(SoundProfile, CheckNamesWhyAFileCannotBeLoaded) {
   };
   for (const auto& Case : Cases) {
     ScriptedUserDialogs Dialogs;
-    EXPECT_FALSE(CheckSoundProfile(InHome(Case.File))) << Case.File;
+    EXPECT_FALSE(Check(InHome(Case.File))) << Case.File;
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << Case.File;
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not load the sound profile\r\r" +
                                                  InHome(Case.File) + "\r\r" + Case.Reason + ".");
@@ -176,7 +183,7 @@ TEST(SoundProfile, FailedWriteIsReported) {
   for (const std::string& Name : {InHome("Plain.txt/P.vt"), InHome("Folder.vt"),
                                   InHome("ReadOnly.vt"), InHome("nodir/p.vt")}) {
     ScriptedUserDialogs Dialogs;
-    EXPECT_FALSE(WriteSoundProfile(Name, Changed(), 60));
+    EXPECT_FALSE(Write(Name, Changed(), 60));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u) << Name;
     EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not write Options into\r\r" + Name);
     EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
@@ -194,7 +201,7 @@ TEST(SoundProfile, AWritableProfileInALockedFolderIsSaved) {
   WriteWholeFile(Name, "[Sound]\nFrequency=50\n");
   std::filesystem::permissions(InHome("shared"), std::filesystem::perms(0555));
   ScriptedUserDialogs Dialogs;
-  EXPECT_TRUE(WriteSoundProfile(Name, Changed(), 60));
+  EXPECT_TRUE(Write(Name, Changed(), 60));
   EXPECT_TRUE(Dialogs.Boxes.empty());
   TOptions Read;
   double MainFrequency = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../testkit/ScriptedUserDialogs.h"
 #include "ReferenceSynth.h"
 #include "support/Random.h"
 #include "synth/Envelope.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-const EnvelopeParameters Defaults{6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1};
+const EnvelopeParams Defaults{6, 0.3, 0.6, 0, 0.2, 0.03, 0.08, 1};
 
 TEnvelope AdaptedTo(int32_t SampleCount) {
   TWave Wave;
@@ -21,16 +20,13 @@ TEnvelope AdaptedTo(int32_t SampleCount) {
   return Envelope;
 }
 
-int32_t Generate(TEnvelope& Envelope, const EnvelopeParameters& E, int32_t Status = 7) {
-  Envelope.Generate(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
-                    E.MinTransition, E.MaxTransition, E.Speed, Status);
-  return Status;
+// 0 when generated, -1 after a failure.
+int32_t Generate(TEnvelope& Envelope, const EnvelopeParams& E) {
+  return Envelope.Generate(E) ? -1 : 0;
 }
 
-int32_t GenerateIfChanged(TEnvelope& Envelope, const EnvelopeParameters& E, int32_t Status) {
-  Envelope.GenerateIfChanged(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
-                             E.MinTransition, E.MaxTransition, E.Speed, Status);
-  return Status;
+int32_t GenerateIfChanged(TEnvelope& Envelope, const EnvelopeParams& E) {
+  return Envelope.GenerateIfChanged(E) ? -1 : 0;
 }
 
 // Where the one peak of a generation lies, from the first four draws after Seed.
@@ -39,7 +35,7 @@ struct PeakPlace {
   int64_t Start, End, From, To;
 };
 
-PeakPlace FirstPeak(uint64_t Seed, int32_t SampleCount, const EnvelopeParameters& E) {
+PeakPlace FirstPeak(uint64_t Seed, int32_t SampleCount, const EnvelopeParams& E) {
   SetFixedRandomSeed(Seed);
   const auto Center = std::rint(Random() * static_cast<long double>(SampleCount));
   PeakPlace P;
@@ -84,12 +80,11 @@ TEST(Envelope, AdaptToWaveSizesTheGainsAndKeepsTheirValues) {
 
 TEST(Envelope, GenerateWithoutSamplesRefuses) {
   TEnvelope Envelope;
-  ScriptedUserDialogs Dialogs;
-  EXPECT_EQ(Generate(Envelope, Defaults, 0), -1);
-  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Call of TEnvelope.Generate, but samples=0");
-  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
-  EXPECT_EQ(Envelope.PeaksPerSecond, 0);
+  const Outcome Problem = Envelope.Generate(Defaults);
+  ASSERT_TRUE(Problem);
+  EXPECT_EQ(Problem->Text, "Call of TEnvelope.Generate, but samples=0");
+  EXPECT_EQ(Problem->Caption, "Error");
+  EXPECT_EQ(Envelope.Params.PeaksPerSecond, 0);
 }
 
 TEST(Envelope, DefaultsOnThreeSecondsGiveEighteenPeaksBetweenMinHeightAndOne) {
@@ -98,7 +93,7 @@ TEST(Envelope, DefaultsOnThreeSecondsGiveEighteenPeaksBetweenMinHeightAndOne) {
   EXPECT_EQ(Envelope.PeakCount, 18);
   EXPECT_TRUE(Envelope.Generated);
   EXPECT_EQ(Envelope.LastDuration, 3.0);
-  EXPECT_EQ(Envelope.MaxTransition, 0.08);
+  EXPECT_EQ(Envelope.Params.MaxTransition, 0.08);
   EXPECT_GE(*std::min_element(Envelope.Left.begin(), Envelope.Left.end()), 0.3f);
   EXPECT_GT(*std::max_element(Envelope.Left.begin(), Envelope.Left.end()), 0.3f);
   EXPECT_LE(*std::max_element(Envelope.Left.begin(), Envelope.Left.end()), 1.0f);
@@ -108,20 +103,20 @@ TEST(Envelope, DefaultsOnThreeSecondsGiveEighteenPeaksBetweenMinHeightAndOne) {
 TEST(Envelope, NoPeaksLeavesFlatGainsAndEverythingElseAsItWas) {
   TEnvelope Envelope = AdaptedTo(1000);
   Envelope.Right.assign(1000, 0.25f);
-  EnvelopeParameters NoPeaks = Defaults;
+  EnvelopeParams NoPeaks = Defaults;
   NoPeaks.PeaksPerSecond = 0;
-  EXPECT_EQ(Generate(Envelope, NoPeaks, 7), 7);
+  EXPECT_EQ(Generate(Envelope, NoPeaks), 0);
   EXPECT_EQ(Envelope.Left, std::vector<float>(1000, 0.3f));
   EXPECT_EQ(Envelope.Right, std::vector<float>(1000, 0.25f));
   EXPECT_FALSE(Envelope.Generated);
   EXPECT_EQ(Envelope.LastDuration, 0);
-  EXPECT_EQ(Envelope.MinLength, 0);
-  EXPECT_EQ(Envelope.MaxLength, 0.2);
+  EXPECT_EQ(Envelope.Params.MinLength, 0);
+  EXPECT_EQ(Envelope.Params.MaxLength, 0.2);
 }
 
 TEST(Envelope, EqualHeightsGiveFlatGainsButAGeneration) {
   TEnvelope Envelope = AdaptedTo(132300);
-  EnvelopeParameters Flat = Defaults;
+  EnvelopeParams Flat = Defaults;
   Flat.MaxHeight = Flat.MinHeight;
   EXPECT_EQ(Generate(Envelope, Flat), 0);
   EXPECT_EQ(Envelope.Left, std::vector<float>(132300, 0.3f));
@@ -131,7 +126,7 @@ TEST(Envelope, EqualHeightsGiveFlatGainsButAGeneration) {
 // One peak (a third of a peak per second over 3 s): a plateau of 0.1 s, flanks of 0.01 s
 // width, placed in the middle or across the end of the sound.
 TEST(Envelope, APeakHasAPlateauAndBellShapedFlanksThatWrapAround) {
-  const EnvelopeParameters OnePeak{1 / 3.0, 0.2, 0.8, 0.1, 0.1, 0.01, 0.01, 1};
+  const EnvelopeParams OnePeak{1 / 3.0, 0.2, 0.8, 0.1, 0.1, 0.01, 0.01, 1};
   const int64_t Count = 132300;
   for (const uint64_t Seed : {SeedWithFirstDraw(0.4, 0.6), SeedWithFirstDraw(0.995, 1)}) {
     SCOPED_TRACE(Seed);
@@ -159,7 +154,7 @@ TEST(Envelope, APeakHasAPlateauAndBellShapedFlanksThatWrapAround) {
 }
 
 TEST(Envelope, WidthZeroGivesRectangularPeaks) {
-  const EnvelopeParameters Rectangular{1 / 3.0, 0.2, 0.8, 0.1, 0.1, 0, 0, 1};
+  const EnvelopeParams Rectangular{1 / 3.0, 0.2, 0.8, 0.1, 0.1, 0, 0, 1};
   const PeakPlace P = FirstPeak(SeedWithFirstDraw(0.4, 0.6), 132300, Rectangular);
   TEnvelope Envelope = AdaptedTo(132300);
   ASSERT_EQ(Generate(Envelope, Rectangular), 0);
@@ -172,12 +167,12 @@ TEST(Envelope, WidthZeroGivesRectangularPeaks) {
 
 TEST(Envelope, SpeedTwoDoublesThePeaksAndHalvesTheirWidths) {
   TEnvelope Envelope = AdaptedTo(132300);
-  EnvelopeParameters Fast = Defaults;
+  EnvelopeParams Fast = Defaults;
   Fast.Speed = 2;
   ASSERT_EQ(Generate(Envelope, Fast), 0);
   EXPECT_EQ(Envelope.PeakCount, 36);
 
-  const EnvelopeParameters OnePeak{1 / 6.0, 0.2, 0.8, 0.1, 0.1, 0.01, 0.01, 2};
+  const EnvelopeParams OnePeak{1 / 6.0, 0.2, 0.8, 0.1, 0.1, 0.01, 0.01, 2};
   const PeakPlace P = FirstPeak(SeedWithFirstDraw(0.4, 0.6), 132300, OnePeak);
   EXPECT_NEAR(P.End - P.Start, 2205, 1);
   EXPECT_EQ(P.Width, 220.5);
@@ -211,30 +206,30 @@ TEST(Envelope, EveryGenerationSeedsTheGeneratorAnew) {
 
 TEST(Envelope, GenerateIfChangedSkipsOnlyWhenNothingChanged) {
   TEnvelope Envelope = AdaptedTo(44100);
-  ASSERT_EQ(GenerateIfChanged(Envelope, Defaults, 0), 0);
+  ASSERT_EQ(GenerateIfChanged(Envelope, Defaults), 0);
   ASSERT_TRUE(Envelope.Generated);
   Envelope.Left[5] = 42;  // survives only a skipped generation
-  EXPECT_EQ(GenerateIfChanged(Envelope, Defaults, 3), 3);
+  EXPECT_EQ(GenerateIfChanged(Envelope, Defaults), 0);
   EXPECT_EQ(Envelope.Left[5], 42);
 
   for (int Field = 0; Field < 8; ++Field) {
     SCOPED_TRACE(Field);
-    EnvelopeParameters Changed = Defaults;
+    EnvelopeParams Changed = Defaults;
     double* Fields[] = {&Changed.PeaksPerSecond, &Changed.MinHeight, &Changed.MaxHeight,
                         &Changed.MinLength,      &Changed.MaxLength, &Changed.MinTransition,
                         &Changed.MaxTransition,  &Changed.Speed};
     *Fields[Field] += 0.01;
     Envelope.Left[5] = 42;
-    EXPECT_EQ(GenerateIfChanged(Envelope, Changed, 0), 0);
+    EXPECT_EQ(GenerateIfChanged(Envelope, Changed), 0);
     EXPECT_NE(Envelope.Left[5], 42);
-    ASSERT_EQ(GenerateIfChanged(Envelope, Defaults, 0), 0);
+    ASSERT_EQ(GenerateIfChanged(Envelope, Defaults), 0);
   }
 
   TWave Longer;
   Longer.SampleCount = 44200;
   Envelope.AdaptToWave(Longer);
   Envelope.Left[5] = 42;
-  EXPECT_EQ(GenerateIfChanged(Envelope, Defaults, 0), 0);
+  EXPECT_EQ(GenerateIfChanged(Envelope, Defaults), 0);
   EXPECT_NE(Envelope.Left[5], 42);
   EXPECT_EQ(Envelope.LastDuration, 44200 / 44100.0);
 }
@@ -247,9 +242,7 @@ TEST(Envelope, DeformWaveRoundsTheProductsHalfToEven) {
   Wave.SampleCount = 5;
   Wave.Left = {10000, 5, 7, -5, -32768};
   Wave.Right = {10000, 5, 7, -5, -32768};
-  int32_t Status = 7;
-  Envelope.DeformWave(Wave, Status);
-  EXPECT_EQ(Status, 0);
+  Envelope.DeformWave(Wave);
   EXPECT_EQ(Wave.Left, (std::vector<int16_t>{3000, 2, 4, -2, -32768}));
   EXPECT_EQ(Wave.Right, (std::vector<int16_t>{10000, 5, 4, -2, -9830}));
 }

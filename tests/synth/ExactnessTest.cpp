@@ -22,9 +22,7 @@ struct SinusCase {
 
 std::vector<int16_t> Generated(const SinusCase& C) {
   TWave Wave;
-  int32_t Status = 7;
-  Wave.GenerateSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition, Status);
-  EXPECT_EQ(Status, 0);
+  EXPECT_FALSE(Wave.GenerateSinus(C.Frequency, C.Duration, C.Amplitude, C.Transition));
   EXPECT_EQ(Wave.Right, Wave.Left);
   return Wave.Left;
 }
@@ -105,15 +103,12 @@ TEST_P(SinusExactness, SinusMatchesTheDefinitionWhereDoublePrecisionFails) {
 
 namespace {
 
-std::vector<float> GeneratedEnvelope(int32_t SampleCount, const EnvelopeParameters& E) {
+std::vector<float> GeneratedEnvelope(int32_t SampleCount, const EnvelopeParams& E) {
   TWave Wave;
   Wave.SampleCount = SampleCount;
   TEnvelope Envelope;
   Envelope.AdaptToWave(Wave);
-  int32_t Status = 7;
-  Envelope.Generate(E.PeaksPerSecond, E.MinHeight, E.MaxHeight, E.MinLength, E.MaxLength,
-                    E.MinTransition, E.MaxTransition, E.Speed, Status);
-  EXPECT_EQ(Status, 0);
+  EXPECT_FALSE(Envelope.Generate(E));
   return Envelope.Left;
 }
 
@@ -131,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(EveryPath, EnvelopeExactness, testing::ValuesIn(Availab
 TEST_P(EnvelopeExactness, EnvelopeMatchesTheExtendedPrecisionDefinition) {
   struct Case {
     int32_t SampleCount;
-    EnvelopeParameters Parameters;
+    EnvelopeParams Parameters;
     int Seeds;
   };
   const Case Cases[] = {

@@ -11,6 +11,8 @@
 
 #include "support/Random.h"
 
+#include "synth/EnvelopeParams.h"
+
 inline std::vector<int16_t> ReferenceSinus(double Frequency, double Duration, double Amplitude,
                                            double Transition) {
   const long double SampleRate = 44100;
@@ -32,14 +34,9 @@ inline std::vector<int16_t> ReferenceSinus(double Frequency, double Duration, do
   return Samples;
 }
 
-struct EnvelopeParameters {
-  double PeaksPerSecond, MinHeight, MaxHeight, MinLength, MaxLength, MinTransition, MaxTransition,
-      Speed;
-};
-
 // The gains of one generation (clipped at 1), drawing from the process-wide generator
 // after Randomize like the envelope does.
-inline std::vector<float> ReferenceEnvelope(int32_t SampleCount, const EnvelopeParameters& E) {
+inline std::vector<float> ReferenceEnvelope(int32_t SampleCount, const EnvelopeParams& E) {
   const int32_t SampleRate = 44100;
   const auto Duration = static_cast<double>(static_cast<long double>(SampleCount) / SampleRate);
   std::vector<float> Left(SampleCount, static_cast<float>(E.MinHeight));

@@ -11,6 +11,7 @@
 #include "../testkit/ScriptedUserDialogs.h"
 #include "../testkit/TestHome.h"
 #include "synth/IOError.h"
+#include "support/MessageBoxes.h"
 #include "synth/Wave.h"
 
 namespace fs = std::filesystem;
@@ -30,17 +31,14 @@ std::string ExpectedHeader(uint32_t DataSize, uint16_t Channels = 1) {
          LittleEndian(DataSize, 4);
 }
 
+// 0 when written, -1 after the failure's box.
 int32_t Save(const TWave& Wave, const std::string& Path) {
-  int32_t Status = 7;
-  Wave.SaveToFile(Path, Status);
-  return Status;
+  return ShowFailure(Wave.SaveToFile(Path)) ? -1 : 0;
 }
 
 TWave Hum() {
   TWave Wave;
-  int32_t Status = 7;
-  Wave.GenerateSinus(60, 3, 0.7 * 0.7, 0.02, Status);
-  EXPECT_EQ(Status, 0);
+  EXPECT_FALSE(Wave.GenerateSinus(60, 3, 0.7 * 0.7, 0.02));
   return Wave;
 }
 
@@ -228,13 +226,13 @@ TEST(IOError, SystemErrorsMapOntoTheCodes) {
     EXPECT_EQ(IOCodeFromErrno(Error, FolderMissing), Code) << Error;
 }
 
-TEST(IOError, CheckIOResultReportsAndClearsTheLastCode) {
-  ScriptedUserDialogs Dialogs;
-  EXPECT_FALSE(CheckIOResult("Reading x"));
-  SetIOResult(101);
-  EXPECT_TRUE(CheckIOResult("Writing x"));
-  EXPECT_EQ(IOResult(), 0);
-  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Writing x\r\rDisk write error.");
-  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "IOError");
+TEST(IOError, AWriteFailureNamesTheFileAndTheReason) {
+  EXPECT_FALSE(WriteFailure(0, "/x"));
+  const Outcome Full = WriteFailure(ENOSPC, "/x");
+  ASSERT_TRUE(Full);
+  EXPECT_EQ(Full->Text, "Writing /x\r\rDisk write error.");
+  EXPECT_EQ(Full->Caption, "IOError");
+  const Outcome NoFolder = WriteFailure(ENOENT, TestHomeFolder() + "/missing/x");
+  ASSERT_TRUE(NoFolder);
+  EXPECT_EQ(NoFolder->Text, "Writing " + TestHomeFolder() + "/missing/x\r\rPath not found.");
 }

@@ -6,15 +6,15 @@
 
 #include "../testkit/ScriptedUserDialogs.h"
 #include "ReferenceSynth.h"
+#include "support/MessageBoxes.h"
 #include "synth/Wave.h"
 
 namespace {
 
+// 0 when generated, -1 after the failure's box.
 int32_t Generate(TWave& Wave, double Frequency, double Duration, double Amplitude,
                  double Transition) {
-  int32_t Status = 7;
-  Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition, Status);
-  return Status;
+  return ShowFailure(Wave.GenerateSinus(Frequency, Duration, Amplitude, Transition)) ? -1 : 0;
 }
 
 }  // namespace

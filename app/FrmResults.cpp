@@ -1,0 +1,227 @@
+#include "app/FrmResults.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidgetItem>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "widgets/PlotWidget.h"
+#include "widgets/QtText.h"
+#include "results/Histogram.h"
+#include "settings/Options.h"
+#include "support/MessageBoxes.h"
+#include "support/Numbers.h"
+#include "support/Paths.h"
+#include "support/UserDialogs.h"
+#include "support/ReplacingFile.h"
+#include "ui_FrmResults.h"
+
+namespace {
+
+
+QColor ClassColor(OctaveClass Class) {
+  switch (Class) {
+    case OctaveClass::InOctave: return {70, 130, 180};
+    case OctaveClass::OctaveUp: return {230, 140, 30};
+    case OctaveClass::OctaveDown: return {200, 50, 50};
+    case OctaveClass::Other: return {150, 150, 150};
+  }
+  return {};
+}
+
+QString Hz(double Value) { return QtText(DisplayFixed(Value)) + " Hz"; }
+
+}  // namespace
+
+TFrmResults::TFrmResults(const TOptions& Settings, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmResults>()), Options(Settings) {
+  Form->setupUi(this);
+  connect(Form->BtOpen, &QPushButton::clicked, this, &TFrmResults::BtOpenClick);
+  connect(Form->BtReload, &QPushButton::clicked, this, &TFrmResults::BtReloadClick);
+  connect(Form->BtExportTable, &QPushButton::clicked, this, &TFrmResults::BtExportTableClick);
+  connect(Form->BtExportPlot, &QPushButton::clicked, this, &TFrmResults::BtExportPlotClick);
+  Form->SplResults->setStretchFactor(0, 1);
+  Form->SplResults->setStretchFactor(1, 3);
+  Form->TableResults->verticalHeader()->hide();
+  ShowResults();
+}
+
+TFrmResults::~TFrmResults() = default;
+
+void TFrmResults::BtOpenClick() {
+  const std::vector<std::string> Chosen = CurrentUserDialogs().AskFileNames(
+      {FileDialogKind::Open, "Open protocol files", "ASCII Text|*.txt|All files|*", "",
+       Options.ProtocolFolder});
+  if (!Chosen.empty()) OpenFiles(Chosen);
+}
+
+void TFrmResults::BtReloadClick() { OpenFiles(FileNames); }
+
+void TFrmResults::OpenFiles(const std::vector<std::string>& Names) {
+  FileNames = Names;
+  Files.clear();
+  std::string Failures;
+  for (const std::string& Name : Names) {
+    std::string Error;
+    std::optional<ProtocolContent> Content = ReadProtocolFile(Name, Error);
+    if (Content)
+      Files.push_back({Name, std::move(*Content)});
+    else
+      Failures += "\r" + Name + ": " + Error + ".";
+  }
+  ShowResults();
+  if (!Failures.empty()) ErrorBox("Could not read these protocol files:\r" + Failures, "Error");
+}
+
+void TFrmResults::ShowResults() {
+  const std::vector<ResultsRow> Rows = MakeResultsTable(Files);
+  FillTable(Rows);
+  DrawMatches(Rows.back());
+  DrawHistogram(Rows.back());
+  Form->BtReload->setEnabled(!FileNames.empty());
+  Form->BtExportTable->setEnabled(!Files.empty());
+  Form->BtExportPlot->setEnabled(!Files.empty());
+
+  QStringList Summary;
+  const OctaveCheckSummary& Checks = Rows.back().Checks;
+  if (Checks.Checks > 0)
+    Summary << QStringLiteral(
+                   "Octave checks: %1. Chosen tone not the middle one: %2 (higher %3, lower %4). "
+                   "No tone matched: %5.")
+                   .arg(Checks.Checks)
+                   .arg(Checks.NotMiddle())
+                   .arg(Checks.Higher)
+                   .arg(Checks.Lower)
+                   .arg(Checks.None);
+  for (const NamedProtocol& File : Files) {
+    if (File.Content.SkippedCount > 0)
+      Summary << QStringLiteral("%1: %2.").arg(QtText(ExtractName(File.Name)),
+                                               QtText(SkippedLinesText(File.Content)));
+  }
+  if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
+  Form->LbSummary->setText(Summary.join(u'\n'));
+}
+
+void TFrmResults::FillTable(const std::vector<ResultsRow>& Rows) {
+  const std::vector<ResultsColumn>& Columns = ResultsColumns();
+  QTableWidget* Table = Form->TableResults;
+  Table->clear();
+  Table->setColumnCount(static_cast<int>(Columns.size()));
+  Table->setRowCount(static_cast<int>(Rows.size()));
+  QStringList Headings;
+  for (const ResultsColumn& Column : Columns) Headings << QtText(Column.Heading);
+  Table->setHorizontalHeaderLabels(Headings);
+  for (size_t R = 0; R < Rows.size(); ++R) {
+    const bool All = R + 1 == Rows.size();
+    for (size_t C = 0; C < Columns.size(); ++C) {
+      const std::string Cell = Columns[C].Cell(Rows[R]);
+      auto* Item = new QTableWidgetItem(Columns[C].IsText && !All ? QtText(ExtractName(Cell)) : QtText(Cell));
+      if (Columns[C].IsText) {
+        Item->setToolTip(QtText(Cell));
+      } else {
+        Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      }
+      if (All) {
+        QFont Bold = Item->font();
+        Bold.setBold(true);
+        Item->setFont(Bold);
+      }
+      Table->setItem(static_cast<int>(R), static_cast<int>(C), Item);
+    }
+  }
+  Table->resizeColumnsToContents();
+  // Room for every row up to ten, so that the row of all files is seen without scrolling.
+  const int Shown = std::min(Table->rowCount(), 10);
+  int Height = Table->horizontalHeader()->sizeHint().height() + 2 * Table->frameWidth() +
+               Table->horizontalScrollBar()->sizeHint().height();
+  for (int R = 0; R < Shown; ++R) Height += Table->rowHeight(R);
+  Table->setMinimumHeight(Height);
+}
+
+void TFrmResults::DrawMatches(const ResultsRow& All) {
+  TPlotWidget* Plot = Form->PlMatches;
+  Plot->clearSeries();
+  Plot->clearAnnotations();
+  double MaxMinutes = 1;
+  for (const NamedProtocol& File : Files) {
+    QList<QPointF> Points;
+    for (const ProtocolMatch& Match : File.Content.Matches) {
+      Points << QPointF(Match.ElapsedSeconds / 60, Match.Frequency);
+      MaxMinutes = std::max(MaxMinutes, Match.ElapsedSeconds / 60);
+    }
+    Plot->addScatterSeries(QtText(ExtractName(File.Name)), Points);
+  }
+  const MatchStatistics& S = All.Statistics;
+  const double Low = S.Count > 0 ? S.Min / 1.15 : 10;
+  const double High = S.Count > 0 ? S.Max * 1.15 : 100;
+  Plot->setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, MaxMinutes * 1.05,
+                QStringLiteral("Minutes since the first match of each protocol"));
+  Plot->setAxis(TPlotWidget::Axis::Y, PlotScale::Log, Low, High, QStringLiteral("Frequency / Hz"));
+  if (S.Count == 0) return;
+  const double BandLow = std::max(S.Median - S.StandardDeviation, Low);
+  Plot->addHorizontalBand(BandLow, S.Median + S.StandardDeviation, QStringLiteral("±1 SD"));
+  Plot->addHorizontalLine(S.Median, "Median " + Hz(S.Median));
+}
+
+void TFrmResults::DrawHistogram(const ResultsRow& All) {
+  TPlotWidget* Plot = Form->PlHistogram;
+  Plot->clearSeries();
+  Plot->clearAnnotations();
+  std::vector<double> Frequencies;
+  for (const NamedProtocol& File : Files) {
+    const std::vector<double> Some = File.Content.Frequencies();
+    Frequencies.insert(Frequencies.end(), Some.begin(), Some.end());
+  }
+  const MatchStatistics& S = All.Statistics;
+  const FrequencyHistogram Histogram = MakeHistogram(Frequencies, S.Median);
+  int Highest = 1;
+  QList<double> Edges(Histogram.Edges.begin(), Histogram.Edges.end());
+  QList<double> Counts;
+  QList<QColor> Colors;
+  for (size_t I = 0; I < Histogram.Counts.size(); ++I) {
+    Counts << Histogram.Counts[I];
+    Colors << ClassColor(Histogram.Classes[I]);
+    Highest = std::max(Highest, Histogram.Counts[I]);
+  }
+  const double Low = S.Count > 0 ? Histogram.Edges.front() / 1.05 : 10;
+  const double High = S.Count > 0 ? Histogram.Edges.back() * 1.05 : 100;
+  Plot->setAxis(TPlotWidget::Axis::X, PlotScale::Log, Low, High, QStringLiteral("Frequency / Hz"));
+  Plot->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, 0, Highest * 1.15,
+                QStringLiteral("Matches"));
+  if (S.Count == 0) return;
+  Plot->addBarSeries(QString(), Edges, Counts, Colors);
+  Plot->addLegendEntry(QStringLiteral("In the median's octave (%1)").arg(S.Octave.InOctave),
+                       ClassColor(OctaveClass::InOctave));
+  Plot->addLegendEntry(QStringLiteral("Octave up (%1)").arg(S.Octave.OctaveUp),
+                       ClassColor(OctaveClass::OctaveUp));
+  Plot->addLegendEntry(QStringLiteral("Octave down (%1)").arg(S.Octave.OctaveDown),
+                       ClassColor(OctaveClass::OctaveDown));
+  Plot->addLegendEntry(QStringLiteral("Other (%1)").arg(S.Octave.Other),
+                       ClassColor(OctaveClass::Other));
+  Plot->addVerticalLine(S.Median, "Median " + Hz(S.Median));
+}
+
+std::string TFrmResults::AskExportName(const std::string& Title, const std::string& Filter,
+                                       const std::string& Name) {
+  const std::string Proposed = UniqueFileName(Options.ProtocolFolder + PathDelimiter() + Name);
+  return AskNewFileName({FileDialogKind::Save, Title, Filter, Proposed, ExtractFolder(Proposed)})
+      .value_or(std::string());
+}
+
+void TFrmResults::BtExportTableClick() {
+  const std::string Name = AskExportName("Export results table", "CSV table|*.csv", "Results_.csv");
+  if (Name.empty()) return;
+  const int Error = ReplaceFileContent(Name, FormatCsv(MakeResultsTable(Files)));
+  if (Error != 0)
+    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + std::strerror(Error) + ".",
+             "Error");
+}
+
+void TFrmResults::BtExportPlotClick() {
+  const std::string Name = AskExportName("Export plot", "PNG picture|*.png", "ResultsPlot_.png");
+  if (Name.empty()) return;
+  if (!Form->PlMatches->savePng(Name))
+    ErrorBox("Could not write the picture file\r\r" + Name, "Error");
+}

@@ -1,0 +1,377 @@
+#include "app/FrmSpectrum.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "analysis/AnalysisError.h"
+#include "analysis/PeakReport.h"
+#include "analysis/SoundFile.h"
+#include "analysis/SpectrumAnalyser.h"
+#include "widgets/HelpViewer.h"
+#include "widgets/PlotWidget.h"
+#include "widgets/QtText.h"
+#include "audio/SoundCapture.h"
+#include "support/MessageBoxes.h"
+#include "support/Paths.h"
+#include "support/ReplacingFile.h"
+#include "support/UserDialogs.h"
+#include "ui_FrmSpectrum.h"
+
+namespace {
+
+const char* const Caption = "Spectrum";
+constexpr int TickMilliseconds = 125;
+constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
+constexpr double MeterFloorDb = -60;
+// The mains frequencies and their first harmonics.
+constexpr double MainsLines[] = {50, 100, 150, 60, 120, 180};
+
+
+PeakSearch DefaultSearch() {
+  PeakSearch Search;
+  Search.FromHz = TFrmSpectrum::DefaultFromHz;
+  Search.ToHz = TFrmSpectrum::DefaultToHz;
+  return Search;
+}
+
+}  // namespace
+
+TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmSpectrum>()), Links(std::move(Links)) {
+  Form->setupUi(this);
+  Form->TwPeaks->setColumnCount(3);
+  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence"});
+  Form->TwPeaks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  Form->PlSpectrum->setAxis(TPlotWidget::Axis::X, PlotScale::Log, DefaultFromHz, DefaultToHz,
+                            "Frequency (Hz)");
+  Form->PlSpectrum->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -120, 0, "Level (dBFS)");
+  Form->PlSpectrum->setLegendVisible(false);
+  Timer = new QTimer(this);
+  Timer->setInterval(TickMilliseconds);
+  HelpViewer::SetHelpContext(this, 120);
+  HelpViewer::SetHelpContext(Form->BtRecord, 121);
+  HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
+  ConnectHandlers();
+  SetBusy(false);
+}
+
+TFrmSpectrum::~TFrmSpectrum() {
+  WorkerCancel = true;
+  if (Worker.joinable()) Worker.join();
+  StopRecorder();
+}
+
+void TFrmSpectrum::ConnectHandlers() {
+  connect(Timer, &QTimer::timeout, this, &TFrmSpectrum::Tick);
+  connect(Form->BtOpen, &QPushButton::clicked, this, &TFrmSpectrum::OpenRecording);
+  connect(Form->BtRecord, &QPushButton::clicked, this, &TFrmSpectrum::StartRecording);
+  connect(Form->BtCancel, &QPushButton::clicked, this, &TFrmSpectrum::Cancel);
+  connect(Form->BtSaveRecording, &QPushButton::clicked, this, &TFrmSpectrum::SaveRecording);
+  connect(Form->BtExportCsv, &QPushButton::clicked, this, &TFrmSpectrum::ExportCsv);
+  connect(Form->BtSavePng, &QPushButton::clicked, this, &TFrmSpectrum::SavePng);
+  connect(Form->BtPlay, &QPushButton::clicked, this, &TFrmSpectrum::PlaySelectedPeak);
+  connect(Form->TwPeaks, &QTableWidget::cellDoubleClicked, this,
+          [this](int Row, int) { PlayPeak(Row); });
+  connect(Form->TwPeaks, &QTableWidget::itemSelectionChanged, this, [this] { SetBusy(Busy()); });
+  connect(Form->PlSpectrum, &TPlotWidget::markerActivated, this, &TFrmSpectrum::PlayPeak);
+  connect(Form->PlSpectrum, &TPlotWidget::pointerMoved, this, &TFrmSpectrum::ShowPointer);
+  connect(Form->PlSpectrum, &TPlotWidget::pointerLeft, this, [this] { Form->LbPointer->clear(); });
+}
+
+bool TFrmSpectrum::Hidden() const { return Links.FrequencyHidden && Links.FrequencyHidden(); }
+
+// Enables what can be done now.
+void TFrmSpectrum::SetBusy(bool IsBusy) {
+  const bool HasPeaks = Shown && !Shown->Peaks.empty();
+  Form->BtOpen->setEnabled(!IsBusy);
+  Form->BtRecord->setEnabled(!IsBusy);
+  Form->SpRecordSeconds->setEnabled(!IsBusy);
+  Form->BtSaveRecording->setEnabled(!IsBusy && !Recording.empty());
+  Form->BtCancel->setEnabled(IsBusy);
+  Form->BtPlay->setEnabled(HasPeaks && Form->TwPeaks->currentRow() >= 0);
+  // The list of peaks holds their frequencies: not while they are hidden.
+  Form->BtExportCsv->setEnabled(HasPeaks && !Hidden());
+  Form->BtSavePng->setEnabled(Shown.has_value());
+  if (IsBusy) {
+    Timer->start();
+  } else {
+    Timer->stop();
+    Form->PbProgress->setValue(0);
+    Form->PbLevel->setValue(0);
+  }
+}
+
+// --- reading and analysing a file ---
+
+void TFrmSpectrum::OpenRecording() {
+  if (Busy()) return;
+  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Open, "Analyse Recording",
+       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+  if (Chosen) AnalyseFile(*Chosen);
+}
+
+void TFrmSpectrum::AnalyseFile(const std::string& Path) {
+  const PeakSearch Search = DefaultSearch();
+  StartWorker([Path, Search](const AnalysisProgress& Progress) {
+    return ::AnalyseFile(Path, Search, Progress);
+  }, QFileInfo(QtText(Path)).fileName().toStdString());
+  Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QFileInfo(QtText(Path)).fileName()));
+}
+
+void TFrmSpectrum::StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job,
+                               std::string Source) {
+  WorkerCancel = false;
+  WorkerDone = false;
+  WorkerFraction = 0;
+  WorkerResult.reset();
+  WorkerError.clear();
+  WorkerSource = std::move(Source);
+  Worker = std::thread([this, Job = std::move(Job)] {
+    try {
+      WorkerResult = Job([this](double Fraction) {
+        WorkerFraction = Fraction;
+        return !WorkerCancel;
+      });
+    } catch (const AnalysisCancelled&) {
+    } catch (const std::exception& Error) {
+      WorkerError = Error.what();
+    }
+    WorkerDone = true;
+  });
+  SetBusy(true);
+}
+
+void TFrmSpectrum::FinishWorker() {
+  Worker.join();
+  SetBusy(false);
+  if (!WorkerError.empty()) {
+    Form->LbSource->setText(Shown ? QtText(ShownSource) : QString());
+    ErrorBox(WorkerError, Caption);
+    return;
+  }
+  if (!WorkerResult) {
+    Form->LbSource->setText(QStringLiteral("Cancelled."));
+    return;
+  }
+  Shown = std::move(WorkerResult);
+  WorkerResult.reset();
+  ShownSource = WorkerSource + ": " + FixedPoint(Shown->Seconds, 1) + " s at " +
+                FixedPoint(Shown->SampleRate, 0) + " Hz, resolution " +
+                FixedPoint(Shown->Spectrum.ResolutionHz, 3) + " Hz";
+  for (const std::string& Note : Shown->Notes) ShownSource += ". " + Note;
+  Form->LbSource->setText(QtText(ShownSource));
+  ShowSpectrum(Shown->Spectrum, false);
+  ShowPeaks();
+  SetBusy(false);
+}
+
+void TFrmSpectrum::Tick() {
+  if (Recorder) TickRecording();
+  if (Worker.joinable()) {
+    Form->PbProgress->setValue(static_cast<int>(WorkerFraction * 100));
+    if (WorkerDone) FinishWorker();
+  }
+}
+
+void TFrmSpectrum::Cancel() {
+  if (Worker.joinable()) WorkerCancel = true;  // the next tick ends it
+  if (Recorder) {
+    StopRecorder();
+    Recording.clear();
+    Form->LbSource->setText(QStringLiteral("Recording cancelled."));
+    SetBusy(Busy());
+  }
+}
+
+// --- recording ---
+
+void TFrmSpectrum::StartRecording() {
+  if (Busy()) return;
+  auto Capture = std::make_unique<SoundCapture>();
+  const std::string Reason = Capture->Start();
+  if (!Reason.empty()) {
+    ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    return;
+  }
+  Recorder = std::move(Capture);
+  RecordingRate = Recorder->SampleRate();
+  const double Seconds = Form->SpRecordSeconds->value();
+  RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
+  Recording.clear();
+  Recording.reserve(RecordingTarget);
+  RecordingTicks = 0;
+  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, DefaultToHz, Seconds);
+  Form->LbSource->setText(QStringLiteral("Recording from the microphone …"));
+  SetBusy(true);
+}
+
+void TFrmSpectrum::StopRecorder() {
+  if (Recorder) Recorder->Stop();
+  Recorder.reset();
+  LiveAnalyser.reset();
+}
+
+void TFrmSpectrum::TickRecording() {
+  const size_t Before = Recording.size();
+  Recorder->TakeNew(Recording);
+  if (Recording.size() > RecordingTarget) Recording.resize(RecordingTarget);
+  const size_t Fresh = Recording.size() - Before;
+  if (Fresh > 0) {
+    LiveAnalyser->Push(Recording.data() + Before, Fresh);
+    float Peak = 0;
+    for (size_t I = Before; I < Recording.size(); ++I) Peak = std::max(Peak, std::abs(Recording[I]));
+    const double Db = Peak > 0 ? 20 * std::log10(Peak) : MeterFloorDb;
+    Form->PbLevel->setValue(static_cast<int>(std::clamp(Db - MeterFloorDb, 0.0, -MeterFloorDb)));
+  }
+  Form->PbProgress->setValue(static_cast<int>(100.0 * static_cast<double>(Recording.size()) /
+                                              static_cast<double>(RecordingTarget)));
+  if (++RecordingTicks % TicksPerLiveSpectrum == 0) {
+    const PowerSpectrum Live = LiveAnalyser->Live();
+    if (!Live.LevelDb.empty()) ShowSpectrum(Live, true);
+  }
+  if (Recording.size() < RecordingTarget) return;
+  StopRecorder();
+  const double Rate = RecordingRate;
+  StartWorker([Samples = Recording, Rate](const AnalysisProgress& Progress) {
+    return AnalyseSamples(Samples, Rate, DefaultSearch(), "The microphone recording", Progress);
+  }, "Microphone recording");
+  Form->LbSource->setText(QStringLiteral("Analysing the recording …"));
+}
+
+// --- the picture and the list ---
+
+void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
+  TPlotWidget& Plot = *Form->PlSpectrum;
+  const double Top = std::min(DefaultToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
+  QList<QPointF> Points;
+  double Highest = -300;
+  for (size_t K = static_cast<size_t>(DefaultFromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
+    const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
+    if (Hz > Top) break;
+    if (Hz < DefaultFromHz) continue;
+    Points.append({Hz, Spectrum.LevelDb[K]});
+    Highest = std::max(Highest, static_cast<double>(Spectrum.LevelDb[K]));
+  }
+  // The level axis: from 10 dB above the highest point down 100 dB, in steps of 10 dB.
+  const double AxisTop = std::min(10.0, std::ceil((Highest + 5) / 10) * 10);
+  if (!Live) {
+    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
+    Plot.resetZoom();
+  } else if (Plot.axis(TPlotWidget::Axis::Y).homeMax() != AxisTop) {
+    // A live picture keeps the user's zoom.
+    const double ViewMin = Plot.axis(TPlotWidget::Axis::X).viewMin();
+    const double ViewMax = Plot.axis(TPlotWidget::Axis::X).viewMax();
+    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
+    Plot.zoomX(ViewMin, ViewMax);
+  }
+  Plot.clearSeries();
+  Plot.clearAnnotations();
+  HiddenShown = Hidden();
+  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !HiddenShown);
+  SpectrumSeries = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Points);
+  // The mains lines would tell where 50 Hz lies, so they go with "Hide".
+  if (!HiddenShown)
+    for (const double Hz : MainsLines)
+      Plot.addVerticalLine(Hz, QStringLiteral("%1 Hz").arg(Hz), TPlotWidget::MarkerStyle::Faint);
+}
+
+void TFrmSpectrum::ShowPeaks() {
+  Form->TwPeaks->setRowCount(0);
+  if (!Shown) return;
+  TPlotWidget& Plot = *Form->PlSpectrum;
+  const std::vector<SpectrumPeak>& Peaks = Shown->Peaks;
+  Form->TwPeaks->setRowCount(static_cast<int>(Peaks.size()));
+  for (size_t I = 0; I < Peaks.size(); ++I) {
+    const int Row = static_cast<int>(I);
+    const QString Name = HiddenShown ? QStringLiteral("Peak %1").arg(Row + 1)
+                                     : QtText(FixedPoint(Peaks[I].FrequencyHz, 2)) + " Hz";
+    Form->TwPeaks->setItem(Row, 0, new QTableWidgetItem(Name));
+    Form->TwPeaks->setItem(Row, 1, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].LevelDbfs, 1)) + " dBFS"));
+    Form->TwPeaks->setItem(Row, 2, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].ProminenceDb, 1)) + " dB"));
+    Plot.addPointMarker(Row, {Peaks[I].FrequencyHz, Peaks[I].LevelDbfs},
+                        HiddenShown ? QString::number(Row + 1) : Name);
+  }
+  if (!Peaks.empty()) Form->TwPeaks->selectRow(0);
+}
+
+void TFrmSpectrum::ShowPointer(double Hz, double Level) {
+  // The spectrum's own level at the pointer's frequency, when there is a spectrum.
+  if (Shown && Shown->Spectrum.BinHz > 0) {
+    const size_t Bin = static_cast<size_t>(std::lround(Hz / Shown->Spectrum.BinHz));
+    if (Bin < Shown->Spectrum.LevelDb.size()) Level = Shown->Spectrum.LevelDb[Bin];
+  }
+  const QString LevelText = QtText(FixedPoint(Level, 1)) + " dBFS";
+  Form->LbPointer->setText(HiddenShown ? LevelText
+                                       : QtText(FixedPoint(Hz, 2)) + " Hz, " + LevelText);
+}
+
+void TFrmSpectrum::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  // "Hide" is switched in the main window: the picture follows when this one is active
+  // again.
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && Hidden() != HiddenShown &&
+      Shown && !Recorder) {
+    ShowSpectrum(Shown->Spectrum, false);
+    ShowPeaks();
+    SetBusy(Busy());
+  }
+}
+
+void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
+  // Nothing goes on behind a closed window.
+  WorkerCancel = true;
+  if (Worker.joinable()) Worker.join();
+  WorkerDone = false;
+  if (Recorder) Cancel();
+  SetBusy(false);
+  QWidget::closeEvent(Event);
+}
+
+// --- playing a peak ---
+
+void TFrmSpectrum::PlaySelectedPeak() { PlayPeak(Form->TwPeaks->currentRow()); }
+
+void TFrmSpectrum::PlayPeak(int Index) {
+  if (!Shown || Index < 0 || Index >= static_cast<int>(Shown->Peaks.size())) return;
+  Form->TwPeaks->selectRow(Index);
+  if (Links.PlayFrequency) Links.PlayFrequency(Shown->Peaks[static_cast<size_t>(Index)].FrequencyHz);
+}
+
+// --- saving ---
+
+void TFrmSpectrum::SaveRecording() {
+  if (Recording.empty() || Busy()) return;
+  const std::optional<std::string> Path =
+      AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav", "Recording.wav", {}});
+  if (!Path) return;
+  try {
+    WriteMonoWav(*Path, Recording, RecordingRate);
+  } catch (const AnalysisError& Error) {
+    ErrorBox(Error.what(), Caption);
+  }
+}
+
+void TFrmSpectrum::ExportCsv() {
+  if (!Shown || Hidden()) return;
+  const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Export Peaks", "CSV file|*.csv", "Peaks.csv", {}});
+  if (!Path) return;
+  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks));
+  if (Error != 0)
+    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+             Caption);
+}
+
+void TFrmSpectrum::SavePng() {
+  if (!Shown) return;
+  const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Save Plot", "PNG image|*.png", "Spectrum.png", {}});
+  if (!Path) return;
+  if (!Form->PlSpectrum->savePng(*Path))
+    ErrorBox("The plot could not be written to\r\r" + *Path, Caption);
+}
