@@ -44,6 +44,21 @@ class ProgressLine {
   int Shown = -1;
 };
 
+// A finite number of hertz, above 0 when Positive, else 0 or more.
+CLI::Validator Hertz(bool Positive) {
+  return CLI::Validator(
+      [Positive](std::string& Text) -> std::string {
+        double Value = 0;
+        if (!CLI::detail::lexical_cast(Text, Value) || !std::isfinite(Value))
+          return "must be a number of hertz, not " + Text;
+        if (Positive ? Value <= 0 : Value < 0)
+          return std::string("must be ") + (Positive ? "above 0" : "0 or more") + " Hz, not " +
+                 Text;
+        return "";
+      },
+      Positive ? "HZ > 0" : "HZ >= 0");
+}
+
 const char* HelpFooter =
     "Each file is read as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
     "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
@@ -78,10 +93,10 @@ int main(int argc, char** argv) {
   App.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   App.set_version_flag("--version", std::string("veltrone-analyse ") + VELTRONE_VERSION);
   App.add_option("--from", Search.FromHz, "Lowest frequency of the band in Hz")
-      ->check(CLI::NonNegativeNumber)
+      ->check(Hertz(false))
       ->capture_default_str();
   App.add_option("--to", Search.ToHz, "Highest frequency of the band in Hz")
-      ->check(CLI::PositiveNumber)
+      ->check(Hertz(true))
       ->capture_default_str();
   App.add_option("--top", Top, "Number of peaks per file")
       ->check(CLI::Range(1, 100000))
@@ -139,6 +154,8 @@ int main(int argc, char** argv) {
         return true;
       });
       Progress.Clear();
+      for (const std::string& Note : Analysis.Notes)
+        std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
       if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
       if (Format == "json") {

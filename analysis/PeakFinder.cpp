@@ -5,13 +5,19 @@
 
 namespace {
 
-// The median of the dB spectrum over the bins within HalfWidth of Centre.
+// The floor is the median of at most about this many bins, evenly spread.
+constexpr size_t FloorSamples = 256;
+
+// The median of the dB spectrum over the bins within HalfWidth of Centre; of a wide
+// neighbourhood (a high band of a long recording), over every so many bins, so that the
+// work per peak stays bounded and the search linear.
 float LocalFloor(const std::vector<float>& Level, size_t Centre, size_t HalfWidth,
                  std::vector<float>& Scratch) {
   const size_t First = Centre > HalfWidth ? Centre - HalfWidth : 1;
   const size_t Last = std::min(Level.size() - 1, Centre + HalfWidth);
-  Scratch.assign(Level.begin() + static_cast<std::ptrdiff_t>(First),
-                 Level.begin() + static_cast<std::ptrdiff_t>(Last) + 1);
+  const size_t Stride = std::max<size_t>(1, (Last - First + 1) / FloorSamples);
+  Scratch.clear();
+  for (size_t K = First; K <= Last; K += Stride) Scratch.push_back(Level[K]);
   auto Middle = Scratch.begin() + static_cast<std::ptrdiff_t>(Scratch.size() / 2);
   std::nth_element(Scratch.begin(), Middle, Scratch.end());
   return *Middle;

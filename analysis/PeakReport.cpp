@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "support/JsonText.h"
+
 std::string FixedPoint(double Value, int Decimals) {
   char Text[64];
   const auto End = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals);
@@ -16,28 +18,6 @@ namespace {
 
 std::string Padded(const std::string& Text, size_t Width) {
   return Text.size() >= Width ? Text : std::string(Width - Text.size(), ' ') + Text;
-}
-
-std::string JsonString(const std::string& Text) {
-  std::string Result = "\"";
-  for (const char C : Text) {
-    switch (C) {
-      case '"': Result += "\\\""; break;
-      case '\\': Result += "\\\\"; break;
-      case '\n': Result += "\\n"; break;
-      case '\r': Result += "\\r"; break;
-      case '\t': Result += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(C) < 0x20) {
-          char Escape[8];
-          std::snprintf(Escape, sizeof Escape, "\\u%04x", static_cast<unsigned char>(C));
-          Result += Escape;
-        } else {
-          Result += C;
-        }
-    }
-  }
-  return Result + "\"";
 }
 
 }  // namespace

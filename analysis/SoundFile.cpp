@@ -2,10 +2,15 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <span>
 
 #include "analysis/AnalysisError.h"
+#include "support/ReplacingFile.h"
 
 namespace {
 
@@ -16,13 +21,70 @@ std::string Reason(SNDFILE* File) {
   return Text;
 }
 
+// A file in memory for libsndfile's virtual input and output.
+struct MemoryFile {
+  std::vector<char> Bytes;
+  sf_count_t Position = 0;
+
+  static SF_VIRTUAL_IO Io() {
+    SF_VIRTUAL_IO Io{};
+    Io.get_filelen = [](void* Data) { return static_cast<sf_count_t>(Of(Data).Bytes.size()); };
+    Io.seek = [](sf_count_t Offset, int Whence, void* Data) {
+      MemoryFile& F = Of(Data);
+      const sf_count_t Base = Whence == SEEK_SET   ? 0
+                              : Whence == SEEK_CUR ? F.Position
+                                                   : static_cast<sf_count_t>(F.Bytes.size());
+      F.Position = std::max<sf_count_t>(0, Base + Offset);
+      return F.Position;
+    };
+    Io.read = [](void* Out, sf_count_t Count, void* Data) {
+      MemoryFile& F = Of(Data);
+      const sf_count_t Size = static_cast<sf_count_t>(F.Bytes.size());
+      const sf_count_t Taken = std::clamp<sf_count_t>(Size - F.Position, 0, Count);
+      std::memcpy(Out, F.Bytes.data() + F.Position, static_cast<size_t>(Taken));
+      F.Position += Taken;
+      return Taken;
+    };
+    Io.write = [](const void* In, sf_count_t Count, void* Data) {
+      MemoryFile& F = Of(Data);
+      const auto End = static_cast<size_t>(F.Position + Count);
+      if (F.Bytes.size() < End) F.Bytes.resize(End);
+      std::memcpy(F.Bytes.data() + F.Position, In, static_cast<size_t>(Count));
+      F.Position += Count;
+      return Count;
+    };
+    Io.tell = [](void* Data) { return Of(Data).Position; };
+    return Io;
+  }
+
+ private:
+  static MemoryFile& Of(void* Data) { return *static_cast<MemoryFile*>(Data); }
+};
+
 }  // namespace
 
 SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   SF_INFO Info{};
+  // libsndfile blames a file it does not recognise on the file's kind ("not a regular
+  // file (possibly a pipe?)"), so what the file is comes from here.
+  std::error_code Error;
+  const std::filesystem::file_status Status = std::filesystem::status(Path, Error);
+  if (Error)
+    throw AnalysisError(Path + ": cannot be read (" + Error.message() + ").");
+  if (!std::filesystem::is_regular_file(Status))
+    throw AnalysisError(Path + ": not a file of its own (a folder, device or pipe); choose a "
+                               "recording.");
   File = sf_open(Path.c_str(), SFM_READ, &Info);
-  if (File == nullptr)
-    throw AnalysisError(Path + ": cannot be read as a recording (" + Reason(nullptr) + ").");
+  if (File == nullptr) {
+    // The file is there: an error beyond the public ones (a file "that does not exist or
+    // is not a regular file" among them) is a decoder that gave up on its content.
+    const int Code = sf_error(nullptr);
+    const bool Public = Code == SF_ERR_UNRECOGNISED_FORMAT || Code == SF_ERR_MALFORMED_FILE ||
+                        Code == SF_ERR_UNSUPPORTED_ENCODING;
+    const std::string Why =
+        Public ? Reason(nullptr) : "its content is damaged or of a format that cannot be read";
+    throw AnalysisError(Path + ": not a readable recording (" + Why + ").");
+  }
   Rate = Info.samplerate;
   ChannelCount = Info.channels;
   FrameCount = Info.frames;
@@ -65,15 +127,24 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   Info.samplerate = static_cast<int>(std::lround(SampleRate));
   Info.channels = 1;
   Info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  SNDFILE* File = sf_open(Path.c_str(), SFM_WRITE, &Info);
+  // Encoded in memory, then written as every user file is: beside the target, which it
+  // replaces once whole on the disk. A pipe or device at the name is refused unopened.
+  MemoryFile Encoded;
+  SF_VIRTUAL_IO Io = MemoryFile::Io();
+  SNDFILE* File = sf_open_virtual(&Io, SFM_WRITE, &Info, &Encoded);
   if (File == nullptr)
     throw AnalysisError(Path + ": cannot be written (" + Reason(nullptr) + ").");
   const sf_count_t Count = static_cast<sf_count_t>(Samples.size());
   const bool Complete = sf_writef_float(File, Samples.data(), Count) == Count;
   const std::string Why = Reason(File);
-  const bool Closed = sf_close(File) == 0;
-  if (!Complete || !Closed) {
-    std::remove(Path.c_str());  // no half-written recording is left behind
+  if (sf_close(File) != 0 || !Complete)
     throw AnalysisError(Path + ": cannot be written (" + Why + ").");
-  }
+  ReplacingFile Target;
+  int Error = Target.Open(Path);
+  if (Error == 0) Error = Target.Write({std::as_bytes(std::span(Encoded.Bytes))});
+  if (Error == 0) Error = Target.Commit();
+  if (Error != 0)
+    throw AnalysisError(Path + ": cannot be written (" + std::strerror(Error) +
+                        "); an existing file of that name is kept. Choose a new name, or a "
+                        "folder with room that you may write to.");
 }

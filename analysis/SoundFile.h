@@ -36,6 +36,8 @@ class SoundFileReader {
   std::vector<float> Interleaved;
 };
 
-// Writes Samples (-1 to 1) as a mono 16-bit WAV file; throws AnalysisError naming the
-// file when it cannot be written.
+// Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
+// existing file of that name stays whole until the new one replaces it, and anything but
+// a regular file at the name (a pipe, a device) is refused without waiting. Throws
+// AnalysisError naming the file and the reason when it cannot be written.
 void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate);

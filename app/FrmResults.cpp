@@ -96,11 +96,9 @@ void TFrmResults::ShowResults() {
                    .arg(Checks.Lower)
                    .arg(Checks.None);
   for (const NamedProtocol& File : Files) {
-    if (File.Content.SkippedLines.empty()) continue;
-    QStringList Lines;
-    for (int Line : File.Content.SkippedLines) Lines << QString::number(Line);
-    Summary << QStringLiteral("%1: lines not understood and skipped: %2.")
-                   .arg(QtText(ExtractName(File.Name)), Lines.join(QStringLiteral(", ")));
+    if (File.Content.SkippedCount > 0)
+      Summary << QStringLiteral("%1: %2.").arg(QtText(ExtractName(File.Name)),
+                                               QtText(SkippedLinesText(File.Content)));
   }
   if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
   Form->LbSummary->setText(Summary.join(u'\n'));

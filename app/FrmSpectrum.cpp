@@ -180,6 +180,7 @@ void TFrmSpectrum::FinishWorker() {
   ShownSource = WorkerSource + ": " + FixedPoint(Shown->Seconds, 1) + " s at " +
                 FixedPoint(Shown->SampleRate, 0) + " Hz, resolution " +
                 FixedPoint(Shown->Spectrum.ResolutionHz, 3) + " Hz";
+  for (const std::string& Note : Shown->Notes) ShownSource += ". " + Note;
   Form->LbSource->setText(QtText(ShownSource));
   if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
   WorkerEvidence.reset();

@@ -2,7 +2,12 @@
 // are the batch and envelope settings of the user's Veltrone.ini, which it never writes.
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstring>
+#include <filesystem>
 #include <csignal>
 #include <cstdint>
 #include <iostream>
@@ -61,6 +66,24 @@ class ProgressLine {
   bool Enabled;
   bool Drawn = false;
 };
+
+// Why Folder cannot be made or used, when the boxes of the folder check do not say it; ""
+// when the folder is there or the reason is not known.
+std::string FolderProblem(const std::string& Folder) {
+  namespace fs = std::filesystem;
+  std::error_code Error;
+  if (Folder.empty() || fs::is_directory(Folder, Error)) return "";
+  if (fs::is_symlink(fs::symlink_status(Folder, Error)))
+    return "it is a symbolic link to " + fs::read_symlink(Folder, Error).string() +
+           ", which does not exist; remove the link or create the folder it names";
+  fs::path Existing = fs::path(Folder).parent_path();
+  while (!Existing.empty() && !fs::exists(Existing, Error)) Existing = Existing.parent_path();
+  if (Existing.empty()) Existing = ".";
+  if (fs::is_directory(Existing, Error) && access(Existing.c_str(), W_OK | X_OK) != 0)
+    return "no folder can be made in " + Existing.string() + " (" + std::strerror(errno) +
+           "); choose a folder you may write to";
+  return "";
+}
 
 // Numbers are kept as typed (a point or a comma), so their options hold text.
 const char* const NumberType = "NUMBER";
@@ -163,8 +186,12 @@ int main(int argc, char** argv) {
   Settings.EnvOn = EnvelopeSwitch == "on";
   if (Settings.EnvOn && ShowFailure(ReadEnvelopeSettings(Envelope, Settings.Envelope)))
     return ExitFailed;
-  if (!ReadBatchFolder(Batch, Settings) || ShowFailure(ReadBatchValues(Batch, Settings)))
+  if (!ReadBatchFolder(Batch, Settings)) {
+    if (const std::string Problem = FolderProblem(Settings.BatchFolder); !Problem.empty())
+      std::cerr << "veltrone-batch: " << Settings.BatchFolder << ": " << Problem << ".\n";
     return ExitFailed;
+  }
+  if (ShowFailure(ReadBatchValues(Batch, Settings))) return ExitFailed;
 
   BatchEvents Events = EventsOnUserDialogs();
   Events.Starting = [] {
@@ -181,6 +208,7 @@ int main(int argc, char** argv) {
 
   switch (Result.End) {
     case BatchEnd::Declined:
+    case BatchEnd::Refused:
       std::cerr << "No files written.\n";
       return ExitFailed;
     case BatchEnd::Stopped:

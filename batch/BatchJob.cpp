@@ -1,8 +1,11 @@
 #include "batch/BatchJob.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <condition_variable>
 #include <future>
 #include <limits>
@@ -10,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/ReplacingFile.h"
 #include "support/ReplacingFileGroup.h"
 #include "synth/Envelope.h"
 #include "synth/IOError.h"
@@ -87,8 +92,16 @@ class ParallelRun {
         Width(BatchNumberWidth(FileCount)),
         Jobs(Jobs),
         NextFrequency(S.BatchStartFrequency) {
-    for (int32_t I = 0; I < Jobs; ++I) Workers.emplace_back([this] { Work(); });
+    // As many workers as the system makes, up to Jobs.
+    try {
+      for (int32_t I = 0; I < Jobs; ++I) Workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error& Error) {
+      ThreadError = Error.code().message();
+    }
   }
+
+  // Why no worker could be started; "" when one or more run.
+  std::string StartFailure() const { return Workers.empty() ? ThreadError : ""; }
 
   ~ParallelRun() { Stop(); }  // the workers end their files in progress and are joined
 
@@ -179,6 +192,7 @@ class ParallelRun {
   bool Stopping = false;
   std::map<int32_t, FileOutcome> Outcomes;
   std::vector<std::jthread> Workers;
+  std::string ThreadError;
 };
 
 // The files taken from the workers since the last commit, in file order. Those written
@@ -243,10 +257,32 @@ int32_t DefaultBatchJobs() {
   return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount) {
+  // A worker holds one file's wave and, with the envelope on, its envelope.
+  const TWave Format;
+  const long double BytesPerFile =
+      (static_cast<long double>(Settings.BatchDuration) * Format.SampleRate + 1) *
+      Format.Channels * (sizeof(int16_t) + (Settings.EnvOn ? sizeof(float) : 0));
+  const long double Memory =
+      static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  const long double Fitting = std::floor(Memory / 4 / BytesPerFile);
+  int32_t Count = std::min(Requested > 0 ? Requested : DefaultBatchJobs(), DefaultBatchJobs());
+  Count = std::min(Count, FileCount);
+  if (Fitting < Count) Count = static_cast<int32_t>(Fitting);
+  return std::max(Count, 1);
+}
+
 BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events, int32_t Jobs) {
   // A copy, so that nothing the front end does between files changes the running job.
   const TOptions S = Settings;
   BatchResult Result;
+  if (const int Error = CheckFolderTakesFiles(S.BatchFolder)) {
+    Events.Failed({"No file can be written into the batch folder\r\r" + S.BatchFolder + "\r\r(" +
+                       std::strerror(Error) + ").\r\rChoose a folder you may write to.",
+                   "Error"});
+    Result.End = BatchEnd::Refused;
+    return Result;
+  }
   if (S.EnvOn && !Events.Confirm(EnvelopeQuestion)) {
     Result.End = BatchEnd::Declined;
     return Result;
@@ -255,8 +291,14 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
 
   Result.FileCount = BatchFileCount(S.BatchStartFrequency, S.BatchEndFrequency,
                                     S.BatchFrequencyStep);
-  ParallelRun Run(S, Result.FileCount, std::clamp(Jobs > 0 ? Jobs : DefaultBatchJobs(), 1,
-                                                   Result.FileCount));
+  ParallelRun Run(S, Result.FileCount, BatchWorkerCount(Jobs, S, Result.FileCount));
+  if (const std::string Why = Run.StartFailure(); !Why.empty()) {
+    Events.Failed({"The batch could not start: the system made no thread for it (" + Why +
+                       ").\r\rEnd some programs and try again.",
+                   "Error"});
+    Result.End = BatchEnd::Stopped;
+    return Result;
+  }
   GroupCommit Files;
   // While waiting for a file or a commit, the front end stays responsive and may cancel.
   bool CancelSeen = false;

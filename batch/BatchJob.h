@@ -41,7 +41,9 @@ struct BatchEvents {
 enum class BatchEnd {
   Finished,  // every file was tried (some may have failed to be written)
   Declined,  // the envelope question was answered No: nothing written
-  Stopped,   // the generator or the envelope refused: "Job canceled."
+  Stopped,   // the generator or the envelope refused ("Job canceled."), or no worker
+             // thread could be started
+  Refused,   // the folder takes no files: nothing written
   Canceled,  // CancelRequested said so after a file
 };
 
@@ -59,15 +61,22 @@ BatchEvents EventsOnUserDialogs();
 // One worker per processor core.
 int32_t DefaultBatchJobs();
 
+// The workers a job of FileCount files on Settings runs for Requested jobs (0:
+// DefaultBatchJobs): at least 1, at most one per core, one per file, and no more than the
+// files whose samples fit into a quarter of the machine's memory at once.
+int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount);
+
 // Runs the job on the batch and envelope fields of Settings (taken as they are when it
-// starts): asks first (Confirm, required) when the envelope is on, then computes and
-// writes the files on Jobs worker threads (0: DefaultBatchJobs), each with its own wave
-// buffer and envelope; the files are the same for any number of jobs. Failures (Failed,
-// required), the progress and the cancel check stay on the calling thread and follow the
-// file order; while it waits for a file or for the disk, the cancel check runs every
-// 50 ms. The files reach the disk in groups of about 64 MiB (ReplacingFileGroup) and get
-// their names when their group is there; a file's failures come then too. A file that
-// cannot be written or cannot replace its target gets the writer's failure and is
-// skipped; after a stop or cancel, the files in progress are finished and committed.
+// starts): refuses a folder that takes no new files (Failed, nothing written; files are
+// never written in place), asks (Confirm, required) when the envelope is on, then computes
+// and writes the files on BatchWorkerCount(Jobs) worker threads (fewer when the system
+// makes no more, Failed when it makes none), each with its own wave buffer and envelope;
+// the files are the same for any number of jobs. Failures (Failed, required), the progress
+// and the cancel check stay on the calling thread and follow the file order; while it
+// waits for a file or for the disk, the cancel check runs every 50 ms. The files reach the
+// disk in groups of about 64 MiB (ReplacingFileGroup) and get their names when their group
+// is there; a file's failures come then too. A file that cannot be written or cannot
+// replace its target gets the writer's failure and is skipped; after a stop or cancel, the
+// files in progress are finished and committed.
 BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Events,
                                int32_t Jobs = 0);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "protocol/ProtocolFormat.h"
 #include "support/Numbers.h"
@@ -39,7 +41,8 @@ std::optional<double> ParseFrequencyField(std::string Text) {
   double Value = 0;
   int32_t Code = 0;
   ParseFloat(Text, Value, Code);
-  if (Code != 0 || !std::isfinite(Value) || Value <= 0) return std::nullopt;
+  if (Code != 0 || !(Value >= MinMatchFrequency && Value <= MaxMatchFrequency))
+    return std::nullopt;
   return Value;
 }
 
@@ -58,6 +61,92 @@ bool SplitMatchLine(const std::string& Line, std::string& Time, std::string& Fre
   return true;
 }
 
+// Takes a protocol's bytes piece by piece and splits them into lines at LF, CR LF or a
+// lone CR; of a line longer than MaxProtocolLineBytes only the start is kept, and the line
+// is skipped.
+class ProtocolParser {
+ public:
+  void Add(std::string_view Bytes) {
+    for (const char C : Bytes) {
+      if (AfterReturn && C == '\n') {
+        AfterReturn = false;
+        continue;  // the second half of CR LF
+      }
+      AfterReturn = C == '\r';
+      if (C == '\r' || C == '\n') {
+        EndLine(true);
+      } else if (Pending.size() <= MaxProtocolLineBytes) {
+        Pending += C;
+      }
+    }
+  }
+
+  // The content, the last line ended by the end of the bytes.
+  ProtocolContent Finish() {
+    if (!Pending.empty()) EndLine(false);
+    return std::move(Content);
+  }
+
+ private:
+  void EndLine(bool Terminated) {
+    ++Number;
+    std::string Line = std::move(Pending);
+    Pending.clear();
+    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.erase(0, 3);  // byte order mark
+    if (Line.size() > MaxProtocolLineBytes) return Skip();
+    Line = TrimBlanks(Line);
+    if (Line.empty()) return;
+    // A line without its line end may still be being written.
+    if (!Terminated) return Skip();
+    Take(Line);
+  }
+
+  void Skip() {
+    if (Content.SkippedLines.size() < ListedSkippedLines) Content.SkippedLines.push_back(Number);
+    ++Content.SkippedCount;
+  }
+
+  void Take(const std::string& Line) {
+    if (IsColumnHeader(Line)) return;
+    if (Line.starts_with(DateHeader)) {
+      if (!Content.HasHeader) Content.Date = TrimBlanks(Line.substr(DateHeader.size()));
+      Content.HasHeader = true;
+      return;
+    }
+    if (Line[0] == '#') {
+      if (!IsOctaveCheckLine(Line)) return;  // a comment
+      if (const std::optional<OctaveCheck> Check = ParseOctaveCheckLine(Line))
+        Content.OctaveChecks.push_back(*Check);
+      else
+        Skip();
+      return;
+    }
+    std::string TimeText, FrequencyText;
+    std::optional<double> Seconds;
+    std::optional<double> Frequency;
+    if (SplitMatchLine(Line, TimeText, FrequencyText)) {
+      Seconds = ParseClockTime(TimeText);
+      Frequency = ParseFrequencyField(FrequencyText);
+    }
+    if (!Seconds || !Frequency) return Skip();
+    if (Content.Matches.empty()) {
+      FirstTime = LastTime = *Seconds;
+    } else if (*Seconds + DayOffset < LastTime) {
+      DayOffset += SecondsPerDay;  // past midnight
+    }
+    LastTime = *Seconds + DayOffset;
+    Content.Matches.push_back({TimeText, LastTime - FirstTime, *Frequency});
+  }
+
+  ProtocolContent Content;
+  std::string Pending;
+  bool AfterReturn = false;
+  int Number = 0;
+  double FirstTime = 0;
+  double DayOffset = 0;
+  double LastTime = 0;
+};
+
 }  // namespace
 
 std::vector<double> ProtocolContent::Frequencies() const {
@@ -68,7 +157,7 @@ std::vector<double> ProtocolContent::Frequencies() const {
 }
 
 bool ProtocolContent::LooksLikeProtocol() const {
-  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || SkippedLines.empty();
+  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || SkippedCount == 0;
 }
 
 std::optional<double> ParseClockTime(const std::string& Text) {
@@ -102,51 +191,17 @@ std::optional<double> ParseClockTime(const std::string& Text) {
 }
 
 ProtocolContent ParseProtocolText(const std::string& Text) {
-  ProtocolContent Content;
-  std::istringstream Lines(Text);
-  std::string Line;
-  int Number = 0;
-  double FirstTime = 0;
-  double DayOffset = 0;
-  double LastTime = 0;
-  while (std::getline(Lines, Line)) {
-    ++Number;
-    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.erase(0, 3);  // byte order mark
-    Line = TrimBlanks(Line);
-    if (Line.empty() || IsColumnHeader(Line)) continue;
-    if (Line.starts_with(DateHeader)) {
-      if (!Content.HasHeader) Content.Date = TrimBlanks(Line.substr(DateHeader.size()));
-      Content.HasHeader = true;
-      continue;
-    }
-    if (Line[0] == '#') {
-      if (!IsOctaveCheckLine(Line)) continue;  // a comment
-      if (const std::optional<OctaveCheck> Check = ParseOctaveCheckLine(Line))
-        Content.OctaveChecks.push_back(*Check);
-      else
-        Content.SkippedLines.push_back(Number);
-      continue;
-    }
-    std::string TimeText, FrequencyText;
-    std::optional<double> Seconds;
-    std::optional<double> Frequency;
-    if (SplitMatchLine(Line, TimeText, FrequencyText)) {
-      Seconds = ParseClockTime(TimeText);
-      Frequency = ParseFrequencyField(FrequencyText);
-    }
-    if (!Seconds || !Frequency) {
-      Content.SkippedLines.push_back(Number);
-      continue;
-    }
-    if (Content.Matches.empty()) {
-      FirstTime = LastTime = *Seconds;
-    } else if (*Seconds + DayOffset < LastTime) {
-      DayOffset += SecondsPerDay;  // past midnight
-    }
-    LastTime = *Seconds + DayOffset;
-    Content.Matches.push_back({TimeText, LastTime - FirstTime, *Frequency});
-  }
-  return Content;
+  ProtocolParser Parser;
+  Parser.Add(Text);
+  return Parser.Finish();
+}
+
+std::string SkippedLinesText(const ProtocolContent& Content) {
+  if (Content.SkippedCount == 0) return "";
+  std::string Text = std::to_string(Content.SkippedCount) + " line(s) not understood and skipped:";
+  for (int Line : Content.SkippedLines) Text += " " + std::to_string(Line);
+  if (static_cast<size_t>(Content.SkippedCount) > Content.SkippedLines.size()) Text += " ...";
+  return Text;
 }
 
 std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std::string& Error) {
@@ -161,13 +216,24 @@ std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std
     Error = errno != 0 ? std::strerror(errno) : "Cannot be opened";
     return std::nullopt;
   }
-  std::ostringstream Text;
-  Text << File.rdbuf();
+  ProtocolParser Parser;
+  std::vector<char> Buffer(64 * 1024);
+  long long Total = 0;
+  while (File) {
+    File.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
+    Total += File.gcount();
+    if (Total > MaxProtocolFileBytes) {
+      Error = "More than " + std::to_string(MaxProtocolFileBytes >> 20) +
+              " MiB, too large for a protocol file";
+      return std::nullopt;
+    }
+    Parser.Add({Buffer.data(), static_cast<size_t>(File.gcount())});
+  }
   if (File.bad()) {
     Error = errno != 0 ? std::strerror(errno) : "Cannot be read";
     return std::nullopt;
   }
-  ProtocolContent Content = ParseProtocolText(Text.str());
+  ProtocolContent Content = Parser.Finish();
   if (!Content.LooksLikeProtocol()) {
     Error = "Not a Veltrone protocol";
     return std::nullopt;

@@ -1,14 +1,29 @@
 #pragma once
 // Reads protocol files: the header lines, the time and frequency lines and the octave
 // check lines. Besides what the program writes (CR LF) it takes files edited by hand: LF
-// line ends, blank lines, a comma decimal, blanks instead of the tab, a trailing "Hz",
-// comment lines starting with "#". Lines it does not understand are skipped and counted.
+// or CR line ends, blank lines, a comma decimal, blanks instead of the tab, a trailing
+// "Hz", comment lines starting with "#". Lines it does not understand are skipped and
+// counted: among them a frequency outside MinMatchFrequency to MaxMatchFrequency, a line
+// longer than MaxProtocolLineBytes, and a last line without a line end (a line still being
+// written is not taken for a match).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "protocol/OctaveCheckLine.h"
+
+// The frequencies, in Hz, that a match may have; others are not understood.
+constexpr double MinMatchFrequency = 0.01;
+constexpr double MaxMatchFrequency = 1e6;
+// The longest line that can be a match or an octave check, in bytes.
+constexpr size_t MaxProtocolLineBytes = 4096;
+// The largest protocol file read, in bytes: years of matches, far below what would strain
+// the memory.
+constexpr long long MaxProtocolFileBytes = 16LL << 20;
+// How many of the numbers of the skipped lines are kept.
+constexpr size_t ListedSkippedLines = 10;
 
 struct ProtocolMatch {
   std::string Time;       // as written, e.g. "14:03:27"
@@ -21,7 +36,8 @@ struct ProtocolContent {
   bool HasHeader = false;
   std::vector<ProtocolMatch> Matches;
   std::vector<OctaveCheck> OctaveChecks;
-  std::vector<int> SkippedLines;  // numbers (from 1) of the lines not understood
+  int SkippedCount = 0;           // the lines not understood
+  std::vector<int> SkippedLines;  // numbers (from 1) of the first ListedSkippedLines of them
 
   std::vector<double> Frequencies() const;
   // True unless lines were there and none of them was recognised.
@@ -30,10 +46,15 @@ struct ProtocolContent {
 
 ProtocolContent ParseProtocolText(const std::string& Text);
 
+// "3 line(s) not understood and skipped: 4 9 12", the list ending in " ..." when it holds
+// only the first of them; "" when every line was understood.
+std::string SkippedLinesText(const ProtocolContent& Content);
+
 // The seconds since midnight of a clock time such as "14:03:27", "2:03:27 PM" or
 // "14.03"; nothing when the text holds no such time.
 std::optional<double> ParseClockTime(const std::string& Text);
 
-// Reads FileName. On failure nothing, with Error set to a sentence naming the reason
-// ("No such file or directory", "Is a folder", "Not a Veltrone protocol").
+// Reads FileName as a stream. On failure nothing, with Error set to a sentence naming the
+// reason ("No such file or directory", "Is a folder", "Not a Veltrone protocol", "More
+// than 16 MiB, too large for a protocol file").
 std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std::string& Error);

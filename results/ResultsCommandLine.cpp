@@ -57,15 +57,8 @@ int main(int argc, char** argv) {
       ExitCode = ExitUnreadable;
       continue;
     }
-    if (!Content->SkippedLines.empty()) {
-      std::cerr << "veltrone-results: " << FileName << ": " << Content->SkippedLines.size()
-                << " line(s) not understood and skipped:";
-      constexpr size_t Listed = 10;
-      for (size_t I = 0; I < Content->SkippedLines.size() && I < Listed; ++I)
-        std::cerr << " " << Content->SkippedLines[I];
-      if (Content->SkippedLines.size() > Listed) std::cerr << " ...";
-      std::cerr << "\n";
-    }
+    if (Content->SkippedCount > 0)
+      std::cerr << "veltrone-results: " << FileName << ": " << SkippedLinesText(*Content) << "\n";
     Protocols.push_back({FileName, std::move(*Content)});
   }
 

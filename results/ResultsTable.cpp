@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "support/JsonText.h"
 #include "support/Numbers.h"
 
 namespace {
@@ -23,40 +24,6 @@ std::string CsvField(const std::string& Text) {
   std::string Quoted = "\"";
   for (char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
   return Quoted + "\"";
-}
-
-// A JSON string; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const std::string& Text) {
-  std::string Out = "\"";
-  for (size_t I = 0; I < Text.size();) {
-    const auto C = static_cast<unsigned char>(Text[I]);
-    if (C == '"' || C == '\\') {
-      Out += '\\';
-      Out += static_cast<char>(C);
-      ++I;
-    } else if (C < 0x20) {
-      char Escape[8];
-      std::snprintf(Escape, sizeof Escape, "\\u%04x", C);
-      Out += Escape;
-      ++I;
-    } else if (C < 0x80) {
-      Out += static_cast<char>(C);
-      ++I;
-    } else {
-      const size_t Length = C >= 0xF0 && C < 0xF5 ? 4 : C >= 0xE0 ? 3 : C >= 0xC2 && C < 0xE0 ? 2 : 0;
-      bool Valid = Length > 0 && I + Length <= Text.size();
-      for (size_t K = 1; Valid && K < Length; ++K)
-        Valid = (static_cast<unsigned char>(Text[I + K]) & 0xC0) == 0x80;
-      if (Valid) {
-        Out += Text.substr(I, Length);
-        I += Length;
-      } else {
-        Out += "\\ufffd";
-        ++I;
-      }
-    }
-  }
-  return Out + "\"";
 }
 
 const std::vector<std::string> TsvKeys = {"file",   "count",  "mean_hz",   "median_hz",  "sd_hz",
@@ -94,10 +61,10 @@ std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Proto
     const std::vector<double> Frequencies = Content.Frequencies();
     Rows.push_back({Protocol.Name, ComputeStatistics(Frequencies),
                     SummarizeOctaveChecks(Content.OctaveChecks),
-                    static_cast<int>(Content.SkippedLines.size())});
+                    Content.SkippedCount});
     AllFrequencies.insert(AllFrequencies.end(), Frequencies.begin(), Frequencies.end());
     AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
-    All.SkippedLines += static_cast<int>(Content.SkippedLines.size());
+    All.SkippedLines += Content.SkippedCount;
   }
   All.Statistics = ComputeStatistics(AllFrequencies);
   All.Checks = SummarizeOctaveChecks(AllChecks);

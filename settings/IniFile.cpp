@@ -136,7 +136,9 @@ bool ReadsBack(const std::string& Text, const std::vector<KeyValue>& Writes) {
   CSimpleIniA Check;
   Parse(Check, Text);
   for (size_t I = 0; I < Writes.size(); ++I) {
-    const auto& [SectionName, KeyName] = Writes[I].first;
+    // Named references, not a structured binding: clang 14 cannot capture those.
+    const std::string& SectionName = Writes[I].first.first;
+    const std::string& KeyName = Writes[I].first.second;
     const auto WrittenLater = [&](const KeyValue& Later) {
       return SameName(Later.first.first, SectionName) && SameName(Later.first.second, KeyName);
     };
@@ -280,7 +282,8 @@ bool IniFile::UpdateFile() {
       New.clear();
       if (Whole.Ini.Save(New) < 0) return false;
     }
-    if (ReplaceFileContent(Name, New) != 0) return false;
+    // A settings or profile file the user may write stays writable in a folder of others.
+    if (ReplaceFileContent(Name, New, InPlaceWrite::Allowed) != 0) return false;
     Loaded = std::make_unique<Document>(New);
     PendingWrites.clear();
     return true;

@@ -128,6 +128,20 @@ void StartWriteback(int Descriptor) {
 #endif
 }
 
+// Allocates the disk blocks of the file's first Size bytes without changing its size or
+// content. 0, or the errno value (ENOSPC on a full disk); a file system that cannot
+// reserve space counts as done.
+int ReserveSpace(int Descriptor, off_t Size) {
+#ifdef __linux__
+  if (fallocate(Descriptor, FALLOC_FL_KEEP_SIZE, 0, Size) == 0) return 0;
+  return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+#else
+  (void)Descriptor;
+  (void)Size;
+  return 0;
+#endif
+}
+
 void SyncFolder(const std::string& Folder) {
   const int Descriptor = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Descriptor < 0) return;
@@ -224,7 +238,16 @@ ReplacingFile::~ReplacingFile() {
   if (!Temporary.empty()) unlink(Temporary.c_str());
 }
 
-int ReplacingFile::Open(const std::string& Target) {
+int CheckFolderTakesFiles(const std::string& Folder) {
+  std::string Name;
+  const int Descriptor = CreateTemporaryFile(Folder, 0600, Name);
+  if (Descriptor < 0) return errno;
+  close(Descriptor);
+  unlink(Name.c_str());
+  return 0;
+}
+
+int ReplacingFile::Open(const std::string& Target, InPlaceWrite InPlaceWhenLocked) {
   if (const int Error = FollowLinks(Target, Destination)) return Error;
   struct stat Existing;
   const bool Exists = stat(Destination.c_str(), &Existing) == 0;
@@ -239,7 +262,7 @@ int ReplacingFile::Open(const std::string& Target) {
   Descriptor = CreateTemporaryFile(Folder, Exists ? 0600 : 0666, Name);
   if (Descriptor < 0) {
     const int Error = errno;
-    if (!Exists) return Error;
+    if (!Exists || InPlaceWhenLocked == InPlaceWrite::Refused) return Error;
     // No temporary file beside it (a folder without write permission): the file itself
     // may still be writable, as before there were temporary files.
     Descriptor = OpenFileForWriting(Destination, 0);
@@ -259,8 +282,13 @@ int ReplacingFile::Open(const std::string& Target) {
 
 int ReplacingFile::Write(std::initializer_list<std::span<const std::byte>> Pieces) {
   std::vector<iovec> Rest;
-  for (const auto& Piece : Pieces)
+  off_t Bytes = 0;
+  for (const auto& Piece : Pieces) {
     if (!Piece.empty()) Rest.push_back({const_cast<std::byte*>(Piece.data()), Piece.size()});
+    Bytes += static_cast<off_t>(Piece.size());
+  }
+  if (InPlace && Bytes > 0)
+    if (const int Error = ReserveSpace(Descriptor, Length + Bytes)) return Error;
   size_t First = 0;
   while (First < Rest.size()) {
     const ssize_t Written =
@@ -323,9 +351,10 @@ void ReplacingFile::DropCachedPages() const {
 
 std::string ReplacingFile::Folder() const { return FolderOf(Destination); }
 
-int ReplaceFileContent(const std::string& Path, std::string_view Text) {
+int ReplaceFileContent(const std::string& Path, std::string_view Text,
+                       InPlaceWrite InPlaceWhenLocked) {
   ReplacingFile File;
-  int Error = File.Open(Path);
+  int Error = File.Open(Path, InPlaceWhenLocked);
   if (Error == 0) Error = File.Write({std::as_bytes(std::span(Text.data(), Text.size()))});
   if (Error == 0) Error = File.Commit();
   return Error;

@@ -11,8 +11,11 @@
 //   the content and the link stays. In a folder that others may write to and that has the
 //   sticky bit (like /tmp), a link owned neither by this user nor by the folder's owner is
 //   not followed (EACCES), as the kernel's protected_symlinks rule does.
-// - When the temporary file cannot be made (a folder without write permission) but the
-//   target exists and may be written, the target is written in place instead.
+// - When the temporary file cannot be made (a folder without write permission) the write
+//   is refused; only a caller that allows it (the settings and profile files, which the
+//   user may keep writable in a folder of others) has an existing writable target written
+//   in place instead. In place, the new size is reserved on the disk before the first
+//   byte changes, so a full disk leaves the old file whole.
 // - The replacement keeps the target's owner, group and mode where the process may set them.
 // - A missing folder is never created (ENOENT).
 // - Hidden temporary files of this program left in the folder by a process that has since
@@ -32,6 +35,9 @@
 // empty for a moment (and stays empty if the rename fails), but never holds a partial file.
 enum class FileDurability { Synced, Scratch };
 
+// Whether a target in a folder that takes no temporary file is written in place.
+enum class InPlaceWrite { Refused, Allowed };
+
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -42,9 +48,10 @@ class ReplacingFile {
   // Removes the temporary file unless it has replaced the target.
   ~ReplacingFile();
 
-  int Open(const std::string& Target);
+  int Open(const std::string& Target, InPlaceWrite InPlaceWhenLocked = InPlaceWrite::Refused);
   // Writes the pieces one after the other with one gathering system call (more only when
-  // the system writes less than asked).
+  // the system writes less than asked). In place, their space is reserved first (ENOSPC
+  // with nothing changed when the disk lacks it).
   int Write(std::initializer_list<std::span<const std::byte>> Pieces);
   // Flushes the file to the disk (unless Scratch), closes it and gives it the target's
   // name (then flushes the folder); written in place, the target is cut to the written
@@ -77,7 +84,12 @@ class ReplacingFile {
 };
 
 // Replaces the content of Path by Text through a ReplacingFile; 0 or an errno value.
-int ReplaceFileContent(const std::string& Path, std::string_view Text);
+int ReplaceFileContent(const std::string& Path, std::string_view Text,
+                       InPlaceWrite InPlaceWhenLocked = InPlaceWrite::Refused);
+
+// 0 when files can be written into Folder the way ReplacingFile writes them (a temporary
+// file can be made there), else the errno value of what failed. Leaves nothing behind.
+int CheckFolderTakesFiles(const std::string& Folder);
 
 // Opens Path for writing without following a symbolic link at its name (ELOOP), with
 // OpenFlags added (O_CREAT, O_APPEND, ...); new files get 0666 less the umask. Refuses a

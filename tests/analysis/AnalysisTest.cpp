@@ -1,7 +1,13 @@
 // Recordings that cannot be analysed, stopping, the live spectrum and saving a recording.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +16,7 @@
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "tests/analysis/SyntheticRecording.h"
+#include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
@@ -26,17 +33,45 @@ struct BadFileCase {
 void PrintTo(const BadFileCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 const BadFileCase BadFileCases[] = {
-    {"Missing", [](const std::string&) {}, {}, "cannot be read as a recording"},
+    {"Missing", [](const std::string&) {}, {}, "cannot be read (No such file or directory)."},
     {"Text", [](const std::string& Path) { WriteWholeFile(Path, "not a recording\n"); }, {},
-     "cannot be read as a recording"},
+     "not a readable recording (Format not recognised)."},
     {"Empty", [](const std::string& Path) { WriteWholeFile(Path, ""); }, {},
-     "cannot be read as a recording"},
+     "not a readable recording"},
+    // Not "File does not exist or is not a regular file (possibly a pipe?)", as libsndfile
+    // says of it.
+    {"GarbageMp3",
+     [](const std::string& Path) {
+       // MPEG frame headers followed by bytes that are no frames.
+       std::string Garbage;
+       for (int Frame = 0; Frame < 8; ++Frame) {
+         Garbage += "\xff\xfb\x90\x64";
+         for (int I = 0; I < 400; ++I) Garbage += static_cast<char>(((I + Frame * 13) * 7919) % 251);
+       }
+       WriteWholeFile(Path, Garbage);
+     },
+     {}, "not a readable recording (its content is damaged or of a format that cannot be read)."},
+    {"Folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }, {},
+     "not a file of its own (a folder, device or pipe); choose a recording."},
     {"NoSamples", [](const std::string& Path) { WriteRecording(Path, {0, 8000}, Wav16()); }, {},
      "holds no sound"},
     {"TooShort", [](const std::string& Path) { WriteRecording(Path, {0.001, 8000}, Wav16()); }, {},
      "too short"},
     {"BandAboveTheRecording", [](const std::string& Path) { WriteRecording(Path, {1, 8000}, Wav16()); },
      {5000, 6000}, "lies outside the recording's range (0 to 4000 Hz)"},
+    // Refused before a filter is built (one for a band this narrow would take gigabytes).
+    {"BandTooNarrow", [](const std::string& Path) { WriteRecording(Path, {1, 44100}, Wav16()); },
+     {0, 0.001}, "the band 0 Hz to 0.001 Hz is narrower than 1 Hz; choose a wider band."},
+    {"BandNotANumber", [](const std::string& Path) { WriteRecording(Path, {1, 8000}, Wav16()); },
+     {NAN, 500}, "the band nan Hz to 500 Hz is no range of frequencies."},
+    {"ManySamplesNotNumbers",
+     [](const std::string& Path) {
+       std::vector<float> Samples(8000, 0.1f);
+       for (size_t I = 4000; I < 4100; ++I) Samples[I] = NAN;
+       WriteFloatWav(Path, Samples, 8000);
+     },
+     {}, "not a readable recording: 100 sample(s) that are not numbers or lie far beyond full "
+         "scale (the first at 0.500 s)."},
 };
 
 class BadFile : public testing::TestWithParam<BadFileCase> {};
@@ -56,12 +91,32 @@ TEST_P(BadFile, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(BadFileCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST(Analysis, BandAboveTheRecordingsTopIsCutThere) {
+TEST(Analysis, BandAboveTheRecordingsTopIsCutThereWithANote) {
   const std::string Path = TestHomeFolder() + "/low rate.wav";
   ASSERT_TRUE(WriteRecording(Path, {5, 2000, {{{900, 0.5}}}}, Wav16()));
-  const RecordingAnalysis Analysis = AnalyseFile(Path, {10, 5000});
+  const RecordingAnalysis Analysis = AnalyseFile(Path, {10, 1e308});
   ASSERT_FALSE(Analysis.Peaks.empty());
   EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 900, 0.02);
+  EXPECT_THAT(Analysis.Notes, testing::ElementsAre("The band is cut at 1000 Hz, half the sample rate."));
+}
+
+// A few samples that are not numbers, infinite or absurdly large are set to silence with
+// a note; the tone is found all the same.
+TEST(Analysis, AFewUnusableSamplesAreSilencedWithANote) {
+  const SyntheticRecording Recording{10, 8000, {{{50, 0.1}}}};
+  std::vector<float> Samples = Recording.Samples();
+  Samples[8000] = NAN;
+  Samples[9000] = INFINITY;
+  Samples[10000] = 3e38f;
+  const std::string Path = TestHomeFolder() + "/float.wav";
+  WriteFloatWav(Path, Samples, 8000);
+  const RecordingAnalysis Analysis = AnalyseFile(Path, {});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 50, 0.02);
+  EXPECT_NEAR(Analysis.Peaks[0].LevelDbfs, Dbfs(0.1), 0.5);
+  EXPECT_THAT(Analysis.Notes,
+              testing::ElementsAre("3 sample(s) that are not numbers or lie far beyond full scale "
+                                   "(the first at 1.000 s) were set to silence."));
 }
 
 TEST(Analysis, StopsWhenTheProgressSaysSo) {
@@ -111,6 +166,46 @@ TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
   EXPECT_NEAR(FromMemory.Peaks[0].LevelDbfs, Dbfs(0.05), 0.5);
   EXPECT_NEAR(FromFile.Peaks[0].FrequencyHz, FromMemory.Peaks[0].FrequencyHz, 0.001);
   EXPECT_NEAR(FromFile.Peaks[0].LevelDbfs, FromMemory.Peaks[0].LevelDbfs, 0.01);  // 16 bits
+}
+
+// On a full disk the save fails and an existing file of that name stays as it was.
+TEST(Analysis, SavingARecordingOnAFullDiskKeepsTheOldFile) {
+  const std::string Folder = TestHomeFolder() + "/disk";
+  const SmallDisk Disk(Folder, 64 * 1024);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  const std::string Path = Folder + "/recording.wav";
+  WriteWholeFile(Path, "the old recording");
+  try {
+    WriteMonoWav(Path, std::vector<float>(100000, 0.1f), 8000);
+    FAIL() << "no error";
+  } catch (const AnalysisError& Error) {
+    EXPECT_THAT(Error.what(), HasSubstr(Path + ": cannot be written (No space left on device); "
+                                               "an existing file of that name is kept."));
+  }
+  EXPECT_EQ(ReadWholeFile(Path), "the old recording");
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"recording.wav"});
+}
+
+// A pipe at the name is refused at once; the save never waits for a reader.
+TEST(Analysis, SavingARecordingOntoAPipeIsRefusedWithoutWaiting) {
+  const std::string Path = TestHomeFolder() + "/pipe.wav";
+  ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+  std::future<std::string> Saving = std::async(std::launch::async, [&] {
+    try {
+      WriteMonoWav(Path, std::vector<float>(100, 0.1f), 8000);
+      return std::string("no error");
+    } catch (const AnalysisError& Error) {
+      return std::string(Error.what());
+    }
+  });
+  if (Saving.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    // Let the blocked save go on, so that the test ends.
+    const int Reader = open(Path.c_str(), O_RDONLY | O_NONBLOCK);
+    Saving.wait();
+    close(Reader);
+    FAIL() << "the save waited for a reader of the pipe";
+  }
+  EXPECT_THAT(Saving.get(), HasSubstr(Path + ": cannot be written"));
 }
 
 TEST(Analysis, SavingARecordingIntoAMissingFolderFails) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -60,19 +61,47 @@ TEST_F(AnalyseCommandLine, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   WriteWholeFile(Bad, "no sound here");
   const ProgramOutcome Run = RunAnalyse({"--format", "tsv", Bad, Hum});
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Bad + ": cannot be read as a recording"));
+  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Bad + ": not a readable recording"));
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t50.00\t-20.0\t"));
 }
 
 TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},
-        {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}}) {
+        {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}, {"--to", "nan", Hum},
+        {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum}}) {
     const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Out, "");
   }
+}
+
+// A limit is named readably, not as a number of hundreds of digits.
+TEST_F(AnalyseCommandLine, BandLimitsAreNamedReadably) {
+  const ProgramOutcome Run = RunAnalyse({"--to", "nan", Hum});
+  EXPECT_EQ(Run.ExitCode, 2);
+  EXPECT_THAT(Run.Err, HasSubstr("--to: must be a number of hertz, not nan"));
+  const ProgramOutcome Negative = RunAnalyse({"--from", "-1", Hum});
+  EXPECT_THAT(Negative.Err, HasSubstr("--from: must be 0 or more Hz, not -1"));
+  EXPECT_LT(Negative.Err.size(), 200u);
+}
+
+// A band above half the sample rate is cut there, with a note.
+TEST_F(AnalyseCommandLine, ABandAboveTheRecordingIsCutWithANote) {
+  const ProgramOutcome Run = RunAnalyse({"--to", "1e308", "--format", "tsv", "--top", "1", Hum});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "veltrone-analyse: " + Hum + ": The band is cut at 4000 Hz, half the sample rate.\n");
+  EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t700.00\t-6.0\t"));
+}
+
+// A file name that is not UTF-8 is escaped as veltrone-results escapes it.
+TEST_F(AnalyseCommandLine, JsonEscapesAFileNameThatIsNotUtf8) {
+  const std::string Odd = TestHomeFolder() + "/hum\xff\xfe.wav";
+  std::filesystem::copy_file(Hum, Odd);
+  const ProgramOutcome Run = RunAnalyse({"--format", "json", "--top", "1", Odd});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("{\"file\": \"" + TestHomeFolder() + "/hum\\ufffd\\ufffd.wav\""));
 }
 
 }  // namespace

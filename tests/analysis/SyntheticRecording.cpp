@@ -41,3 +41,14 @@ bool WriteRecording(const std::string& Path, const SyntheticRecording& Recording
 int Wav16() { return SF_FORMAT_WAV | SF_FORMAT_PCM_16; }
 
 double Dbfs(double Amplitude) { return 20 * std::log10(Amplitude); }
+
+void WriteFloatWav(const std::string& Path, const std::vector<float>& Samples, int SampleRate) {
+  SF_INFO Info{};
+  Info.samplerate = SampleRate;
+  Info.channels = 1;
+  Info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* File = sf_open(Path.c_str(), SFM_WRITE, &Info);
+  if (File == nullptr) return;
+  sf_writef_float(File, Samples.data(), static_cast<sf_count_t>(Samples.size()));
+  sf_close(File);
+}

@@ -24,6 +24,9 @@ struct SyntheticRecording {
 // library cannot write that format.
 bool WriteRecording(const std::string& Path, const SyntheticRecording& Recording, int Format);
 
+// Writes mono Samples as they are (also NaN and infinities) into a 32-bit float WAV file.
+void WriteFloatWav(const std::string& Path, const std::vector<float>& Samples, int SampleRate);
+
 // The level in dBFS of a sine of this peak amplitude.
 double Dbfs(double Amplitude);
 

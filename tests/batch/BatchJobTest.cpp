@@ -1,12 +1,17 @@
 #include "batch/BatchJob.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/testkit/OrdinaryUser.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 #include "tests/batch/WaveFileCheck.h"
 #include "settings/Options.h"
@@ -243,6 +248,77 @@ TEST_F(BatchJobRun, FileThatCannotReplaceItsTargetIsReportedAndCountedAsFailed) 
   EXPECT_TRUE(std::filesystem::is_empty(Blocked));
   ExpectWaveFile(Folder + "/1. 1.00 Hz Test.wav", 44100);
   ExpectWaveFile(Folder + "/3. 5.00 Hz Test.wav", 44100);
+}
+
+// A folder that takes no new file (all its inodes used, so no temporary file can be made
+// beside the old files, and its space full) is refused before the first file: the old
+// files of the same names stay whole, and no file is written in place.
+TEST_F(BatchJobRun, AFolderThatTakesNoFilesIsRefusedAndItsOldFilesStay) {
+  SmallDisk Disk(Folder, 256 * 1024, 4);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  const std::vector<std::string> Names = {"1. 1.00 Hz Test.wav", "2. 3.00 Hz Test.wav",
+                                          "3. 5.00 Hz Test.wav"};
+  for (const std::string& Name : Names) WriteWholeFile(Folder + "/" + Name, "old " + Name);
+  ScriptedUserDialogs Dialogs;
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Refused);
+  EXPECT_EQ(Result.FilesWritten, 0);
+  EXPECT_EQ(Starts, 0);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "No file can be written into the batch folder\r\r" + Folder +
+                "\r\r(No space left on device).\r\rChoose a folder you may write to.");
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Error");
+  EXPECT_EQ(NamesInFolder(Folder), Names);
+  for (const std::string& Name : Names) EXPECT_EQ(ReadWholeFile(Folder + "/" + Name), "old " + Name);
+}
+
+// The same for a folder the user may not write, whose old files the user may.
+TEST_F(BatchJobRun, ALockedFolderIsRefusedAndItsWritableOldFilesStay) {
+  SKIP_UNLESS_ORDINARY_USER();
+  WriteWholeFile(Folder + "/1. 1.00 Hz Test.wav", "old");
+  std::filesystem::permissions(Folder, std::filesystem::perms(0555));
+  ScriptedUserDialogs Dialogs;
+  EXPECT_EQ(Run(1, 6, 2).End, BatchEnd::Refused);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::HasSubstr("(Permission denied)"));
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav"));
+  EXPECT_EQ(ReadWholeFile(Folder + "/1. 1.00 Hz Test.wav"), "old");
+}
+
+// Where the system makes no thread, the job says so and writes nothing (not even a
+// temporary file). RLIMIT_NPROC binds ordinary users only.
+TEST_F(BatchJobRun, NoThreadForTheJobIsReported) {
+  SKIP_UNLESS_ORDINARY_USER();
+  ScriptedUserDialogs Dialogs;
+  rlimit Saved{};
+  getrlimit(RLIMIT_NPROC, &Saved);
+  rlimit None = Saved;
+  None.rlim_cur = 1;
+  setrlimit(RLIMIT_NPROC, &None);
+  Jobs = 4;
+  const BatchResult Result = Run(1, 6, 2);
+  setrlimit(RLIMIT_NPROC, &Saved);
+  EXPECT_EQ(Result.End, BatchEnd::Stopped);
+  EXPECT_EQ(Result.FilesWritten, 0);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
+              testing::StartsWith("The batch could not start: the system made no thread for it ("));
+  EXPECT_TRUE(NamesInFolder(Folder).empty());
+}
+
+TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
+  TOptions Settings;
+  Settings.BatchDuration = 20;
+  const auto Cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), Cores);
+  EXPECT_EQ(BatchWorkerCount(0, Settings, 98), Cores);
+  EXPECT_EQ(BatchWorkerCount(1, Settings, 98), 1);
+  EXPECT_EQ(BatchWorkerCount(1000, Settings, 1), 1);
+  // Files of a year each: one at a time, whatever was asked.
+  Settings.BatchDuration = 365.0 * 24 * 3600;
+  Settings.EnvOn = true;
+  EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), 1);
 }
 
 }  // namespace

@@ -144,6 +144,20 @@ TEST_F(CommandLine, MissingFolderIsCreatedOnlyWithYes) {
   EXPECT_EQ(NamesInFolder(Folder).size(), 3u);
 }
 
+// A link to a folder that is gone: the folder check's box, then the reason.
+TEST_F(CommandLine, AFolderThatIsADanglingLinkIsNamedWithTheReason) {
+  const std::string Gone = TestHomeFolder() + "/gone";
+  Folder = TestHomeFolder() + "/link";
+  std::filesystem::create_symlink(Gone, Folder);
+  const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--yes"}));
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("Error: The folder could not be created!\n"));
+  EXPECT_THAT(Run.Err, HasSubstr("veltrone-batch: " + Folder + ": it is a symbolic link to " +
+                                 Gone + ", which does not exist; remove the link or create the "
+                                        "folder it names.\n"));
+  EXPECT_FALSE(std::filesystem::exists(Gone));
+}
+
 TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
   ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "on"}));
   EXPECT_EQ(Run.ExitCode, 1);

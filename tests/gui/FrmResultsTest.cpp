@@ -81,7 +81,20 @@ TEST_F(ResultsWindowTest, SeveralFilesAtOnceAndUnreadableOnesNamed) {
   EXPECT_EQ(Cell(2, 9), "1");
   EXPECT_EQ(Cell(2, 10), "1");
   EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
-            "monday.txt: lines not understood and skipped: 7.");
+            "monday.txt: 1 line(s) not understood and skipped: 7.");
+}
+
+// A protocol of garbage lines: the summary gives their number and where the first ones
+// are, not every line number.
+TEST_F(ResultsWindowTest, ManySkippedLinesAreCountedNotListed) {
+  Open();
+  std::string Garbage = "14:00:00\t60.00\n";
+  for (int Line = 0; Line < 100000; ++Line) Garbage += "x\n";
+  WriteWholeFile(InHome("garbage.txt"), Garbage);
+  Trigger("Results1");
+  Results()->OpenFiles({InHome("garbage.txt")});
+  EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
+            "garbage.txt: 100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ....");
 }
 
 TEST_F(ResultsWindowTest, ExportsTheTableAsCsvAndThePlotAsPng) {

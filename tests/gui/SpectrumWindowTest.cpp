@@ -157,7 +157,7 @@ TEST_F(SpectrumWindow, AnUnreadableFileGivesOneBoxAndTheWindowStaysUsable) {
   Analyse(Bad);
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
-  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Bad + ": cannot be read as a recording"));
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Bad + ": not a readable recording"));
   EXPECT_FALSE(Window->Analysis().has_value());
   EXPECT_TRUE(Control<QPushButton>("BtOpen")->isEnabled());
   Analyse(Hum);

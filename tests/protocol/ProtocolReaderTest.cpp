@@ -51,7 +51,7 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
 
 struct HandEdited {
   const char* Name;
-  const char* Text;
+  std::string Text;
   std::vector<double> Frequencies;
   std::vector<int> SkippedLines;
 };
@@ -82,10 +82,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "14:03:27\t0.00\r\n63.00\r\n14:05:00\t64.00\r\n"
                    "# Octave check\t14:06:00\tA 1 Hz\tanswer A\r\n",
                    {64}, {4, 5, 6, 7, 8, 9, 11}},
+        HandEdited{"CarriageReturnLineEnds",
+                   "Veltrone protocol on 14.12.2024\r\rTime\tFrequency / Hz\r14:03:27\t63.00\r"
+                   "14:04:01\t58.50\r",
+                   {63, 58.5}, {}},
         HandEdited{"OnlyTheHeader",
                    "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n", {}, {}},
         HandEdited{"NothingAtAll", "", {}, {}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// What a hostile or broken file holds: none of it is a match, each line is counted.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, ProtocolReaderHandEdited,
+    testing::Values(
+        HandEdited{"ExtremeTinyAndNonFiniteMatches",
+                   "14:00:00\t1e-300\n14:01:00\t1e300\n14:02:00\tnan\n14:03:00\tinf\n"
+                   "14:04:00\t-inf\n14:05:00\t2000000\n14:06:00\t60.00\n",
+                   {60}, {1, 2, 3, 4, 5, 6}},
+        HandEdited{"UnterminatedLastLineIsStillBeingWritten",
+                   "14:00:00\t60.00\r\n14:01:00\t6", {60}, {2}},
+        HandEdited{"OverlongLine",
+                   "14:00:00\t60.00\n14:01:00\t" + std::string(5000, '0') + "61\n14:02:00\t62\n",
+                   {60, 62}, {2}},
+        HandEdited{"NulBytesAndBinary",
+                   std::string("14:00:00\t60.00\n\0\0\0\n\xff\xfe\x01\n14:01\0\t61\n", 31),
+                   {60}, {2, 3, 4}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Of many skipped lines the count is kept, and the numbers of the first ones.
+TEST(ProtocolReader, ManySkippedLinesAreCountedAndTheFirstListed) {
+  std::string Text = "14:00:00\t60.00\n";
+  for (int Line = 0; Line < 100000; ++Line) Text += "x\n";
+  const ProtocolContent Content = ParseProtocolText(Text);
+  EXPECT_EQ(Content.SkippedCount, 100000);
+  EXPECT_THAT(Content.SkippedLines, ElementsAre(2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+  EXPECT_EQ(SkippedLinesText(Content),
+            "100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ...");
+}
 
 TEST(ProtocolReader, ElapsedTimeGoesOnPastMidnight) {
   const ProtocolContent Content =
@@ -137,5 +170,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProtocolReaderUnreadable,
                          testing::Values(UnreadableCase{"Missing.txt", "No such file or directory"},
                                          UnreadableCase{"Folder", "Is a folder"},
                                          UnreadableCase{"Picture.png", "Not a Veltrone protocol"}));
+
+// Endless or huge inputs are read as a stream up to a limit, not held whole.
+TEST(ProtocolReader, EndlessFilesAreRefusedAtTheSizeLimit) {
+  for (const std::string Path : {"/dev/zero", "/dev/urandom"}) {
+    std::string Error;
+    EXPECT_FALSE(ReadProtocolFile(Path, Error)) << Path;
+    EXPECT_EQ(Error, "More than 16 MiB, too large for a protocol file") << Path;
+  }
+}
 
 }  // namespace

@@ -48,6 +48,18 @@ TEST_F(ResultsCommandLine, AnUnreadableFileIsNamedAndTheOthersGoOn) {
   EXPECT_THAT(Run.Out, testing::Not(HasSubstr("missing")));
 }
 
+// An endless input and a protocol of extreme matches: named or skipped, nothing aborts.
+TEST_F(ResultsCommandLine, EndlessAndExtremeInputs) {
+  WriteWholeFile(TestHomeFolder() + "/extreme.txt",
+                 "14:00:00\t1e-300\n14:01:00\t1e300\n14:02:00\t60.00\n");
+  const ProgramOutcome Run = RunResults({"--format", "tsv", "/dev/urandom", "extreme.txt"});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_EQ(Run.Err,
+            "veltrone-results: /dev/urandom: More than 16 MiB, too large for a protocol file\n"
+            "veltrone-results: extreme.txt: 2 line(s) not understood and skipped: 1 2\n");
+  EXPECT_THAT(Run.Out, HasSubstr("\nextreme.txt\t1\t60.00\t60.00\t"));
+}
+
 TEST_F(ResultsCommandLine, JsonForm) {
   const ProgramOutcome Run = RunResults({"--format=json", "a.txt"});
   EXPECT_EQ(Run.ExitCode, 0);

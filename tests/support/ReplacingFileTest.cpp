@@ -123,7 +123,9 @@ TEST(ReplacingFile, AnotherUsersFileIsRefusedForAnOrdinaryUser) {
   }
 }
 
-TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlace) {
+// Only where the caller allows it (settings and profile files) is a writable file in a
+// folder without write permission written in place; every other file is refused there.
+TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlaceOnlyWhenAllowed) {
   SKIP_UNLESS_ORDINARY_USER();
   const std::string Folder = InHome("locked");
   fs::create_directory(Folder);
@@ -133,13 +135,33 @@ TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlace) {
   const ino_t Before = Inode(Path);
   fs::permissions(Folder, static_cast<fs::perms>(0555));
 
-  EXPECT_EQ(ReplaceFileContent(Path, "new"), 0);
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), EACCES);
+  EXPECT_EQ(ReadWholeFile(Path), "a longer old content");
+  EXPECT_EQ(ReplaceFileContent(Path, "new", InPlaceWrite::Allowed), 0);
   EXPECT_EQ(ReadWholeFile(Path), "new");
   EXPECT_EQ(Inode(Path), Before);
   EXPECT_EQ(fs::status(Path).permissions(), static_cast<fs::perms>(0640));
   EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
   // A new file still needs the folder's write permission.
-  EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new"), EACCES);
+  EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new", InPlaceWrite::Allowed), EACCES);
+}
+
+// Written in place on a full disk (no inode left for a temporary file, no space for the
+// longer content), the old file stays whole: the new size is reserved before the write.
+TEST(ReplacingFile, InPlaceOnAFullDiskLeavesTheOldFileWhole) {
+  const std::string Folder = InHome("full");
+  const SmallDisk Disk(Folder, 64 * 1024, 3);
+  if (!Disk.Mounted()) GTEST_SKIP() << Disk.Reason();
+  const std::string Path = Folder + "/Veltrone.ini";
+  const std::string Old = "[Options]\n" + std::string(8 * 1024, 'o') + "\n";
+  WriteWholeFile(Path, Old);
+  WriteWholeFile(Folder + "/filler", std::string(40 * 1024, 'f'));
+  EXPECT_EQ(CheckFolderTakesFiles(Folder), ENOSPC);
+  EXPECT_EQ(ReplaceFileContent(Path, std::string(100 * 1024, 'x'), InPlaceWrite::Allowed), ENOSPC);
+  EXPECT_EQ(ReadWholeFile(Path), Old);
+  // What fits is written in place.
+  EXPECT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=2\n", InPlaceWrite::Allowed), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=2\n");
 }
 
 TEST(ReplacingFile, AMissingFolderIsNotCreated) {

@@ -161,18 +161,20 @@ TEST(WaveFile, AFolderWithoutWritePermissionIsAccessDenied) {
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, StepThreeBox(Folder + "/hum.wav", "File acess denied"));
 }
 
-// No temporary file can be made beside it, but the file itself may be written: it is
-// written in place, as before there were temporary files.
-TEST(WaveFile, AWritableFileInALockedFolderIsWrittenInPlace) {
+// No temporary file can be made beside it; the file itself may be written, but a sound
+// file is never written in place (a failure part way would leave a fragment of it).
+TEST(WaveFile, AWritableFileInALockedFolderIsRefusedAndKept) {
   SKIP_UNLESS_ORDINARY_USER();
   const std::string Folder = TestHomeFolder() + "/locked";
   fs::create_directory(Folder);
   WriteWholeFile(Folder + "/Veltrone.wav", std::string(300000, 'x'));
   fs::permissions(Folder, static_cast<fs::perms>(0555));
   ScriptedUserDialogs Dialogs;
-  EXPECT_EQ(Save(TWave(), Folder + "/Veltrone.wav"), 0);
-  EXPECT_TRUE(Dialogs.Boxes.empty());
-  EXPECT_EQ(ReadWholeFile(Folder + "/Veltrone.wav"), ExpectedHeader(0));
+  EXPECT_EQ(Save(TWave(), Folder + "/Veltrone.wav"), -1);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            StepThreeBox(Folder + "/Veltrone.wav", "File acess denied"));
+  EXPECT_EQ(ReadWholeFile(Folder + "/Veltrone.wav"), std::string(300000, 'x'));
 }
 
 // A file size limit makes the write fail part way, as a full disk does.

@@ -1,6 +1,7 @@
 #pragma once
 // A small tmpfs mounted on a fresh folder while it lives: a real full disk (ENOSPC) for
-// the failed-write tests. Only where the process may mount (root on most machines);
+// the failed-write tests; with Inodes, a disk on which at most that many files and folders
+// (its root among them) can be made. Only where the process may mount (root on most machines);
 // Mounted() tells, and Reason() says why not.
 
 #include <sys/mount.h>
@@ -12,9 +13,10 @@
 
 class SmallDisk {
  public:
-  SmallDisk(const std::string& Folder, size_t Bytes) : Path(Folder) {
+  SmallDisk(const std::string& Folder, size_t Bytes, size_t Inodes = 0) : Path(Folder) {
     std::filesystem::create_directory(Folder);
-    const std::string Options = "size=" + std::to_string(Bytes) + ",mode=0777";
+    std::string Options = "size=" + std::to_string(Bytes) + ",mode=0777";
+    if (Inodes > 0) Options += ",nr_inodes=" + std::to_string(Inodes);
     if (mount("veltrone-test", Folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, Options.c_str()) == 0)
       IsMounted = true;
     else

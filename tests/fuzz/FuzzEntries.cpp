@@ -1,0 +1,90 @@
+#include "tests/fuzz/FuzzEntries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "analysis/AnalysisError.h"
+#include "analysis/RecordingAnalysis.h"
+#include "results/Histogram.h"
+#include "results/MatchStatistics.h"
+#include "protocol/ProtocolReader.h"
+#include "settings/IniFile.h"
+#include "settings/Options.h"
+#include "settings/SoundProfile.h"
+
+namespace {
+
+void Require(bool Holds, const char* Rule) {
+  if (Holds) return;
+  std::fprintf(stderr, "broken: %s\n", Rule);
+  std::abort();
+}
+
+void WriteInput(const std::string& Path, std::string_view Input) {
+  std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
+  Out.write(Input.data(), static_cast<std::streamsize>(Input.size()));
+  Require(static_cast<bool>(Out.flush()), "the input can be written");
+}
+
+void FeedProtocol(std::string_view Input) {
+  const ProtocolContent Content = ParseProtocolText(std::string(Input));
+  Require(Content.SkippedLines.size() <= ListedSkippedLines, "at most the first skipped lines listed");
+  Require(static_cast<size_t>(Content.SkippedCount) >= Content.SkippedLines.size(),
+          "the skipped count covers the listed lines");
+  const std::vector<double> Frequencies = Content.Frequencies();
+  for (double F : Frequencies)
+    Require(F >= MinMatchFrequency && F <= MaxMatchFrequency, "matches within the frequency range");
+  const MatchStatistics Statistics = ComputeStatistics(Frequencies);
+  if (Frequencies.empty()) return;
+  Require(std::isfinite(Statistics.Mean) && std::isfinite(Statistics.StandardDeviation) &&
+              std::isfinite(Statistics.Octave.FoldedMedian),
+          "finite statistics");
+  const FrequencyHistogram Histogram = MakeHistogram(Frequencies, Statistics.Median);
+  int Counted = 0;
+  for (int Count : Histogram.Counts) Counted += Count;
+  Require(Counted == Statistics.Count, "every match in one bin");
+}
+
+void FeedRecording(std::string_view Input, const std::string& Folder) {
+  const std::string Path = Folder + "/input";
+  WriteInput(Path, Input);
+  try {
+    const RecordingAnalysis Analysis = AnalyseFile(Path, {});
+    const PeakSearch Band;
+    for (const SpectrumPeak& Peak : Analysis.Peaks)
+      Require(Peak.FrequencyHz >= Band.FromHz && Peak.FrequencyHz <= Band.ToHz &&
+                  std::isfinite(Peak.LevelDbfs) && std::isfinite(Peak.ProminenceDb),
+              "peaks inside the band with finite levels");
+  } catch (const AnalysisError&) {
+    // Refused with a message: what an unreadable recording gets.
+  }
+}
+
+void FeedIni(std::string_view Input, const std::string& Folder) {
+  const std::string Path = Folder + "/profile.vt";
+  WriteInput(Path, Input);
+  TOptions Options;
+  double Frequency = 0;
+  ReadSoundProfile(Path, Options, Frequency);
+  (void)CheckSoundProfile(Path);
+  IniFile Ini(Path);
+  (void)Ini.ReadFloat("Sound", "Duration", 1);
+  Ini.WriteString("Sound", "Frequency", "50");
+  Require(Ini.UpdateFile(), "the file can be updated");
+  Require(IniFile(Path).ReadString("Sound", "Frequency", "") == "50", "a written key reads back");
+}
+
+}  // namespace
+
+void FeedReader(const std::string& Reader, std::string_view Input, const std::string& Folder) {
+  if (Reader == "protocol")
+    FeedProtocol(Input);
+  else if (Reader == "recording")
+    FeedRecording(Input, Folder);
+  else if (Reader == "ini")
+    FeedIni(Input, Folder);
+  else
+    Require(false, "a known reader");
+}
