@@ -84,7 +84,7 @@ TEST_F(AnalyseBands, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   WriteWholeFile(Bad, "no sound here");
   const ProgramOutcome Run = RunAnalyse({"--bands", "--format", "tsv", Bad, Hum});
   EXPECT_EQ(Run.ExitCode, 1);
-  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Bad + ": cannot be read as a recording"));
+  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Bad + ": not a readable recording"));
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t31.5\t-20.0\t"));
 }
 
