@@ -446,6 +446,13 @@ bool HumSession::ApplyEnvelope(TEnvelope& Shape, TWave& Wave) {
 }
 
 std::optional<std::array<double, 3>> HumSession::PrepareOctaveCheck() {
+  // A tone at or above half the sample rate cannot be played: the check is refused as the
+  // main frequency would be, before anything is asked or written.
+  if (MainFrequency * 2 >= MaxFrequency) {
+    ErrorBox(FrequencyTooHighText("The octave above, " + DisplayFixed(MainFrequency * 2) + " Hz,"),
+             "Error");
+    return std::nullopt;
+  }
   if (!EnsureProtocolOpen() || !Listener.ReadEnvelopeFields()) return std::nullopt;
   std::array<double, 3> Tones = {MainFrequency, MainFrequency / 2, MainFrequency * 2};
   Randomize();

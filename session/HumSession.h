@@ -164,7 +164,8 @@ class HumSession {
   // --- octave check ---
   // Tones A, B and C, the main frequency and its octaves in random order, computed
   // 0.5 s apart and written to the octave check file; the protocol is started first
-  // when none is open. Nothing when the check cannot be made (after a box).
+  // when none is open. Nothing when the check cannot be made (after a box), also when
+  // the octave above would reach half the sample rate.
   std::optional<std::array<double, 3>> PrepareOctaveCheck();
   // Plays the tones of the last PrepareOctaveCheck; the caller stops the output after
   // OctaveCheckMilliseconds.

@@ -267,4 +267,16 @@ TEST_F(HumSessionTest, TheOctaveCheckWritesItsAnswerIntoTheProtocol) {
   EXPECT_NE(ReadWholeFile(Protocol).find("\tanswer B\r\n"), std::string::npos);
 }
 
+// An octave above that cannot be sampled is refused before anything is asked or played.
+TEST_F(HumSessionTest, TheOctaveCheckRefusesAToneAtHalfTheSampleRate) {
+  Session.EnterFrequency("11025");
+  Output.Requests.clear();
+  EXPECT_FALSE(Session.PrepareOctaveCheck());
+  EXPECT_EQ(Dialogs.Texts(),
+            (std::vector<std::string>{"The octave above, 22050.00 Hz, must be below 22050 Hz,\r"
+                                      "half the sample rate of 44100 Hz."}));
+  EXPECT_FALSE(Session.ProtocolOpen());
+  EXPECT_FALSE(std::filesystem::exists(Temp("OctaveCheck.wav")));
+}
+
 }  // namespace
