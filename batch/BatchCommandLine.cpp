@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
   Settings.EnvOn = EnvelopeSwitch == "on";
   if (Settings.EnvOn && ShowFailure(ReadEnvelopeSettings(Envelope, Settings.Envelope)))
     return ExitFailed;
-  if (!ReadBatchFolder(Batch, Settings) || ShowFailure(ReadBatchValues(Batch, Settings)))
+  // The values first, so that a refused value leaves no new folder behind.
+  if (ShowFailure(ReadBatchValues(Batch, Settings)) || !ReadBatchFolder(Batch, Settings))
     return ExitFailed;
 
   BatchEvents Events = EventsOnUserDialogs();
