@@ -58,9 +58,11 @@ int32_t TFrmBatch::ReadSettings() {
                           TextOf(Form->EdStartFreq), TextOf(Form->EdEndFreq),
                           TextOf(Form->EdFreqStep),  TextOf(Form->EdDuration),
                           TextOf(Form->EdTransitionTime)};
+  // The values first, so that a refused value leaves no new folder behind.
+  if (ShowFailure(ReadBatchValues(Texts, Options))) return -1;
   const bool FolderUsable = ReadBatchFolder(Texts, Options);
   SetText(Form->EdFolder, Texts.Folder);
-  return FolderUsable && !ShowFailure(ReadBatchValues(Texts, Options)) ? 0 : -1;
+  return FolderUsable ? 0 : -1;
 }
 
 void TFrmBatch::GenerateFiles() {

@@ -303,14 +303,18 @@ void TFrmMain::ShowVolume() {
 }
 
 void TFrmMain::ShowSoundState() {
+  // Without a device the session goes on computing and handing over its sounds, but
+  // nothing is heard: neither the hum nor the stimulation is said to play then.
+  const bool Silent = Hum.DeviceMissing();
   const bool Stimulating = Hum.Stimulating();
   const bool Playing = Hum.Playing();
-  Form->LbPlayState->setText(Stimulating ? QStringLiteral("Stimulation plays")
-                             : Playing   ? QStringLiteral("Playing")
-                                         : QStringLiteral("Stopped"));
-  Form->BtStart->setChecked(Playing && !Stimulating);
+  Form->LbPlayState->setText(!Playing && !Stimulating ? QStringLiteral("Stopped")
+                             : Silent                 ? QStringLiteral("Silent")
+                             : Stimulating            ? QStringLiteral("Stimulation plays")
+                                                      : QStringLiteral("Playing"));
+  Form->BtStart->setChecked(Playing && !Stimulating && !Silent);
   Form->BtStop->setChecked(!Playing && !Stimulating);
-  Form->LbNoDevice->setVisible(Hum.DeviceMissing());
+  Form->LbNoDevice->setVisible(Silent);
   const std::optional<double> LoopPlays = Hum.LoopPlaysOtherFrequency();
   const bool ShowLoop = LoopPlays && !Options.HideFrequency;
   if (ShowLoop) Form->LbLoopFrequency->setText("plays " + QtText(DisplayFixed(*LoopPlays)) + " Hz");

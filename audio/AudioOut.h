@@ -5,7 +5,8 @@
 //
 // Nothing clicks: a new sound starts from its first sample at the next audio buffer
 // while the one it replaces fades out over a 10 ms raised-cosine ramp, and the new one
-// fades in by the same ramp, so that the two always add up to full level. A stop holds
+// fades in by the same ramp, so that the two always add up to full level; a sound that
+// starts from silence fades in by that ramp too (the samples stay as handed over). A stop holds
 // the sound 100 ms before it fades, so that a new sound handed over meanwhile (the road
 // of every change: stop, compute, loop) replaces it without a gap. After a crossfade the
 // stream is the new sound repeated sample for sample.

@@ -36,7 +36,7 @@ bool Mixer::Silent() const { return !Current.Audible() && FadingSum == 0 && !Sto
 // each from the gain it has there.
 void Mixer::FadeOutAt(uint64_t At) {
   const float Fall = FadeGain(At - FadeStart);
-  float Sum = 0;
+  float Sum = Silence *= Fall;
   for (Voice& V : Fading) Sum += V.Base *= Fall;
   if (Current.Audible()) {
     // Into a silent slot, or else in place of the quietest sound; the slot's samples go
@@ -75,6 +75,7 @@ void Mixer::Fill(std::span<int16_t> Out) {
   // The last fade's end silences the faded sounds.
   if (FadingSum > 0 && Delivered - FadeStart >= FadeFrames) {
     for (Voice& V : Fading) V.Base = 0;
+    Silence = 0;
     FadingSum = 0;
   }
   if (!Current.Looping && !Current.Audible()) OnceEnded = true;
@@ -85,6 +86,9 @@ std::array<SoundSamples, Mixer::MaxFading + 1> Mixer::Start(SoundSamples Samples
   for (size_t I = 0; I < MaxFading; ++I)
     if (Fading[I].Base == 0) std::swap(Done[I], Fading[I].Samples);
   FadeOutAt(Delivered);
+  // The gains missing from a full level are silence, which fades out like a sound.
+  Silence += std::max(0.0f, 1 - FadingSum);
+  FadingSum = std::max(FadingSum, 1.0f);
   std::swap(Done[MaxFading], Current.Samples);
   Current.Samples = std::move(Samples);
   Current.Position = 0;

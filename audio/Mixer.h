@@ -9,7 +9,9 @@
 // had at that frame, and all fading sounds fall together by one raised-cosine ramp of
 // FadeFrames; the current sound gets the rest, 1 minus the fading gains, so the gains
 // always add up to 1 while a sound plays, and the current one plays at exactly 1 once
-// the fade is over.
+// the fade is over. What was silent when a sound started (nothing playing, or the part
+// of the fading gains that had already died away) fades out with them as silence, so a
+// sound started from silence rises over the same ramp instead of jumping in.
 
 #include <array>
 #include <cstddef>
@@ -60,7 +62,8 @@ class Mixer {
 
   Voice Current;
   std::array<Voice, MaxFading> Fading;
-  float FadingSum = 0;  // the sum of the fading sounds' Base
+  float Silence = 0;    // the share of the fade that was silent when it began
+  float FadingSum = 0;  // Silence plus the sum of the fading sounds' Base
   uint64_t FadeStart = 0;
   bool StopPending = false;
   uint64_t StopAt = 0;

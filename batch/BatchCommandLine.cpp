@@ -186,12 +186,13 @@ int main(int argc, char** argv) {
   Settings.EnvOn = EnvelopeSwitch == "on";
   if (Settings.EnvOn && ShowFailure(ReadEnvelopeSettings(Envelope, Settings.Envelope)))
     return ExitFailed;
+  // The values first, so that a refused value leaves no new folder behind.
+  if (ShowFailure(ReadBatchValues(Batch, Settings))) return ExitFailed;
   if (!ReadBatchFolder(Batch, Settings)) {
     if (const std::string Problem = FolderProblem(Settings.BatchFolder); !Problem.empty())
       std::cerr << "veltrone-batch: " << Settings.BatchFolder << ": " << Problem << ".\n";
     return ExitFailed;
   }
-  if (ShowFailure(ReadBatchValues(Batch, Settings))) return ExitFailed;
 
   BatchEvents Events = EventsOnUserDialogs();
   Events.Starting = [] {

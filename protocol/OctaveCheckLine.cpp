@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "support/Numbers.h"
@@ -12,6 +13,8 @@ namespace {
 
 const std::string Prefix = "# Octave check";
 const char ToneNames[] = {'A', 'B', 'C'};
+const std::string SavedMatch = "of saved match";
+const std::string FrequencySet = "of frequency set";
 
 // The fields of Text between its tabs, without surrounding blanks.
 std::vector<std::string> TabFields(const std::string& Text) {
@@ -44,7 +47,12 @@ std::string FormatOctaveCheckLine(const OctaveCheck& Check) {
   std::string Line = Prefix + "\t" + Check.Time;
   for (int Tone = 0; Tone < 3; ++Tone)
     Line += std::string("\t") + ToneNames[Tone] + " " + DisplayFixed(Check.Tones[Tone]) + " Hz";
-  return Line + "\tanswer " + AnswerName(Check.Answer);
+  Line += "\tanswer " + AnswerName(Check.Answer);
+  if (Check.Subject == OctaveCheckSubject::Unknown) return Line;
+  std::array<double, 3> Sorted = Check.Tones;
+  std::sort(Sorted.begin(), Sorted.end());
+  return Line + "\t" + (Check.Subject == OctaveCheckSubject::SavedMatch ? SavedMatch : FrequencySet) +
+         " " + DisplayFixed(Sorted[1]) + " Hz";
 }
 
 bool IsOctaveCheckLine(const std::string& Line) {
@@ -57,7 +65,7 @@ std::optional<OctaveCheck> ParseOctaveCheckLine(const std::string& Line) {
   // The prefix is followed by a tab, so the first field is empty.
   if (Items.empty() || !Items[0].empty()) return std::nullopt;
   Items.erase(Items.begin());
-  if (Items.size() != 5) return std::nullopt;
+  if (Items.size() != 5 && Items.size() != 6) return std::nullopt;
   OctaveCheck Check;
   Check.Time = Items[0];
   for (int Tone = 0; Tone < 3; ++Tone) {
@@ -76,6 +84,14 @@ std::optional<OctaveCheck> ParseOctaveCheckLine(const std::string& Line) {
     Check.Answer = Choice[0] - 'a';
   else
     return std::nullopt;
+  if (Items.size() == 6) {
+    const std::string Subject = Lower(Items[5]);
+    for (const auto& [Name, Value] : {std::pair{SavedMatch, OctaveCheckSubject::SavedMatch},
+                                      std::pair{FrequencySet, OctaveCheckSubject::FrequencySet}})
+      if (Subject.starts_with(Name) && ParseFrequency(Subject.substr(Name.size())))
+        Check.Subject = Value;
+    if (Check.Subject == OctaveCheckSubject::Unknown) return std::nullopt;
+  }
   return Check;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "protocol/OctaveCheckLine.h"
 #include "session/FrequencyJump.h"
 #include "session/HumFigures.h"
 #include "session/StimulationCount.h"
@@ -284,6 +283,7 @@ bool HumSession::StartProtocol() {
   // A file that could not be created is reported; no protocol is open then.
   if (ShowFailure(Protocol.Create(*Chosen, Today))) return false;
   Test = 1;
+  SavedMatch.reset();
   Changed();
   return true;
 }
@@ -297,6 +297,7 @@ void HumSession::SaveFrequency() {
   if (!EnsureProtocolOpen()) return;
   // A line that did not reach the file is reported: no beep, no step.
   if (ShowFailure(Protocol.AppendLine(LongTimeNow(), DisplayFixed(MainFrequency)))) return;
+  SavedMatch = MainFrequency;
   Output.Stop();
   HumPlaying = false;
   ++Test;
@@ -448,13 +449,14 @@ bool HumSession::ApplyEnvelope(TEnvelope& Shape, TWave& Wave) {
 std::optional<std::array<double, 3>> HumSession::PrepareOctaveCheck() {
   // A tone at or above half the sample rate cannot be played: the check is refused as the
   // main frequency would be, before anything is asked or written.
-  if (MainFrequency * 2 >= MaxFrequency) {
-    ErrorBox(FrequencyTooHighText("The octave above, " + DisplayFixed(MainFrequency * 2) + " Hz,"),
+  const double Checked = SavedMatch.value_or(MainFrequency);
+  if (Checked * 2 >= MaxFrequency) {
+    ErrorBox(FrequencyTooHighText("The octave above, " + DisplayFixed(Checked * 2) + " Hz,"),
              "Error");
     return std::nullopt;
   }
   if (!EnsureProtocolOpen() || !Listener.ReadEnvelopeFields()) return std::nullopt;
-  std::array<double, 3> Tones = {MainFrequency, MainFrequency / 2, MainFrequency * 2};
+  std::array<double, 3> Tones = {Checked, Checked / 2, Checked * 2};
   Randomize();
   for (int32_t I = 2; I > 0; --I) std::swap(Tones[I], Tones[RandomInt(I + 1)]);
 
@@ -481,6 +483,7 @@ std::optional<std::array<double, 3>> HumSession::PrepareOctaveCheck() {
   if (ShowFailure(Sequence.SaveToFile(OctaveCheckFileName(), FileDurability::Scratch)))
     return std::nullopt;
   OctaveCheckSamples = ShareSamples(std::move(Sequence.Left));
+  OctaveCheckOf = SavedMatch ? OctaveCheckSubject::SavedMatch : OctaveCheckSubject::FrequencySet;
   return Tones;
 }
 
@@ -494,6 +497,7 @@ void HumSession::FinishOctaveCheck(const std::array<double, 3>& Tones, std::opti
                                    bool WasPlaying) {
   Output.Stop();
   // A line that did not reach the file is reported.
-  if (Answer) ShowFailure(Protocol.AppendNote(FormatOctaveCheckLine({LongTimeNow(), Tones, *Answer})));
+  if (Answer)
+    ShowFailure(Protocol.AppendNote(FormatOctaveCheckLine({LongTimeNow(), Tones, *Answer, OctaveCheckOf})));
   if (WasPlaying) CalculateWave();
 }

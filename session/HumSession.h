@@ -17,6 +17,7 @@
 #include <string>
 
 #include "audio/AudioOut.h"
+#include "protocol/OctaveCheckLine.h"
 #include "protocol/ProtocolFile.h"
 #include "settings/EnvelopeSettings.h"
 #include "synth/Envelope.h"
@@ -162,10 +163,12 @@ class HumSession {
   int32_t StimulationTickTotal() const { return StimulationTickLimit; }
 
   // --- octave check ---
-  // Tones A, B and C, the main frequency and its octaves in random order, computed
+  // Tones A, B and C, the checked frequency and its octaves in random order, computed
   // 0.5 s apart and written to the octave check file; the protocol is started first
-  // when none is open. Nothing when the check cannot be made (after a box), also when
-  // the octave above would reach half the sample rate.
+  // when none is open. The checked frequency is the last match saved in this protocol,
+  // or the main frequency when none was saved yet (a save may have moved the main
+  // frequency by a random jump). Nothing when the check cannot be made (after a box),
+  // also when the octave above would reach half the sample rate.
   std::optional<std::array<double, 3>> PrepareOctaveCheck();
   // Plays the tones of the last PrepareOctaveCheck; the caller stops the output after
   // OctaveCheckMilliseconds.
@@ -217,6 +220,8 @@ class HumSession {
 
   TProtocolFile Protocol;
   int32_t Test = 0;
+  // The last frequency saved in the open protocol; none before its first save.
+  std::optional<double> SavedMatch;
 
   int32_t StimulationTickCount = 0;
   int32_t StimulationTickLimit = 0;
@@ -224,4 +229,5 @@ class HumSession {
 
   SoundSamples OctaveCheckSamples;
   int OctaveCheckLength = 0;
+  OctaveCheckSubject OctaveCheckOf = OctaveCheckSubject::Unknown;
 };

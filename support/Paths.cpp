@@ -1,5 +1,7 @@
 #include "support/Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -232,8 +234,39 @@ bool ConfirmOverwrite(const std::string& Path) {
   return AskYesNo("File\r\r" + Path + "\r" + "\r" + "exists! Overwrite?", "Save");
 }
 
+// A file saved as "bedroom-hum" or "38.5 Hz" gets the extension by which the program and
+// its open dialogs find it again.
+std::string WithFilterExtension(const std::string& Name, const std::string& Filter) {
+  const auto Lower = [](std::string Text) {
+    for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return Text;
+  };
+  std::string First;
+  size_t Begin = 0;
+  for (bool IsPattern = false; Begin <= Filter.size(); IsPattern = !IsPattern) {
+    const size_t End = std::min(Filter.find('|', Begin), Filter.size());
+    // The patterns of an entry, separated by ';'.
+    for (size_t At = Begin; IsPattern && At < End;) {
+      const size_t Stop = std::min(Filter.find(';', At), End);
+      const std::string Pattern = TrimBlanks(Filter.substr(At, Stop - At));
+      if (Pattern.size() > 2 && Pattern.starts_with("*.") &&
+          Pattern.find_first_of("*?", 1) == std::string::npos) {
+        const std::string Extension = Lower(Pattern.substr(1));
+        if (Lower(Name).ends_with(Extension)) return Name;
+        if (First.empty()) First = Extension;
+      }
+      At = Stop + 1;
+    }
+    Begin = End + 1;
+  }
+  return Name + First;
+}
+
 std::optional<std::string> AskNewFileName(const FileDialogRequest& Request) {
   std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(Request);
-  if (!Chosen || !ConfirmOverwrite(*Chosen)) return std::nullopt;
+  if (!Chosen) return std::nullopt;
+  // A folder stays as chosen, for its writer to refuse.
+  if (!IsExistingFolder(*Chosen)) Chosen = WithFilterExtension(*Chosen, Request.Filter);
+  if (!ConfirmOverwrite(*Chosen)) return std::nullopt;
   return Chosen;
 }

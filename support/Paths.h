@@ -35,6 +35,11 @@ int32_t CheckFolder(std::string& Folder, const std::string& Description);
 // Asks "File ... exists! Overwrite?" when Path names an existing file.
 bool ConfirmOverwrite(const std::string& Path);
 
-// The save dialog of Request, then ConfirmOverwrite for the chosen name: the name, or
-// nothing when the dialog was cancelled or the overwrite declined.
+// Name with the first "*.ext" extension of Filter ("Description|pattern[;pattern]|...")
+// added in lower case, unless it already ends in one of the filter's extensions.
+std::string WithFilterExtension(const std::string& Name, const std::string& Filter);
+
+// The save dialog of Request, then ConfirmOverwrite for the chosen name with its filter's
+// extension (WithFilterExtension; a folder stays as chosen): the name, or nothing when
+// the dialog was cancelled or the overwrite declined.
 std::optional<std::string> AskNewFileName(const FileDialogRequest& Request);

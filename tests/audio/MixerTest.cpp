@@ -18,13 +18,44 @@ SoundSamples Constant(size_t Count, int16_t Value) {
   return ShareSamples(std::vector<int16_t>(Count, Value));
 }
 
-TEST(MixerTest, LoopsTheSamplesSampleForSample) {
+TEST(MixerTest, LoopsTheSamplesSampleForSampleAfterTheFadeIn) {
+  static_assert(Mixer::FadeFrames % 3 == 0);
   Mixer M;
   EXPECT_TRUE(M.Silent());
   M.Start(ShareSamples({1, 2, 3}), true);
   EXPECT_TRUE(M.Playing());
+  Mix(M, Mixer::FadeFrames);
   EXPECT_EQ(Mix(M, 8), (std::vector<int16_t>{1, 2, 3, 1, 2, 3, 1, 2}));
-  EXPECT_EQ(M.FramesMixed(), 8u);
+  EXPECT_EQ(M.FramesMixed(), Mixer::FadeFrames + 8);
+}
+
+// A sound started while nothing is audible (a new mixer, or one whose stop has faded)
+// rises from silence over the ramp, the silence taking the part of the sound it
+// replaces; the samples stay as handed over and play at full level from the ramp's end.
+TEST(MixerTest, ASoundFromSilenceFadesInOverTheRamp) {
+  for (const bool AfterAStop : {false, true}) {
+    SCOPED_TRACE(AfterAStop ? "after a stop" : "a new mixer");
+    Mixer M;
+    if (AfterAStop) {
+      M.Start(Constant(64, 3000), true);
+      M.Stop();
+      Mix(M, Mixer::StopHoldFrames + 2 * Mixer::FadeFrames);
+      ASSERT_TRUE(M.Silent());
+    }
+    const SoundSamples Sound = Constant(100, 10000);
+    M.Start(Sound, true);
+    const std::vector<int16_t> Out = Mix(M, Mixer::FadeFrames + 100);
+    EXPECT_EQ(Out[0], 0) << "from silence";
+    EXPECT_LT(Out[Mixer::FadeFrames - 10], 10000) << "still rising";
+    for (size_t I = 1; I < Mixer::FadeFrames; ++I) {
+      ASSERT_GE(Out[I], Out[I - 1]) << "frame " << I;
+      ASSERT_LE(Out[I], 10000) << "frame " << I;
+    }
+    EXPECT_NEAR(Out[Mixer::FadeFrames / 4], 10000 * 0.1464, 30) << "a quarter: (1 - cos 45°) / 2";
+    EXPECT_NEAR(Out[Mixer::FadeFrames / 2], 5000, 30) << "half way up";
+    for (size_t I = Mixer::FadeFrames; I < Out.size(); ++I) ASSERT_EQ(Out[I], 10000) << I;
+    EXPECT_EQ(*Sound, std::vector<int16_t>(100, 10000)) << "the samples as handed over";
+  }
 }
 
 // The two sounds' gains add up to 1 all through the fade: a constant old and new sound
@@ -33,7 +64,7 @@ TEST(MixerTest, LoopsTheSamplesSampleForSample) {
 TEST(MixerTest, ANewSoundCrossfadesOverTheRamp) {
   Mixer M;
   M.Start(Constant(100, 10000), true);
-  Mix(M, 50);
+  Mix(M, Mixer::FadeFrames + 50);
   M.Start(Constant(100, -10000), true);
   const std::vector<int16_t> Fade = Mix(M, Mixer::FadeFrames + 100);
   EXPECT_EQ(Fade[0], 10000) << "the old sound at full level at the switch";
@@ -47,6 +78,7 @@ TEST(MixerTest, ANewSoundCrossfadesOverTheRamp) {
 TEST(MixerTest, AStopHoldsTheSoundThenFadesItToSilence) {
   Mixer M;
   M.Start(Constant(64, 8000), true);
+  Mix(M, Mixer::FadeFrames);
   M.Stop();
   EXPECT_FALSE(M.Playing());
   EXPECT_FALSE(M.Silent());
@@ -67,7 +99,7 @@ TEST(MixerTest, AStopHoldsTheSoundThenFadesItToSilence) {
 TEST(MixerTest, ANewSoundWithinTheHoldLeavesNoGap) {
   Mixer M;
   M.Start(Constant(64, 8000), true);
-  Mix(M, 100);
+  Mix(M, Mixer::FadeFrames + 100);
   M.Stop();
   Mix(M, 200);
   M.Start(Constant(64, 6000), true);
@@ -79,9 +111,10 @@ TEST(MixerTest, ANewSoundWithinTheHoldLeavesNoGap) {
 
 TEST(MixerTest, ASoundPlayedOnceEndsInSilence) {
   Mixer M;
-  M.Start(ShareSamples({5, 6, 7}), false);
+  M.Start(Constant(Mixer::FadeFrames + 3, 5), false);
   EXPECT_FALSE(M.Ended());
-  EXPECT_EQ(Mix(M, 6), (std::vector<int16_t>{5, 6, 7, 0, 0, 0}));
+  Mix(M, Mixer::FadeFrames);
+  EXPECT_EQ(Mix(M, 6), (std::vector<int16_t>{5, 5, 5, 0, 0, 0}));
   EXPECT_TRUE(M.Ended());
   EXPECT_TRUE(M.Silent());
 }

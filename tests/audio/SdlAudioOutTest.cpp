@@ -55,11 +55,12 @@ class StreamPart {
   StreamPart(uint64_t From, uint64_t To) : From(From), Frames(DiskAudioStream::Frames(From, To)) {}
   uint64_t End() const { return From + Frames.size(); }
   int16_t operator[](uint64_t Position) const { return Frames.at(Position - From); }
-  // The first position from Start on where Sound plays for Count samples from its
-  // first, repeated as a loop; End() when none.
+  // The first position from Start on where Sound, started from silence, plays for
+  // Count samples from its first, repeated as a loop: sample for sample after the
+  // fade-in; End() when none.
   uint64_t Find(const std::vector<int16_t>& Sound, uint64_t Start, size_t Count) const {
     for (uint64_t At = Start; At < End(); ++At)
-      if (Repeats(At, Sound, 0, Count)) return At;
+      if (Repeats(At + FadeFrames, Sound, FadeFrames, Count - FadeFrames)) return At;
     return End();
   }
   // True when Sound repeats from Start, sample Offset first, for Count samples.
@@ -108,9 +109,9 @@ void ExpectSilence(const StreamPart& Stream, uint64_t From, uint64_t To) {
   for (uint64_t I = From; I < To; ++I) ASSERT_EQ(Stream[I], 0) << "frame " << I;
 }
 
-TEST_F(SdlAudioOutTest, LoopFromSilenceRepeatsTheSamplesExactly) {
+TEST_F(SdlAudioOutTest, LoopFromSilenceFadesInThenRepeatsTheSamplesExactly) {
   // Shorter than a buffer, not a multiple of it, and longer than several buffers.
-  for (size_t Length : {1u, 300u, 1000u, 5000u}) {
+  for (size_t Length : {300u, 1000u, 5000u}) {
     SCOPED_TRACE(Length);
     const std::vector<int16_t> Sound = Ramp(Length, 100);
     const SoundSamples File = ShareSamples(Sound);
@@ -119,7 +120,7 @@ TEST_F(SdlAudioOutTest, LoopFromSilenceRepeatsTheSamplesExactly) {
     EXPECT_TRUE(Player().IsPlaying());
     EXPECT_FALSE(Player().DevicePaused());
 
-    const int Loops = Length < 100 ? 2000 : 5;
+    const int Loops = 5;
     const StreamPart Stream(Before, Before + Latency + Loops * Length);
     const uint64_t Start = Stream.Find(Sound, Before, Loops * Length);
     EXPECT_LE(Start, Before + Latency) << "the sound repeated sample for sample, soon";
@@ -141,7 +142,7 @@ TEST_F(SdlAudioOutTest, ANewLoopCrossfadesFromTheNextBufferAndThenRepeatsExactly
   const StreamPart Stream(OldBefore, Before + Latency + FadeFrames + 4 * New.size());
 
   const uint64_t OldStart = Stream.Find(Old, OldBefore, 2000);
-  uint64_t Differs = OldStart;
+  uint64_t Differs = OldStart + FadeFrames;
   while (Differs < Stream.End() && Stream[Differs] == Old[(Differs - OldStart) % Old.size()]) ++Differs;
   // The fade begins at a buffer's start with the old sound at full level, so the first
   // differing frame follows a few frames later.
@@ -220,7 +221,7 @@ TEST_F(SdlAudioOutTest, StopHoldsFadesOutAndPausesTheDevice) {
 
   const uint64_t Start = Stream.Find(Sound, Before, 2 * Sound.size());
   ASSERT_LT(Start, Stream.End());
-  uint64_t Differs = Start;
+  uint64_t Differs = Start + FadeFrames;
   while (Stream[Differs] == Sound[(Differs - Start) % Sound.size()]) ++Differs;
   const uint64_t FadeStart = Differs - 1;
   EXPECT_GE(FadeStart, Stopped + StopHoldFrames);

@@ -158,6 +158,22 @@ TEST_F(CommandLine, AFolderThatIsADanglingLinkIsNamedWithTheReason) {
   EXPECT_FALSE(std::filesystem::exists(Gone));
 }
 
+// The values are checked before the folder, which is made only for a run that can start.
+TEST_F(CommandLine, RefusedValuesLeaveNoNewFolder) {
+  Folder = TestHomeFolder() + "/new/batch";
+  for (const std::vector<std::string>& Refused :
+       {std::vector<std::string>{"--step", "0"},
+        std::vector<std::string>{"--start", "100", "--end", "50", "--step", "10"}}) {
+    SCOPED_TRACE(Refused[1]);
+    std::vector<std::string> Args = ThreeFiles({"--envelope", "off", "--yes"});
+    Args.insert(Args.end(), Refused.begin(), Refused.end());
+    const ProgramOutcome Run = RunBatch(Args);
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_THAT(Run.Err, Not(HasSubstr("Would you like it to be created?")));
+    EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/new"));
+  }
+}
+
 TEST_F(CommandLine, EnvelopeNeedsYesAndASeedMakesItReproducible) {
   ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "on"}));
   EXPECT_EQ(Run.ExitCode, 1);

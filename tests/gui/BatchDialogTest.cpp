@@ -140,6 +140,18 @@ TEST_F(BatchDialog, FailingCheckKeepsTheDialogOpenAndShowsTheStoredValuesNextTim
   EXPECT_EQ(Control("EdDuration")->text(), "1");
 }
 
+// A refused value is reported before the folder is looked at: no question to create a
+// missing folder, and no empty folder left behind.
+TEST_F(BatchDialog, ARefusedValueLeavesNoNewFolder) {
+  const std::string NewFolder = TestHomeFolder() + "/new/batch";
+  Control("EdFolder")->setText(QString::fromStdString(NewFolder));
+  Control("EdFreqStep")->setText("0");
+  ClickStart();
+  EXPECT_EQ(Dialogs.Texts(), std::vector<std::string>{"Frequency Step = 0"});
+  EXPECT_TRUE(Dialog.isVisible());
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/new"));
+}
+
 TEST_F(BatchDialog, CancelDuringARunStopsAfterTheFilesInProgress) {
   // 30 files; Cancel comes with the progress of the first.
   Control("EdEndFreq")->setText("60");

@@ -4,6 +4,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "audio/Mixer.h"
 #include "synth/Wave.h"
 #include "tests/gui/FeatureFixture.h"
 #include "tests/testkit/DiskAudioStream.h"
@@ -14,12 +17,72 @@ const auto* const Registered = testing::AddGlobalTestEnvironment(new DiskAudioSt
 
 using BeepStreamTest = FeatureFixture;
 
-// The first position from From on where Sound plays sample for sample; To when none.
+// The first position from From on where Sound plays, sample for sample after the
+// player's fade-in from silence; To when none.
 uint64_t FindSound(const std::vector<int16_t>& Stream, uint64_t From, uint64_t To,
                    const std::vector<int16_t>& Sound) {
   for (uint64_t At = From; At + Sound.size() <= To; ++At)
-    if (std::equal(Sound.begin(), Sound.end(), Stream.begin() + At)) return At;
+    if (std::equal(Sound.begin() + Mixer::FadeFrames, Sound.end(),
+                   Stream.begin() + At + Mixer::FadeFrames))
+      return At;
   return To;
+}
+
+// The largest second difference of Samples: the bend of the curve, which a sound that
+// starts at full slope from silence shows as a click.
+int LargestBend(const std::vector<int16_t>& Samples) {
+  int Largest = 0;
+  for (size_t I = 2; I < Samples.size(); ++I)
+    Largest = std::max(Largest, std::abs(int(Samples[I]) - 2 * int(Samples[I - 1]) + int(Samples[I - 2])));
+  return Largest;
+}
+
+// The stream from Before until the sounds asked for so far have been played.
+std::vector<int16_t> StreamSince(uint64_t Before) {
+  return DiskAudioStream::Frames(Before, DiskAudioStream::Written() + 8 * DiskAudioStream::BufferFrames);
+}
+
+// The hum started from silence (Start, and the restart after the beeps of a save) rises
+// over the player's fade-in: around each start the samples bend no more than the sine's
+// own largest bend allows (a start at full slope bends by a sample's whole first step).
+TEST_F(BeepStreamTest, TheHumFromSilenceStartsWithoutAClick) {
+  WriteSettings(std::string(KnownVersion) + "[Envelope]\nOn=0\n");
+  Open();
+  TWave Hum;
+  ASSERT_FALSE(Hum.GenerateSinus(60, 1, 0.7 * 0.7, 0));
+  const int OwnBend = LargestBend(Hum.Samples());
+  ASSERT_GT(LargestStep(Hum.Samples()), 10 * OwnBend) << "a full-slope start would show";
+
+  const std::vector<std::pair<const char*, std::function<void()>>> Starts = {
+      {"Start", [this] { QTest::mouseClick(Control("BtStart"), Qt::LeftButton); }},
+      {"the restart after a save", [this] {
+         Dialogs.ChooseFileNext(InHome("P.txt"));
+         Dialogs.AnswerNext(BoxAnswer::Yes);
+         Window->Session().SaveFrequency();
+       }}};
+  for (const auto& [Name, StartIt] : Starts) {
+    SCOPED_TRACE(Name);
+    QTest::keyClick(Field("EdFreq"), Qt::Key_Escape);
+    if (DiskAudioStream::Written() > 0) {  // the stream begins with the first sound
+      StreamSince(0);
+      StreamSince(0);  // past the stop's hold and fade
+    }
+    const uint64_t Before = DiskAudioStream::Written();
+    StartIt();
+    const std::vector<int16_t> Stream = StreamSince(Before);
+    // The hum's start: the last sound in the stream after a silence (the stream follows
+    // silence; the hum's own zeros are single samples).
+    constexpr size_t Silence = 32;
+    size_t Start = Stream.size();
+    for (size_t I = 0, Zeros = Silence; I < Stream.size(); ++I) {
+      if (Stream[I] != 0 && Zeros >= Silence) Start = I;
+      Zeros = Stream[I] == 0 ? Zeros + 1 : 0;
+    }
+    ASSERT_GT(Stream.size(), Start + 2 * Mixer::FadeFrames) << "the hum plays";
+    std::vector<int16_t> Around = {0, 0};
+    Around.insert(Around.end(), Stream.begin() + Start, Stream.begin() + Start + 2 * Mixer::FadeFrames);
+    EXPECT_LE(LargestBend(Around), 2 * OwnBend) << "the sine's own largest bend is " << OwnBend;
+  }
 }
 
 TEST_F(BeepStreamTest, TheTwoBeepsOfASaveHaveAPauseBetweenThem) {

@@ -2,6 +2,7 @@
 // later play finds a device.
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 
@@ -24,12 +25,18 @@ TEST_F(FrmMainNoDeviceTest, ANoticeStaysUntilAPlayFindsTheDevice) {
   EXPECT_TRUE(LbNoDevice->isVisible());
   EXPECT_EQ(Control<QLabel>("LbNoDevice")->text(), "No sound device");
   EXPECT_TRUE(Window->Session().Playing()) << "the hum file is still written and handed on";
+  const auto ExpectState = [this](const char* State, bool StartOn) {
+    EXPECT_EQ(Control<QLabel>("LbPlayState")->text(), State);
+    EXPECT_EQ(Control<QPushButton>("BtStart")->isChecked(), StartOn) << State;
+  };
+  ExpectState("Silent", false);  // not "Playing" beside "No sound device"
 
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
   EXPECT_TRUE(LbNoDevice->isVisible()) << "a stop is no play";
   QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
   Window->Session().StartStimulation();
   EXPECT_TRUE(LbNoDevice->isVisible());
+  ExpectState("Silent", false);
   EXPECT_EQ(Dialogs.Boxes.size(), 1u) << "one box for the run of failures";
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -38,6 +45,7 @@ TEST_F(FrmMainNoDeviceTest, ANoticeStaysUntilAPlayFindsTheDevice) {
   QTest::mouseClick(Control("BtStop"), Qt::LeftButton);
   QTest::keyClick(Field("EdFreq"), Qt::Key_F5);
   EXPECT_TRUE(LbNoDevice->isHidden());
+  ExpectState("Playing", true);
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 

@@ -189,7 +189,7 @@ TEST_F(OctaveCheckTest, HiddenFrequenciesAndNoneAnswerAndTheHumComesBack) {
   EXPECT_EQ(ShownTones, "");
   const std::string Line = LastProtocolLine();
   EXPECT_TRUE(Line.starts_with("# Octave check\t14:03:27\tA ")) << Line;
-  EXPECT_TRUE(Line.ends_with("\tanswer none")) << Line;
+  EXPECT_TRUE(Line.ends_with("\tanswer none\tof frequency set 100.00 Hz")) << Line;
   EXPECT_TRUE(Window->Session().Playing());
 }
 

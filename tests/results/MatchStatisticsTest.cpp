@@ -117,6 +117,28 @@ TEST(OctaveChecks, LineRoundTrip) {
   EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tB 126\tA 63\tC 31.5\tanswer A"));
 }
 
+// The last field names what was checked; lines of older protocols end with the answer.
+TEST(OctaveChecks, LineNamesWhatWasChecked) {
+  const struct {
+    OctaveCheckSubject Subject;
+    const char* Ending;
+  } Cases[] = {{OctaveCheckSubject::SavedMatch, "\tanswer A\tof saved match 38.70 Hz"},
+               {OctaveCheckSubject::FrequencySet, "\tanswer A\tof frequency set 38.70 Hz"},
+               {OctaveCheckSubject::Unknown, "\tanswer A"}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Ending);
+    const std::string Line =
+        FormatOctaveCheckLine({"14:00:00", {77.4, 38.7, 19.35}, 0, Case.Subject});
+    EXPECT_TRUE(Line.ends_with("\tC 19.35 Hz" + std::string(Case.Ending))) << Line;
+    const std::optional<OctaveCheck> Back = ParseOctaveCheckLine(Line);
+    ASSERT_TRUE(Back);
+    EXPECT_EQ(Back->Subject, Case.Subject);
+    EXPECT_EQ(Back->Tones, (std::array<double, 3>{77.4, 38.7, 19.35}));
+    EXPECT_EQ(Back->Answer, 0);
+  }
+  EXPECT_FALSE(ParseOctaveCheckLine("# Octave check\t14:00\tA 126\tB 63\tC 31.5\tanswer A\tof what"));
+}
+
 TEST(Histogram, BinsOnALogScaleWithTheOctaveErrorsMarked) {
   // 50 to 200 Hz are two octaves: 40 bins of 1/20 octave around the median of 100 Hz.
   const std::vector<double> Matches = {100, 100, 101, 99, 200, 50, 140};

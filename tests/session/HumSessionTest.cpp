@@ -264,7 +264,36 @@ TEST_F(HumSessionTest, TheOctaveCheckWritesItsAnswerIntoTheProtocol) {
   EXPECT_EQ(Output.Requests[0].Samples, FileSamples(Temp("OctaveCheck.wav")));
   Session.FinishOctaveCheck(*Tones, 1, false);
   EXPECT_NE(ReadWholeFile(Protocol).find("# Octave check\t"), std::string::npos);
-  EXPECT_NE(ReadWholeFile(Protocol).find("\tanswer B\r\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(Protocol).find("\tanswer B\tof frequency set 60.00 Hz\r\n"),
+            std::string::npos);
+}
+
+// After a save that jumped to a random frequency, the check tests the saved match, not
+// where the jump went, and says so in its line; a new protocol forgets the match.
+TEST_F(HumSessionTest, TheOctaveCheckAfterASaveTestsTheSavedMatch) {
+  Settings.ChangeFrequency = true;
+  const std::string Protocol = TestHomeFolder() + "/P.txt";
+  Dialogs.ChooseFileNext(Protocol);
+  ASSERT_TRUE(Session.StartProtocol());
+  Session.PlayFrequency(38.7);
+  Session.SaveFrequency();
+  ASSERT_NE(Session.Frequency(), 38.7) << "the random jump";
+  const auto Tones = Session.PrepareOctaveCheck();
+  ASSERT_TRUE(Tones);
+  std::array<double, 3> Sorted = *Tones;
+  std::sort(Sorted.begin(), Sorted.end());
+  EXPECT_EQ(Sorted, (std::array<double, 3>{38.7 / 2, 38.7, 38.7 * 2}));
+  Session.FinishOctaveCheck(*Tones, -1, false);
+  EXPECT_NE(ReadWholeFile(Protocol).find("\tanswer none\tof saved match 38.70 Hz\r\n"),
+            std::string::npos)
+      << ReadWholeFile(Protocol);
+
+  Session.EndProtocol();
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/Q.txt");
+  ASSERT_TRUE(Session.StartProtocol());
+  const auto Next = Session.PrepareOctaveCheck();
+  ASSERT_TRUE(Next);
+  EXPECT_EQ(*std::max_element(Next->begin(), Next->end()), 2 * Session.Frequency());
 }
 
 // An octave above that cannot be sampled is refused before anything is asked or played.

@@ -271,3 +271,37 @@ TEST(Paths, ConfirmOverwriteAsksOnlyForExistingFiles) {
   EXPECT_EQ(Asked.Icon, BoxIcon::Question);
   EXPECT_EQ(Asked.DefaultButton, BoxAnswer::No);
 }
+
+// Every save dialog goes through AskNewFileName: a name without its filter's extension
+// gets it, before the overwrite question.
+TEST(Paths, ASavedNameGetsItsFiltersExtension) {
+  const struct {
+    const char* Filter;
+    const char* Typed;
+    const char* Saved;
+  } Cases[] = {
+      {"Veltrone *.VT|*.VT", "bedroom-hum", "bedroom-hum.vt"},
+      {"PNG image|*.png", "night-spectrum", "night-spectrum.png"},
+      {"PNG image|*.png", "night.PNG", "night.PNG"},
+      {"Wavefile *.wav|*.wav", "38.5 Hz", "38.5 Hz.wav"},
+      {"Text|*.txt;*.text|All files|*.*", "notes.TEXT", "notes.TEXT"},
+      {"Text|*.txt;*.text|All files|*.*", "notes", "notes.txt"},
+      {"All files|*", "notes", "notes"},
+      {"Text|*.txt", "folder", "folder"},  // an existing folder, for the writer to refuse
+  };
+  std::filesystem::create_directory(InHome("folder"));
+  ScriptedUserDialogs Dialogs;
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Typed);
+    Dialogs.ChooseFileNext(InHome(Case.Typed));
+    EXPECT_EQ(AskNewFileName({FileDialogKind::Save, "Save", Case.Filter, {}, {}}), InHome(Case.Saved));
+  }
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  Touch(InHome("old.wav"));
+  Dialogs.ChooseFileNext(InHome("old"));
+  Dialogs.AnswerNext(BoxAnswer::No);
+  EXPECT_EQ(AskNewFileName({FileDialogKind::Save, "Save", "WAV file|*.wav", {}, {}}), std::nullopt);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "File\r\r" + InHome("old.wav") + "\r\rexists! Overwrite?");
+}
