@@ -85,7 +85,6 @@ class HumSession {
   // 0.005 Hz or more (a loop holds whole periods); nothing otherwise.
   std::optional<double> LoopPlaysOtherFrequency() const;
   bool DeviceMissing() const { return Output.DeviceMissing(); }
-  const TOptions& Settings() const { return Options; }
   // The hum's buffer: the sound last computed into it (hum or beep), and its envelope.
   const TWave& Wave() const { return HumWave; }
   const TEnvelope& Envelope() const { return HumEnvelope; }
