@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/RecordingAnalysis.h"
+#include "synth/SimdPath.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/TestHome.h"
 
@@ -105,6 +106,59 @@ TEST(Peaks, StrongestFirstAndNoMoreThanAsked) {
   ASSERT_EQ(Analysis.Peaks.size(), 2u);  // 600 Hz lies outside the band
   EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 80, 0.02);
   EXPECT_NEAR(Analysis.Peaks[1].FrequencyHz, 300, 0.02);
+}
+
+// The filter's vector form measures what its scalar form measured (the figures below, from
+// the scalar filter on these recordings) within 0.005 Hz and 0.05 dB.
+struct PinnedPeak {
+  const char* Name;
+  SyntheticRecording Recording;
+  double FrequencyHz;
+  double LevelDbfs;
+};
+
+void PrintTo(const PinnedPeak& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class DecimationPinned : public testing::TestWithParam<PinnedPeak> {};
+
+TEST_P(DecimationPinned, MeasuresAsTheScalarFilterDid) {
+  const PinnedPeak& Case = GetParam();
+  const std::string Path = TestHomeFolder() + "/pinned.wav";
+  ASSERT_TRUE(WriteRecording(Path, Case.Recording, Wav16()));
+  const RecordingAnalysis Analysis = AnalyseFile(Path, PeakSearch{});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  std::cout.precision(10);
+  std::cout << "[ measured ] " << Analysis.Peaks[0].FrequencyHz << " Hz, "
+            << Analysis.Peaks[0].LevelDbfs << " dBFS\n";
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, Case.FrequencyHz, 0.005);
+  EXPECT_NEAR(Analysis.Peaks[0].LevelDbfs, Case.LevelDbfs, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, DecimationPinned,
+    testing::Values(
+        PinnedPeak{"MainsHum", {30, 44100, {{{50, 0.3}, {100, 0.1}, {150, 0.05}}}, 0.01}, 49.99996569, -10.45733864},
+        PinnedPeak{"QuietToneInNoise", {60, 48000, {{{37.3, 0.003}}}, 0.03}, 37.30013548, -50.51418012},
+        PinnedPeak{"LowToneAt8Kilohertz", {60, 8000, {{{19.7, 0.1}}}, 0.001}, 19.70000532, -20.00022187}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every instruction set the filter runs with gives the same spectrum, to the bit.
+TEST(Decimation, EveryInstructionSetMeasuresTheSameBits) {
+  const SyntheticRecording Recording{20, 44100, {{{38.5, 0.2}, {77, 0.05}}}, 0.02};
+  const std::vector<float> Samples = Recording.Samples();
+  std::vector<RecordingAnalysis> Analyses;
+  for (const SimdPath Path : AvailableSimdPaths()) {
+    UseSimdPath(Path);
+    Analyses.push_back(AnalyseSamples(Samples, Recording.SampleRate, PeakSearch{}, "tones"));
+  }
+  UseSimdPath(AvailableSimdPaths().back());
+  for (const RecordingAnalysis& Analysis : Analyses) {
+    ASSERT_EQ(Analysis.Peaks.size(), Analyses[0].Peaks.size());
+    for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
+      EXPECT_EQ(Analysis.Peaks[I].FrequencyHz, Analyses[0].Peaks[I].FrequencyHz);
+      EXPECT_EQ(Analysis.Peaks[I].LevelDbfs, Analyses[0].Peaks[I].LevelDbfs);
+    }
+  }
 }
 
 }  // namespace
