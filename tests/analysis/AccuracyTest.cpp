@@ -161,4 +161,45 @@ TEST(Decimation, EveryInstructionSetMeasuresTheSameBits) {
   }
 }
 
+// The resolution grows with the recording, or follows the one asked for; the window stays
+// within its bound.
+struct ResolutionCase {
+  const char* Name;
+  double SecondHz;        // beside a tone at 40 Hz
+  double ResolutionHz;    // asked for; 0 for the recording's own
+  double ExpectedResolutionHz;
+};
+
+void PrintTo(const ResolutionCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class Resolution : public testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(Resolution, TenMinutesSeparateCloseTones) {
+  const ResolutionCase& Case = GetParam();
+  const SyntheticRecording Recording{600, 4000, {{{40, 0.1}, {Case.SecondHz, 0.1}}}};
+  const RecordingAnalysis Analysis = AnalyseSamples(
+      Recording.Samples(), Recording.SampleRate, PeakSearch{.ResolutionHz = Case.ResolutionHz},
+      "ten minutes");
+  EXPECT_NEAR(Analysis.Spectrum.ResolutionHz, Case.ExpectedResolutionHz,
+              Case.ExpectedResolutionHz * 0.01);
+  for (const double Tone : {40.0, Case.SecondHz}) {
+    const bool Found = std::any_of(Analysis.Peaks.begin(), Analysis.Peaks.end(),
+                                   [&](const SpectrumPeak& Peak) {
+                                     return std::abs(Peak.FrequencyHz - Tone) < 0.004;
+                                   });
+    EXPECT_TRUE(Found) << Tone << " Hz; strongest " << Analysis.Peaks[0].FrequencyHz << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, Resolution,
+    testing::Values(
+        // A third of ten minutes: 200 s windows.
+        ResolutionCase{"OwnResolutionOfTenMinutes", 40.1, 0, 1.0 / 200},
+        // What an hour gives by itself, asked for.
+        ResolutionCase{"AskedForAsAnHourGives", 40.02, 0.004, 0.004},
+        // Finer than the bound allows: the longest window, 2^19 samples at 2000 Hz.
+        ResolutionCase{"BoundedWindow", 40.02, 0.0001, 2000.0 / (1 << 19)}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 }  // namespace
