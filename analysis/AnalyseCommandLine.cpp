@@ -64,6 +64,8 @@ const char* HelpFooter =
     "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
     "stands above the median level around it; peaks of less than 6 dB are left out.\n"
+    "The resolution grows with the recording: its windows are a third of its length (at\n"
+    "most 2^19 samples at the analysis rate); --resolution asks for a window of 1 / HZ s.\n"
     "\n"
     "Formats: text for reading; tsv with the header line\n"
     "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"
@@ -98,6 +100,9 @@ int main(int argc, char** argv) {
   App.add_option("--to", Search.ToHz, "Highest frequency of the band in Hz")
       ->check(Hertz(true))
       ->capture_default_str();
+  App.add_option("--resolution", Search.ResolutionHz,
+                 "Resolution of the spectrum in Hz (default: a third of the recording's length)")
+      ->check(Hertz(true));
   App.add_option("--top", Top, "Number of peaks per file")
       ->check(CLI::Range(1, 100000))
       ->capture_default_str();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#include "synth/SimdTargets.h"
 
 namespace {
 
@@ -43,15 +46,57 @@ std::vector<float> LowPassTaps(double InputRate, double PassHz, double StopHz) {
   return Result;
 }
 
-// The dot product with eight independent sums, so the compiler can keep them in flight.
-float Dot(const float* A, const float* B, size_t Count) {
-  float S[8] = {};
+// Eight lanes of floats; on the baseline instruction set the compiler splits each
+// operation in two.
+using Floats8 = float __attribute__((vector_size(32)));
+
+VELTRONE_ALWAYS_INLINE Floats8 Load8(const float* At) {
+  Floats8 Lanes;
+  std::memcpy(&Lanes, At, sizeof Lanes);
+  return Lanes;
+}
+
+// The dot product in sixteen running sums (two vectors of eight lanes, which keeps two
+// multiplications and additions in flight), added up in a fixed order: every instruction
+// set computes the same bits.
+VELTRONE_ALWAYS_INLINE float Dot(const float* A, const float* B, size_t Count) {
+  Floats8 Even = {}, Odd = {};
   size_t I = 0;
-  for (; I + 8 <= Count; I += 8)
-    for (size_t J = 0; J < 8; ++J) S[J] += A[I + J] * B[I + J];
+  for (; I + 16 <= Count; I += 16) {
+    Even += Load8(A + I) * Load8(B + I);
+    Odd += Load8(A + I + 8) * Load8(B + I + 8);
+  }
+  if (I + 8 <= Count) {
+    Even += Load8(A + I) * Load8(B + I);
+    I += 8;
+  }
+  const Floats8 S = Even + Odd;
   float Sum = ((S[0] + S[1]) + (S[2] + S[3])) + ((S[4] + S[5]) + (S[6] + S[7]));
   for (; I < Count; ++I) Sum += A[I] * B[I];
   return Sum;
+}
+
+// Output k is the filter over Input[k * Step] and on, for k below Outputs.
+VELTRONE_ALWAYS_INLINE void FilterBody(const float* Input, size_t Outputs, size_t Step,
+                                       const float* Taps, size_t Length, float* Out) {
+  for (size_t K = 0; K < Outputs; ++K) Out[K] = Dot(Input + K * Step, Taps, Length);
+}
+
+using FilterFunction = void (*)(const float*, size_t, size_t, const float*, size_t, float*);
+
+void FilterBaseline(const float* Input, size_t Outputs, size_t Step, const float* Taps,
+                    size_t Length, float* Out) {
+  FilterBody(Input, Outputs, Step, Taps, Length, Out);
+}
+
+VELTRONE_TARGET_AVX2 void FilterAvx2(const float* Input, size_t Outputs, size_t Step,
+                                     const float* Taps, size_t Length, float* Out) {
+  FilterBody(Input, Outputs, Step, Taps, Length, Out);
+}
+
+VELTRONE_TARGET_AVX512 void FilterAvx512(const float* Input, size_t Outputs, size_t Step,
+                                         const float* Taps, size_t Length, float* Out) {
+  FilterBody(Input, Outputs, Step, Taps, Length, Out);
 }
 
 }  // namespace
@@ -75,9 +120,12 @@ void Decimator::Push(const float* Input, size_t Count, std::vector<float>& Out) 
   Skip -= Skipped;
   History.insert(History.end(), Input + Skipped, Input + Count);
   const size_t Length = Taps.size();
-  size_t Start = 0;
-  for (; Start + Length <= History.size(); Start += Step)
-    Out.push_back(Dot(History.data() + Start, Taps.data(), Length));
+  const size_t Outputs = History.size() < Length ? 0 : (History.size() - Length) / Step + 1;
+  const size_t Before = Out.size();
+  Out.resize(Before + Outputs);
+  ActiveClone<FilterFunction>(FilterBaseline, FilterAvx2, FilterAvx512)(
+      History.data(), Outputs, Step, Taps.data(), Length, Out.data() + Before);
+  const size_t Start = Outputs * Step;
   const size_t Consumed = std::min(Start, History.size());
   Skip = Start - Consumed;
   History.erase(History.begin(), History.begin() + static_cast<std::ptrdiff_t>(Consumed));

@@ -33,7 +33,12 @@ std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSea
   const size_t Exclusion = static_cast<size_t>(std::ceil(2.5 * BinsPerResolution));
   const size_t First = std::max<size_t>(1, static_cast<size_t>(std::ceil(Search.FromHz / Spectrum.BinHz)));
   const size_t Last = std::min(Level.size() - 2, static_cast<size_t>(Search.ToHz / Spectrum.BinHz));
-  std::vector<float> Scratch;
+  // The candidates: highest points around, in the band, with their parabola.
+  struct Candidate {
+    size_t Bin;
+    SpectrumPeak Peak;
+  };
+  std::vector<Candidate> Candidates;
   for (size_t K = First; K <= Last; ++K) {
     if (!(Level[K] > Level[K - 1] && Level[K] >= Level[K + 1])) continue;
     // The highest point around: earlier bins must be lower, later ones not higher.
@@ -50,17 +55,22 @@ std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSea
     SpectrumPeak Peak;
     Peak.FrequencyHz = (static_cast<double>(K) + Offset) * Spectrum.BinHz;
     Peak.LevelDbfs = Centre - 0.25 * (Left - Right) * Offset;
-    // The floor: 25 resolution bins and 2 % of the frequency on either side.
-    const double FloorHalfHz = 25 * Spectrum.ResolutionHz + 0.02 * Peak.FrequencyHz;
-    const size_t FloorHalfWidth = static_cast<size_t>(FloorHalfHz / Spectrum.BinHz);
-    Peak.ProminenceDb = Peak.LevelDbfs - LocalFloor(Level, K, FloorHalfWidth, Scratch);
-    if (Peak.ProminenceDb >= Search.MinProminenceDb && Peak.FrequencyHz >= Search.FromHz &&
-        Peak.FrequencyHz <= Search.ToHz)
-      Peaks.push_back(Peak);
+    if (Peak.FrequencyHz >= Search.FromHz && Peak.FrequencyHz <= Search.ToHz)
+      Candidates.push_back({K, Peak});
   }
-  std::sort(Peaks.begin(), Peaks.end(), [](const SpectrumPeak& A, const SpectrumPeak& B) {
-    return A.LevelDbfs > B.LevelDbfs;
+  // Strongest first; the floor around a candidate (a median) costs the most, so it is
+  // found only until MaxCount peaks stand far enough above theirs.
+  std::stable_sort(Candidates.begin(), Candidates.end(), [](const Candidate& A, const Candidate& B) {
+    return A.Peak.LevelDbfs > B.Peak.LevelDbfs;
   });
-  if (Peaks.size() > Search.MaxCount) Peaks.resize(Search.MaxCount);
+  std::vector<float> Scratch;
+  for (Candidate& Each : Candidates) {
+    if (Peaks.size() == Search.MaxCount) break;
+    // The floor: 25 resolution bins and 2 % of the frequency on either side.
+    const double FloorHalfHz = 25 * Spectrum.ResolutionHz + 0.02 * Each.Peak.FrequencyHz;
+    const size_t FloorHalfWidth = static_cast<size_t>(FloorHalfHz / Spectrum.BinHz);
+    Each.Peak.ProminenceDb = Each.Peak.LevelDbfs - LocalFloor(Level, Each.Bin, FloorHalfWidth, Scratch);
+    if (Each.Peak.ProminenceDb >= Search.MinProminenceDb) Peaks.push_back(Each.Peak);
+  }
   return Peaks;
 }

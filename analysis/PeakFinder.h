@@ -19,6 +19,9 @@ struct PeakSearch {
   size_t MaxCount = 10;
   // Bumps of noise rarely stand this far above the floor of an averaged spectrum.
   double MinProminenceDb = 6;
+  // The spectrum's resolution (sample rate / window length) wanted; 0: as fine as the
+  // recording allows while still averaging five windows.
+  double ResolutionHz = 0;
 };
 
 // The strongest peaks between FromHz and ToHz, strongest first. A peak is the highest

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "analysis/PeakNames.h"
 #include "support/JsonText.h"
 
 std::string FixedPoint(double Value, int Decimals) {
@@ -27,10 +28,14 @@ std::string PeaksAsText(const std::string& File, const RecordingAnalysis& Analys
                      FixedPoint(Analysis.SampleRate, 0) + " Hz, resolution " +
                      FixedPoint(Analysis.Spectrum.ResolutionHz, 3) + " Hz\n";
   if (Analysis.Peaks.empty()) return Text + "  no peaks in the band\n";
-  for (const SpectrumPeak& Peak : Analysis.Peaks)
+  const std::vector<std::string> Names = NamePeaks(Analysis.Peaks, Analysis.Spectrum.ResolutionHz);
+  for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
+    const SpectrumPeak& Peak = Analysis.Peaks[I];
     Text += Padded(FixedPoint(Peak.FrequencyHz, 2), 10) + " Hz" +
             Padded(FixedPoint(Peak.LevelDbfs, 1), 9) + " dBFS" +
-            Padded(FixedPoint(Peak.ProminenceDb, 1), 8) + " dB above the floor\n";
+            Padded(FixedPoint(Peak.ProminenceDb, 1), 8) + " dB above the floor" +
+            (Names[I].empty() ? "" : ", " + Names[I]) + "\n";
+  }
   return Text;
 }
 
@@ -58,11 +63,13 @@ std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analys
                      ", \"seconds\": " + FixedPoint(Analysis.Seconds, 3) +
                      ", \"resolution_hz\": " + FixedPoint(Analysis.Spectrum.ResolutionHz, 4) +
                      ", \"peaks\": [";
+  const std::vector<std::string> Names = NamePeaks(Analysis.Peaks, Analysis.Spectrum.ResolutionHz);
   for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
     const SpectrumPeak& Peak = Analysis.Peaks[I];
     Text += std::string(I == 0 ? "" : ", ") + "{\"frequency_hz\": " + FixedPoint(Peak.FrequencyHz, 2) +
             ", \"level_dbfs\": " + FixedPoint(Peak.LevelDbfs, 1) +
-            ", \"prominence_db\": " + FixedPoint(Peak.ProminenceDb, 1) + "}";
+            ", \"prominence_db\": " + FixedPoint(Peak.ProminenceDb, 1) +
+            ", \"name\": " + JsonString(Names[I]) + "}";
   }
   return Text + "]}";
 }

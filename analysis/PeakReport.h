@@ -8,7 +8,8 @@
 
 #include "analysis/RecordingAnalysis.h"
 
-// "   50.00 Hz   -20.0 dBFS   45.3 dB" lines under a line naming the file.
+// "   50.00 Hz   -20.0 dBFS   45.3 dB above the floor, near 50 Hz mains" lines under a
+// line naming the file (the name of a peak as NamePeaks gives it, when it has one).
 std::string PeaksAsText(const std::string& File, const RecordingAnalysis& Analysis);
 
 // "file\tfrequency_hz\tlevel_dbfs\tprominence_db\n"
@@ -19,7 +20,7 @@ std::string PeaksAsTsv(const std::string& File, const std::vector<SpectrumPeak>&
 std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks);
 
 // {"file": ..., "sample_rate_hz": ..., "seconds": ..., "resolution_hz": ...,
-//  "peaks": [{"frequency_hz": ..., "level_dbfs": ..., "prominence_db": ...}, ...]}
+//  "peaks": [{"frequency_hz": ..., "level_dbfs": ..., "prominence_db": ..., "name": ...}, ...]}
 std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analysis);
 
 // Value with Decimals digits after a point, whatever the locale.

@@ -10,6 +10,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -195,30 +196,58 @@ class ParallelRun {
   std::string ThreadError;
 };
 
-// The files taken from the workers since the last commit, in file order. Those written
-// wait in one group and reach the disk and their names together when it commits; their
-// boxes and counts follow the commit, so that the boxes stay in file order.
+// The files taken from the workers, in file order, in groups. Those written wait in their
+// group and reach the disk and their names together when it commits; their boxes and
+// counts follow the commit, so that the boxes stay in file order. A group commits on a
+// thread of its own while the next one fills, so the workers go on generating while the
+// disk flushes: at most one group is on its way and one filling.
 class GroupCommit {
  public:
   void Add(FileOutcome Outcome) {
-    Taken.push_back({Outcome.Generated, Outcome.File.has_value(), std::move(Outcome.FileName),
-                     std::move(Outcome.Problem)});
-    if (Outcome.File) Group.Add(std::move(*Outcome.File));
+    Filling->Taken.push_back({Outcome.Generated, Outcome.File.has_value(),
+                              std::move(Outcome.FileName), std::move(Outcome.Problem)});
+    if (Outcome.File) Filling->Files.Add(std::move(*Outcome.File));
   }
 
-  bool Full() const { return Group.Full(); }
+  bool Full() const { return Filling->Files.Full(); }
 
-  // Commits the group on a thread of its own, the disk being slow, and runs Idle every
-  // 50 ms meanwhile; then shows each file's boxes, with the box of a file that could not
-  // replace its target, and counts the files into Result.
+  // Waits for the group on its way (running Idle every 50 ms meanwhile) and shows its
+  // boxes, then starts the files taken since on their way.
   void Commit(const std::function<void()>& Idle, const BatchEvents& Events, BatchResult& Result) {
-    std::future<std::vector<int>> Committing =
-        std::async(std::launch::async, [this] { return Group.Commit(); });
+    Reap(Idle, Events, Result);
+    OnItsWay = std::move(Filling);
+    Filling = std::make_unique<FileGroup>();
+    Committing = std::async(std::launch::async, [Group = OnItsWay.get()] { return Group->Files.Commit(); });
+  }
+
+  // Commits the files taken since the last commit and waits until all files are on the
+  // disk and their boxes shown.
+  void CommitAll(const std::function<void()>& Idle, const BatchEvents& Events, BatchResult& Result) {
+    Commit(Idle, Events, Result);
+    Reap(Idle, Events, Result);
+  }
+
+ private:
+  struct TakenFile {
+    bool Generated;
+    bool InGroup;
+    std::string FileName;
+    Outcome Problem;
+  };
+  struct FileGroup {
+    ReplacingFileGroup Files;
+    std::vector<TakenFile> Taken;
+  };
+
+  // Shows each file's boxes of the group on its way, with the box of a file that could not
+  // replace its target, and counts the files into Result.
+  void Reap(const std::function<void()>& Idle, const BatchEvents& Events, BatchResult& Result) {
+    if (!OnItsWay) return;
     while (Committing.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
       if (Idle) Idle();
     const std::vector<int> Errors = Committing.get();
     auto Error = Errors.begin();
-    for (const TakenFile& File : Taken) {
+    for (const TakenFile& File : OnItsWay->Taken) {
       if (File.Problem) Events.Failed(*File.Problem);
       if (!File.Generated) continue;
       bool Written = File.InGroup;
@@ -229,19 +258,12 @@ class GroupCommit {
         }
       ++(Written ? Result.FilesWritten : Result.FilesFailed);
     }
-    Taken.clear();
+    OnItsWay.reset();
   }
 
- private:
-  struct TakenFile {
-    bool Generated;
-    bool InGroup;
-    std::string FileName;
-    Outcome Problem;
-  };
-
-  ReplacingFileGroup Group;
-  std::vector<TakenFile> Taken;
+  std::unique_ptr<FileGroup> Filling = std::make_unique<FileGroup>();
+  std::unique_ptr<FileGroup> OnItsWay;
+  std::future<std::vector<int>> Committing;
 };
 
 }  // namespace
@@ -308,7 +330,7 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
   // The files in progress are finished, and all reach their names.
   const auto Finish = [&](BatchEnd End) {
     for (FileOutcome& Outcome : Run.Stop()) Files.Add(std::move(Outcome));
-    Files.Commit(Idle, Events, Result);
+    Files.CommitAll(Idle, Events, Result);
     Result.End = End;
     return Result;
   };
@@ -317,7 +339,7 @@ BatchResult GenerateBatchFiles(const TOptions& Settings, const BatchEvents& Even
     if (!Outcome.Generated) {
       // Its boxes come after those of the files before it, and the stop after them.
       Files.Add(std::move(Outcome));
-      Files.Commit(Idle, Events, Result);
+      Files.CommitAll(Idle, Events, Result);
       Events.Failed(JobStopped);
       return Finish(BatchEnd::Stopped);
     }

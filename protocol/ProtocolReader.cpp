@@ -1,11 +1,13 @@
 #include "protocol/ProtocolReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -20,81 +22,138 @@ constexpr double SecondsPerDay = 24 * 60 * 60;
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
-std::string Lower(std::string Text) {
-  for (char& C : Text) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Text;
+// ASCII only: the words looked for ("hz", "am", "pm") are.
+char LowerChar(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Whether Text holds Word (lower case) in any case.
+bool ContainsNoCase(std::string_view Text, std::string_view Word) {
+  for (size_t At = 0; At + Word.size() <= Text.size(); ++At) {
+    size_t I = 0;
+    while (I < Word.size() && LowerChar(Text[At + I]) == Word[I]) ++I;
+    if (I == Word.size()) return true;
+  }
+  return false;
 }
 
-// "Time<TAB>Frequency / Hz", also with blanks for the tab.
-bool IsColumnHeader(const std::string& Line) {
-  std::istringstream Words(Line);
-  std::string Word, Joined;
-  while (Words >> Word) Joined += (Joined.empty() ? "" : " ") + Word;
-  return Joined == std::string(ProtocolTimeTitle) + " " + std::string(ProtocolFrequencyTitle);
+bool EndsWithHz(std::string_view Text) {
+  return Text.size() >= 2 && LowerChar(Text[Text.size() - 2]) == 'h' &&
+         LowerChar(Text.back()) == 'z';
+}
+
+bool IsWhiteSpace(char C) { return std::isspace(static_cast<unsigned char>(C)) != 0; }
+
+// "Time<TAB>Frequency / Hz", also with blanks for the tab: its words, one blank between
+// each.
+bool IsColumnHeader(std::string_view Line) {
+  static const std::string Header =
+      std::string(ProtocolTimeTitle) + " " + std::string(ProtocolFrequencyTitle);
+  size_t Matched = 0;
+  size_t At = 0;
+  while (At < Line.size()) {
+    while (At < Line.size() && IsWhiteSpace(Line[At])) ++At;
+    if (At == Line.size()) break;
+    if (Matched > 0 && (Matched == Header.size() || Header[Matched++] != ' ')) return false;
+    while (At < Line.size() && !IsWhiteSpace(Line[At])) {
+      if (Matched == Header.size() || Header[Matched++] != Line[At++]) return false;
+    }
+  }
+  return Matched == Header.size();
 }
 
 // A frequency field: a number with a point or a comma, optionally followed by "Hz".
-std::optional<double> ParseFrequencyField(std::string Text) {
-  Text = TrimBlanks(Text);
-  if (Lower(Text).ends_with("hz")) Text = TrimBlanks(Text.substr(0, Text.size() - 2));
+std::optional<double> ParseFrequencyField(std::string_view Text) {
+  Text = TrimBlanksView(Text);
+  if (EndsWithHz(Text)) Text = TrimBlanksView(Text.substr(0, Text.size() - 2));
   if (Text.empty()) return std::nullopt;
   double Value = 0;
-  int32_t Code = 0;
-  ParseFloat(Text, Value, Code);
-  if (Code != 0 || !(Value >= MinMatchFrequency && Value <= MaxMatchFrequency))
-    return std::nullopt;
+  // Digits and a point, as the program writes them, go straight to the conversion; any
+  // other form takes the general way (a comma, a sign, an exponent).
+  const bool Plain = std::all_of(Text.begin(), Text.end(), [](char C) { return IsDigit(C) || C == '.'; });
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (!Plain || Error != std::errc() || End != Text.data() + Text.size()) {
+    int32_t Code = 0;
+    ParseFloat(std::string(Text), Value, Code);
+    if (Code != 0) return std::nullopt;
+  }
+  if (!(Value >= MinMatchFrequency && Value <= MaxMatchFrequency)) return std::nullopt;
   return Value;
 }
 
 // Splits a match line into its time and its frequency: at the first tab, or, in a line
 // without tabs, at the last run of blanks (a time such as "2:03:27 PM" holds a blank).
-bool SplitMatchLine(const std::string& Line, std::string& Time, std::string& Frequency) {
+bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_view& Frequency) {
   size_t Cut = Line.find('\t');
-  if (Cut == std::string::npos) {
-    std::string Rest = Line;
-    if (Lower(Rest).ends_with("hz")) Rest = TrimBlanks(Rest.substr(0, Rest.size() - 2));
+  if (Cut == std::string_view::npos) {
+    std::string_view Rest = Line;
+    if (EndsWithHz(Rest)) Rest = TrimBlanksView(Rest.substr(0, Rest.size() - 2));
     Cut = Rest.find_last_of(' ');
-    if (Cut == std::string::npos) return false;
+    if (Cut == std::string_view::npos) return false;
   }
-  Time = TrimBlanks(Line.substr(0, Cut));
+  Time = TrimBlanksView(Line.substr(0, Cut));
   Frequency = Line.substr(Cut + 1);
   return true;
 }
 
 // Takes a protocol's bytes piece by piece and splits them into lines at LF, CR LF or a
 // lone CR; of a line longer than MaxProtocolLineBytes only the start is kept, and the line
-// is skipped.
+// is skipped. Lines whole within a piece are read where they lie; only a line cut by the
+// end of a piece is copied.
 class ProtocolParser {
  public:
+  ProtocolParser() = default;
+  // For a file of FileBytes: room for as many matches as it can hold lines of the
+  // program's own, so that the list of matches is not copied while it grows.
+  explicit ProtocolParser(std::uintmax_t FileBytes) {
+    constexpr std::uintmax_t ShortestWrittenLine = 16;  // "14:03:27\t38.50\r\n"
+    if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes))
+      Content.Matches.reserve(FileBytes / ShortestWrittenLine);
+  }
+
   void Add(std::string_view Bytes) {
-    for (const char C : Bytes) {
-      if (AfterReturn && C == '\n') {
-        AfterReturn = false;
-        continue;  // the second half of CR LF
+    size_t At = 0;
+    if (AfterReturn && !Bytes.empty()) {
+      AfterReturn = false;
+      if (Bytes[0] == '\n') At = 1;  // the second half of CR LF
+    }
+    while (At < Bytes.size()) {
+      size_t End = At;
+      while (End < Bytes.size() && Bytes[End] != '\n' && Bytes[End] != '\r') ++End;
+      const std::string_view Piece = Bytes.substr(At, End - At);
+      if (End == Bytes.size()) return KeepPending(Piece);
+      if (Pending.empty()) {
+        EndLine(Piece, true);
+      } else {
+        KeepPending(Piece);
+        EndLine(Pending, true);
+        Pending.clear();
       }
-      AfterReturn = C == '\r';
-      if (C == '\r' || C == '\n') {
-        EndLine(true);
-      } else if (Pending.size() <= MaxProtocolLineBytes) {
-        Pending += C;
+      At = End + 1;
+      if (Bytes[End] == '\r') {
+        if (At == Bytes.size())
+          AfterReturn = true;
+        else if (Bytes[At] == '\n')
+          ++At;
       }
     }
   }
 
   // The content, the last line ended by the end of the bytes.
   ProtocolContent Finish() {
-    if (!Pending.empty()) EndLine(false);
+    if (!Pending.empty()) EndLine(Pending, false);
     return std::move(Content);
   }
 
  private:
-  void EndLine(bool Terminated) {
+  void KeepPending(std::string_view Piece) {
+    if (Pending.size() > MaxProtocolLineBytes) return;
+    Pending.append(Piece.substr(0, MaxProtocolLineBytes + 1 - Pending.size()));
+  }
+
+  void EndLine(std::string_view Line, bool Terminated) {
     ++Number;
-    std::string Line = std::move(Pending);
-    Pending.clear();
-    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.erase(0, 3);  // byte order mark
+    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.remove_prefix(3);  // byte order mark
     if (Line.size() > MaxProtocolLineBytes) return Skip();
-    Line = TrimBlanks(Line);
+    Line = TrimBlanksView(Line);
     if (Line.empty()) return;
     // A line without its line end may still be being written.
     if (!Terminated) return Skip();
@@ -106,22 +165,25 @@ class ProtocolParser {
     ++Content.SkippedCount;
   }
 
-  void Take(const std::string& Line) {
-    if (IsColumnHeader(Line)) return;
-    if (Line.starts_with(DateHeader)) {
-      if (!Content.HasHeader) Content.Date = TrimBlanks(Line.substr(DateHeader.size()));
-      Content.HasHeader = true;
-      return;
+  void Take(std::string_view Line) {
+    if (!IsDigit(Line[0])) {  // a match starts with its time; the rest never do
+      if (IsColumnHeader(Line)) return;
+      if (Line.starts_with(DateHeader)) {
+        if (!Content.HasHeader) Content.Date = std::string(TrimBlanksView(Line.substr(DateHeader.size())));
+        Content.HasHeader = true;
+        return;
+      }
+      if (Line[0] == '#') {
+        const std::string Text(Line);
+        if (!IsOctaveCheckLine(Text)) return;  // a comment
+        if (const std::optional<OctaveCheck> Check = ParseOctaveCheckLine(Text))
+          Content.OctaveChecks.push_back(*Check);
+        else
+          Skip();
+        return;
+      }
     }
-    if (Line[0] == '#') {
-      if (!IsOctaveCheckLine(Line)) return;  // a comment
-      if (const std::optional<OctaveCheck> Check = ParseOctaveCheckLine(Line))
-        Content.OctaveChecks.push_back(*Check);
-      else
-        Skip();
-      return;
-    }
-    std::string TimeText, FrequencyText;
+    std::string_view TimeText, FrequencyText;
     std::optional<double> Seconds;
     std::optional<double> Frequency;
     if (SplitMatchLine(Line, TimeText, FrequencyText)) {
@@ -135,7 +197,7 @@ class ProtocolParser {
       DayOffset += SecondsPerDay;  // past midnight
     }
     LastTime = *Seconds + DayOffset;
-    Content.Matches.push_back({TimeText, LastTime - FirstTime, *Frequency});
+    Content.Matches.push_back({LastTime - FirstTime, *Frequency});
   }
 
   ProtocolContent Content;
@@ -160,7 +222,7 @@ bool ProtocolContent::LooksLikeProtocol() const {
   return HasHeader || !Matches.empty() || !OctaveChecks.empty() || SkippedCount == 0;
 }
 
-std::optional<double> ParseClockTime(const std::string& Text) {
+std::optional<double> ParseClockTime(std::string_view Text) {
   size_t Pos = 0;
   while (Pos < Text.size() && !IsDigit(Text[Pos])) ++Pos;
   int Parts[3] = {0, 0, 0};
@@ -180,9 +242,9 @@ std::optional<double> ParseClockTime(const std::string& Text) {
   }
   if (Count < 2) return std::nullopt;
   int Hours = Parts[0];
-  const std::string Rest = Lower(Text);
-  const bool Pm = Rest.find("pm") != std::string::npos || Rest.find("p.m.") != std::string::npos;
-  const bool Am = Rest.find("am") != std::string::npos || Rest.find("a.m.") != std::string::npos;
+  const bool Marked = std::any_of(Text.begin(), Text.end(), [](char C) { return LowerChar(C) == 'a' || LowerChar(C) == 'p'; });
+  const bool Pm = Marked && (ContainsNoCase(Text, "pm") || ContainsNoCase(Text, "p.m."));
+  const bool Am = Marked && (ContainsNoCase(Text, "am") || ContainsNoCase(Text, "a.m."));
   if ((Pm || Am) && (Hours < 1 || Hours > 12)) return std::nullopt;
   if (Pm && Hours < 12) Hours += 12;
   if (Am && Hours == 12) Hours = 0;
@@ -216,7 +278,7 @@ std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std
     Error = errno != 0 ? std::strerror(errno) : "Cannot be opened";
     return std::nullopt;
   }
-  ProtocolParser Parser;
+  ProtocolParser Parser(std::filesystem::file_size(FileName, Ignored));
   std::vector<char> Buffer(64 * 1024);
   long long Total = 0;
   while (File) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/OctaveCheckLine.h"
@@ -26,7 +27,6 @@ constexpr long long MaxProtocolFileBytes = 16LL << 20;
 constexpr size_t ListedSkippedLines = 10;
 
 struct ProtocolMatch {
-  std::string Time;       // as written, e.g. "14:03:27"
   double ElapsedSeconds;  // since the file's first match (a day is added after midnight)
   double Frequency;       // Hz, above 0
 };
@@ -52,7 +52,7 @@ std::string SkippedLinesText(const ProtocolContent& Content);
 
 // The seconds since midnight of a clock time such as "14:03:27", "2:03:27 PM" or
 // "14.03"; nothing when the text holds no such time.
-std::optional<double> ParseClockTime(const std::string& Text);
+std::optional<double> ParseClockTime(std::string_view Text);
 
 // Reads FileName as a stream. On failure nothing, with Error set to a sentence naming the
 // reason ("No such file or directory", "Is a folder", "Not a Veltrone protocol", "More

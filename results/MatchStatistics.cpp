@@ -13,21 +13,36 @@ bool IsNear(double Frequency, double Target) {
   return std::fabs(Frequency - Target) <= Target * OctaveTolerance * (1 + 1e-12);
 }
 
-// The quantile at P of sorted Values by linear interpolation between the neighbours.
-double Quantile(const std::vector<double>& Sorted, double P) {
-  const double Position = P * static_cast<double>(Sorted.size() - 1);
+// The value that would stand at K if Values were sorted; Values is reordered so that the
+// values before K are not greater and those after not smaller.
+double Select(std::vector<double>& Values, size_t K) {
+  std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(K), Values.end());
+  return Values[K];
+}
+
+// The least value after K, once Select has put Values in order around K.
+double NextAfter(const std::vector<double>& Values, size_t K) {
+  return *std::min_element(Values.begin() + static_cast<std::ptrdiff_t>(K) + 1, Values.end());
+}
+
+// The quantile at P of Values by linear interpolation between the neighbours, as
+// spreadsheets do; Values is reordered.
+double Quantile(std::vector<double>& Values, double P) {
+  const double Position = P * static_cast<double>(Values.size() - 1);
   const size_t Below = static_cast<size_t>(std::floor(Position));
-  const size_t Above = std::min(Below + 1, Sorted.size() - 1);
-  return Sorted[Below] + (Position - static_cast<double>(Below)) * (Sorted[Above] - Sorted[Below]);
+  const double Low = Select(Values, Below);
+  if (Below + 1 == Values.size()) return Low;
+  return Low + (Position - static_cast<double>(Below)) * (NextAfter(Values, Below) - Low);
 }
 
 }  // namespace
 
 double MedianOf(std::vector<double>& Values) {
   if (Values.empty()) return NaN;
-  std::sort(Values.begin(), Values.end());
   const size_t Half = Values.size() / 2;
-  return Values.size() % 2 == 1 ? Values[Half] : (Values[Half - 1] + Values[Half]) / 2;
+  const double Upper = Select(Values, Half);
+  if (Values.size() % 2 == 1) return Upper;
+  return (*std::max_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(Half)) + Upper) / 2;
 }
 
 OctaveClass ClassifyOctave(double Frequency, double Median) {
@@ -39,6 +54,7 @@ OctaveClass ClassifyOctave(double Frequency, double Median) {
 
 double FoldIntoOctaveOf(double Frequency, double Median) {
   if (!(Frequency > 0) || !(Median > 0)) return NaN;
+  if (Frequency >= Median / std::sqrt(2.0) && Frequency < Median * std::sqrt(2.0)) return Frequency;
   const double Octaves = std::floor(std::log2(Frequency / Median) + 0.5);
   double Folded = std::ldexp(Frequency, -static_cast<int>(Octaves));
   // Rounding of the logarithm at the upper bound.
@@ -54,7 +70,6 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
       Result.InterquartileRange = Result.Octave.FoldedMedian = NaN;
   if (Frequencies.empty()) return Result;
 
-  std::sort(Frequencies.begin(), Frequencies.end());
   long double Sum = 0;
   for (double F : Frequencies) Sum += F;
   const long double Mean = Sum / Frequencies.size();
@@ -64,23 +79,23 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   Result.StandardDeviation =
       Frequencies.size() > 1 ? static_cast<double>(std::sqrt(Squares / (Frequencies.size() - 1)))
                              : 0;
-  Result.Median = MedianOf(Frequencies);
-  Result.Min = Frequencies.front();
-  Result.Max = Frequencies.back();
+  const auto [Least, Greatest] = std::minmax_element(Frequencies.begin(), Frequencies.end());
+  Result.Min = *Least;
+  Result.Max = *Greatest;
   Result.InterquartileRange = Quantile(Frequencies, 0.75) - Quantile(Frequencies, 0.25);
+  Result.Median = MedianOf(Frequencies);
 
-  std::vector<double> Folded;
-  Folded.reserve(Frequencies.size());
-  for (double F : Frequencies) {
+  // Frequencies is this function's own copy: it takes the folded values in place.
+  for (double& F : Frequencies) {
     switch (ClassifyOctave(F, Result.Median)) {
       case OctaveClass::InOctave: ++Result.Octave.InOctave; break;
       case OctaveClass::OctaveUp: ++Result.Octave.OctaveUp; break;
       case OctaveClass::OctaveDown: ++Result.Octave.OctaveDown; break;
       case OctaveClass::Other: ++Result.Octave.Other; break;
     }
-    Folded.push_back(FoldIntoOctaveOf(F, Result.Median));
+    F = FoldIntoOctaveOf(F, Result.Median);
   }
-  Result.Octave.FoldedMedian = MedianOf(Folded);
+  Result.Octave.FoldedMedian = MedianOf(Frequencies);
   return Result;
 }
 

@@ -47,5 +47,5 @@ struct OctaveCheckSummary {
 
 OctaveCheckSummary SummarizeOctaveChecks(const std::vector<OctaveCheck>& Checks);
 
-// The median of Values (NaN when empty); Values is sorted in place.
+// The median of Values (NaN when empty), found by selection; Values is reordered.
 double MedianOf(std::vector<double>& Values);

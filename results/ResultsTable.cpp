@@ -49,25 +49,34 @@ std::string JsonRow(const ResultsRow& Row) {
   return Out + "}";
 }
 
+std::vector<double> AllFrequencies(const std::vector<NamedProtocol>& Protocols) {
+  size_t Count = 0;
+  for (const NamedProtocol& Protocol : Protocols) Count += Protocol.Content.Matches.size();
+  std::vector<double> Frequencies;
+  Frequencies.reserve(Count);
+  for (const NamedProtocol& Protocol : Protocols)
+    for (const ProtocolMatch& Match : Protocol.Content.Matches) Frequencies.push_back(Match.Frequency);
+  return Frequencies;
+}
+
 }  // namespace
 
 std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Protocols) {
   std::vector<ResultsRow> Rows;
   ResultsRow All{"ALL", {}, {}, 0};
-  std::vector<double> AllFrequencies;
   std::vector<OctaveCheck> AllChecks;
   for (const NamedProtocol& Protocol : Protocols) {
     const ProtocolContent& Content = Protocol.Content;
-    const std::vector<double> Frequencies = Content.Frequencies();
-    Rows.push_back({Protocol.Name, ComputeStatistics(Frequencies),
+    Rows.push_back({Protocol.Name, ComputeStatistics(Content.Frequencies()),
                     SummarizeOctaveChecks(Content.OctaveChecks),
                     Content.SkippedCount});
-    AllFrequencies.insert(AllFrequencies.end(), Frequencies.begin(), Frequencies.end());
     AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
     All.SkippedLines += Content.SkippedCount;
   }
-  All.Statistics = ComputeStatistics(AllFrequencies);
   All.Checks = SummarizeOctaveChecks(AllChecks);
+  // The matches of a single file are those of all files.
+  All.Statistics = Protocols.size() == 1 ? Rows.front().Statistics
+                                         : ComputeStatistics(AllFrequencies(Protocols));
   Rows.push_back(All);
   return Rows;
 }

@@ -49,13 +49,15 @@ char PathDelimiter() {
 
 bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 
-std::string TrimBlanks(const std::string& Text) {
+std::string_view TrimBlanksView(std::string_view Text) {
   size_t First = 0;
   size_t End = Text.size();
   while (First < End && IsBlank(Text[First])) ++First;
   while (End > First && IsBlank(Text[End - 1])) --End;
   return Text.substr(First, End - First);
 }
+
+std::string TrimBlanks(const std::string& Text) { return std::string(TrimBlanksView(Text)); }
 
 std::string TrimFolderName(const std::string& Folder) {
   std::string Result = TrimBlanks(Folder);

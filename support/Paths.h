@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct FileDialogRequest;
 
@@ -14,6 +15,8 @@ char PathDelimiter();
 // Space, tab, line feed or carriage return.
 bool IsBlank(char C);
 std::string TrimBlanks(const std::string& Text);
+// The same without a copy: a view of Text without its leading and trailing blanks.
+std::string_view TrimBlanksView(std::string_view Text);
 std::string TrimFolderName(const std::string& Folder);
 std::string NormalizeFolderName(const std::string& Folder);
 void CutToFolder(std::string& Path);

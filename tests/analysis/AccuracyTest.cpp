@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/RecordingAnalysis.h"
+#include "synth/SimdPath.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/TestHome.h"
 
@@ -106,5 +107,99 @@ TEST(Peaks, StrongestFirstAndNoMoreThanAsked) {
   EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, 80, 0.02);
   EXPECT_NEAR(Analysis.Peaks[1].FrequencyHz, 300, 0.02);
 }
+
+// The filter's vector form measures what its scalar form measured (the figures below, from
+// the scalar filter on these recordings) within 0.005 Hz and 0.05 dB.
+struct PinnedPeak {
+  const char* Name;
+  SyntheticRecording Recording;
+  double FrequencyHz;
+  double LevelDbfs;
+};
+
+void PrintTo(const PinnedPeak& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class DecimationPinned : public testing::TestWithParam<PinnedPeak> {};
+
+TEST_P(DecimationPinned, MeasuresAsTheScalarFilterDid) {
+  const PinnedPeak& Case = GetParam();
+  const std::string Path = TestHomeFolder() + "/pinned.wav";
+  ASSERT_TRUE(WriteRecording(Path, Case.Recording, Wav16()));
+  const RecordingAnalysis Analysis = AnalyseFile(Path, PeakSearch{});
+  ASSERT_FALSE(Analysis.Peaks.empty());
+  std::cout.precision(10);
+  std::cout << "[ measured ] " << Analysis.Peaks[0].FrequencyHz << " Hz, "
+            << Analysis.Peaks[0].LevelDbfs << " dBFS\n";
+  EXPECT_NEAR(Analysis.Peaks[0].FrequencyHz, Case.FrequencyHz, 0.005);
+  EXPECT_NEAR(Analysis.Peaks[0].LevelDbfs, Case.LevelDbfs, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, DecimationPinned,
+    testing::Values(
+        PinnedPeak{"MainsHum", {30, 44100, {{{50, 0.3}, {100, 0.1}, {150, 0.05}}}, 0.01}, 49.99996569, -10.45733864},
+        PinnedPeak{"QuietToneInNoise", {60, 48000, {{{37.3, 0.003}}}, 0.03}, 37.30013548, -50.51418012},
+        PinnedPeak{"LowToneAt8Kilohertz", {60, 8000, {{{19.7, 0.1}}}, 0.001}, 19.70000532, -20.00022187}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every instruction set the filter runs with gives the same spectrum, to the bit.
+TEST(Decimation, EveryInstructionSetMeasuresTheSameBits) {
+  const SyntheticRecording Recording{20, 44100, {{{38.5, 0.2}, {77, 0.05}}}, 0.02};
+  const std::vector<float> Samples = Recording.Samples();
+  std::vector<RecordingAnalysis> Analyses;
+  for (const SimdPath Path : AvailableSimdPaths()) {
+    UseSimdPath(Path);
+    Analyses.push_back(AnalyseSamples(Samples, Recording.SampleRate, PeakSearch{}, "tones"));
+  }
+  UseSimdPath(AvailableSimdPaths().back());
+  for (const RecordingAnalysis& Analysis : Analyses) {
+    ASSERT_EQ(Analysis.Peaks.size(), Analyses[0].Peaks.size());
+    for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
+      EXPECT_EQ(Analysis.Peaks[I].FrequencyHz, Analyses[0].Peaks[I].FrequencyHz);
+      EXPECT_EQ(Analysis.Peaks[I].LevelDbfs, Analyses[0].Peaks[I].LevelDbfs);
+    }
+  }
+}
+
+// The resolution grows with the recording, or follows the one asked for; the window stays
+// within its bound.
+struct ResolutionCase {
+  const char* Name;
+  double SecondHz;        // beside a tone at 40 Hz
+  double ResolutionHz;    // asked for; 0 for the recording's own
+  double ExpectedResolutionHz;
+};
+
+void PrintTo(const ResolutionCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class Resolution : public testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(Resolution, TenMinutesSeparateCloseTones) {
+  const ResolutionCase& Case = GetParam();
+  const SyntheticRecording Recording{600, 4000, {{{40, 0.1}, {Case.SecondHz, 0.1}}}};
+  const RecordingAnalysis Analysis = AnalyseSamples(
+      Recording.Samples(), Recording.SampleRate, PeakSearch{.ResolutionHz = Case.ResolutionHz},
+      "ten minutes");
+  EXPECT_NEAR(Analysis.Spectrum.ResolutionHz, Case.ExpectedResolutionHz,
+              Case.ExpectedResolutionHz * 0.01);
+  for (const double Tone : {40.0, Case.SecondHz}) {
+    const bool Found = std::any_of(Analysis.Peaks.begin(), Analysis.Peaks.end(),
+                                   [&](const SpectrumPeak& Peak) {
+                                     return std::abs(Peak.FrequencyHz - Tone) < 0.004;
+                                   });
+    EXPECT_TRUE(Found) << Tone << " Hz; strongest " << Analysis.Peaks[0].FrequencyHz << " Hz";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, Resolution,
+    testing::Values(
+        // A third of ten minutes: 200 s windows.
+        ResolutionCase{"OwnResolutionOfTenMinutes", 40.1, 0, 1.0 / 200},
+        // What an hour gives by itself, asked for.
+        ResolutionCase{"AskedForAsAnHourGives", 40.02, 0.004, 0.004},
+        // Finer than the bound allows: the longest window, 2^19 samples at 2000 Hz.
+        ResolutionCase{"BoundedWindow", 40.02, 0.0001, 2000.0 / (1 << 19)}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -46,7 +46,8 @@ TEST_F(AnalyseCommandLine, BandTopAndJson) {
   EXPECT_THAT(Run.Out, MatchesRegex("\\[\n  \\{\"file\": \"" + Hum +
                                     "\", \"sample_rate_hz\": 8000, \"seconds\": 10\\.000, "
                                     "\"resolution_hz\": [0-9.]+, \"peaks\": \\[\\{\"frequency_hz\": "
-                                    "700\\.00, \"level_dbfs\": -6\\.0, \"prominence_db\": [0-9.]+\\}\\]\\}\n\\]\n"));
+                                    "700\\.00, \"level_dbfs\": -6\\.0, \"prominence_db\": [0-9.]+, "
+                                    "\"name\": \"\"\\}\\]\\}\n\\]\n"));
 }
 
 TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {

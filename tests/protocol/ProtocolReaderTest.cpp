@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -19,9 +20,9 @@ namespace {
 bool Done(const Outcome& Problem) { return !ShowFailure(Problem); }
 
 
-std::vector<std::string> Times(const ProtocolContent& Content) {
-  std::vector<std::string> Result;
-  for (const ProtocolMatch& Match : Content.Matches) Result.push_back(Match.Time);
+std::vector<double> ElapsedTimes(const ProtocolContent& Content) {
+  std::vector<double> Result;
+  for (const ProtocolMatch& Match : Content.Matches) Result.push_back(Match.ElapsedSeconds);
   return Result;
 }
 
@@ -39,9 +40,8 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
   ASSERT_TRUE(Content) << Error;
   EXPECT_TRUE(Content->HasHeader);
   EXPECT_EQ(Content->Date, "14.12.2024");
-  EXPECT_THAT(Times(*Content), ElementsAre("14:03:27", "14:04:01"));
+  EXPECT_THAT(ElapsedTimes(*Content), ElementsAre(0, 34));
   EXPECT_THAT(Content->Frequencies(), ElementsAre(63.0, 58.5));
-  EXPECT_EQ(Content->Matches[1].ElapsedSeconds, 34);
   ASSERT_EQ(Content->OctaveChecks.size(), 1u);
   EXPECT_EQ(Content->OctaveChecks[0].Answer, 2);
   EXPECT_TRUE(Content->SkippedLines.empty());
@@ -170,6 +170,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProtocolReaderUnreadable,
                          testing::Values(UnreadableCase{"Missing.txt", "No such file or directory"},
                                          UnreadableCase{"Folder", "Is a folder"},
                                          UnreadableCase{"Picture.png", "Not a Veltrone protocol"}));
+
+// The file is read in pieces of 64 KiB: wherever a piece ends (inside a line, between the
+// CR and the LF of a line end), the lines come out as from the whole text at once.
+TEST(ProtocolReader, LinesCutBetweenReadingPiecesAreReadWhole) {
+  const std::string Line = "14:00:00\t60.25\r\n";
+  for (size_t Shift = 0; Shift < Line.size(); ++Shift) {
+    std::string Text = "# " + std::string(Shift, 'x') + "\r\n";
+    size_t Matches = 1;
+    for (; Text.size() < 3 * 65536; ++Matches) Text += Line;
+    Text += "bad\r\n14:00:01\t61.50\r";  // a lone CR ends the last line
+    const std::string Name = TestHomeFolder() + "/cut.txt";
+    std::ofstream(Name, std::ios::binary) << Text;
+    std::string Error;
+    const std::optional<ProtocolContent> Content = ReadProtocolFile(Name, Error);
+    ASSERT_TRUE(Content) << Error;
+    const ProtocolContent Whole = ParseProtocolText(Text);
+    EXPECT_EQ(Content->Frequencies(), Whole.Frequencies()) << "shift " << Shift;
+    EXPECT_EQ(Content->Matches.size(), Matches) << "shift " << Shift;
+    // A CR LF split in two would count as two line ends, and the numbers would drift.
+    EXPECT_THAT(Content->SkippedLines, ElementsAre(Matches + 1)) << "shift " << Shift;
+    EXPECT_EQ(Content->Frequencies().back(), 61.5) << "shift " << Shift;
+  }
+}
 
 // Endless or huge inputs are read as a stream up to a limit, not held whole.
 TEST(ProtocolReader, EndlessFilesAreRefusedAtTheSizeLimit) {
