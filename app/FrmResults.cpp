@@ -83,8 +83,7 @@ void TFrmResults::ShowResults() {
   DrawMatches(Rows.back());
   DrawHistogram(Rows.back());
   Form->BtReload->setEnabled(!FileNames.empty());
-  Form->BtExportTable->setEnabled(!Files.empty());
-  Form->BtExportPlot->setEnabled(!Files.empty());
+  FollowHide();
 
   QStringList Summary;
   const OctaveCheckSummary& Checks = Rows.back().Checks;
@@ -104,6 +103,14 @@ void TFrmResults::ShowResults() {
   }
   if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
   Form->LbSummary->setText(Summary.join(u'\n'));
+}
+
+void TFrmResults::FollowHide() {
+  const bool Hidden = Options.HideFrequency;
+  Form->SplResults->setVisible(!Hidden);
+  Form->LbHidden->setVisible(Hidden);
+  Form->BtExportTable->setEnabled(!Hidden && !Files.empty());
+  Form->BtExportPlot->setEnabled(!Hidden && !Files.empty());
 }
 
 void TFrmResults::FillTable(const std::vector<ResultsRow>& Rows) {

@@ -1,6 +1,7 @@
 // The results window: opened from the Protocol menu (with the open protocol, the hum going
 // on), several files chosen at once, unreadable files named, the table, the exports.
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -113,6 +114,28 @@ TEST_F(ResultsWindowTest, BandOfTheClusterNotOfTheOctaveErrors) {
   Histogram->renderImage(QSize(400, 600));
   ASSERT_GE(Counts.size(), 2u);
   for (double Count : Counts) EXPECT_EQ(Count, std::round(Count)) << "a tick between whole counts";
+}
+
+// "Hide" on in the main window: the results show no figure (not even when a file is opened
+// then), say why, and come back with everything when "Hide" goes off.
+TEST_F(ResultsWindowTest, HideHidesEveryFigureAndSaysWhy) {
+  Open();
+  WriteWholeFile(InHome("monday.txt"), Monday);
+  Trigger("Results1");
+  auto* Hide = Control<QCheckBox>("ChBHideFreq");
+  QTest::mouseClick(Hide, Qt::LeftButton);
+  ASSERT_TRUE(Hide->isChecked());
+  Results()->OpenFiles({InHome("monday.txt")});
+  for (const bool Hidden : {true, false}) {
+    SCOPED_TRACE(Hidden ? "Hide on" : "Hide off");
+    for (const char* Figures : {"TableResults", "PlMatches", "PlHistogram"})
+      EXPECT_EQ(FindControl<QWidget>(*Results(), Figures)->isVisible(), !Hidden) << Figures;
+    EXPECT_EQ(FindControl<QLabel>(*Results(), "LbHidden")->isVisible(), Hidden);
+    EXPECT_EQ(FindControl<QPushButton>(*Results(), "BtExportTable")->isEnabled(), !Hidden);
+    EXPECT_EQ(FindControl<QPushButton>(*Results(), "BtExportPlot")->isEnabled(), !Hidden);
+    QTest::mouseClick(Hide, Qt::LeftButton);
+  }
+  EXPECT_EQ(Cell(1, 3), "63.00");
 }
 
 // A protocol of garbage lines: the summary gives their number and where the first ones
