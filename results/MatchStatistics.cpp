@@ -67,7 +67,8 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   MatchStatistics Result;
   Result.Count = static_cast<int>(Frequencies.size());
   Result.Mean = Result.Median = Result.StandardDeviation = Result.Min = Result.Max =
-      Result.InterquartileRange = Result.Octave.FoldedMedian = NaN;
+      Result.InterquartileRange = Result.Octave.FoldedMedian = Result.Octave.InOctaveLowerQuartile =
+          Result.Octave.InOctaveUpperQuartile = NaN;
   if (Frequencies.empty()) return Result;
 
   long double Sum = 0;
@@ -86,9 +87,10 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   Result.Median = MedianOf(Frequencies);
 
   // Frequencies is this function's own copy: it takes the folded values in place.
+  std::vector<double> InOctave;
   for (double& F : Frequencies) {
     switch (ClassifyOctave(F, Result.Median)) {
-      case OctaveClass::InOctave: ++Result.Octave.InOctave; break;
+      case OctaveClass::InOctave: ++Result.Octave.InOctave, InOctave.push_back(F); break;
       case OctaveClass::OctaveUp: ++Result.Octave.OctaveUp; break;
       case OctaveClass::OctaveDown: ++Result.Octave.OctaveDown; break;
       case OctaveClass::Other: ++Result.Octave.Other; break;
@@ -96,6 +98,11 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
     F = FoldIntoOctaveOf(F, Result.Median);
   }
   Result.Octave.FoldedMedian = MedianOf(Frequencies);
+  // Empty where the median of an even count lies between two distant matches.
+  if (!InOctave.empty()) {
+    Result.Octave.InOctaveLowerQuartile = Quantile(InOctave, 0.25);
+    Result.Octave.InOctaveUpperQuartile = Quantile(InOctave, 0.75);
+  }
   return Result;
 }
 
