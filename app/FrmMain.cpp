@@ -14,6 +14,7 @@
 
 #include "app/FrmAbout.h"
 #include "app/FrmBatch.h"
+#include "app/FrmDiary.h"
 #include "app/FrmOctaveCheck.h"
 #include "app/FrmOptions.h"
 #include "app/FrmResults.h"
@@ -21,6 +22,7 @@
 #include "app/NavyInk.h"
 #include "session/HumFigures.h"
 #include "settings/SoundProfile.h"
+#include "support/AppPaths.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
@@ -173,6 +175,15 @@ void TFrmMain::SetUpMenus() {
   HelpViewer::SetHelpContext(Results1, 122);
   HelpViewer::SetHelpContext(OctaveCheck1, 122);
   connect(Results1, &QAction::triggered, this, &TFrmMain::OpenResults);
+
+  // F12 opens the diary from anywhere in this window: noting the hum takes two clicks.
+  auto* HumDiary1 = new QAction(QStringLiteral("Hum &diary…"), this);
+  HumDiary1->setObjectName(QStringLiteral("HumDiary1"));
+  HumDiary1->setShortcut(Qt::Key_F12);
+  Form->Run1->addSeparator();
+  Form->Run1->addAction(HumDiary1);
+  HelpViewer::SetHelpContext(HumDiary1, 123);
+  connect(HumDiary1, &QAction::triggered, this, &TFrmMain::OpenDiary);
   connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::RunOctaveCheck);
 
   FrmOctaveCheck = new TFrmOctaveCheck(this);
@@ -391,4 +402,11 @@ void TFrmMain::OpenOptions() { FrmOptions->exec(); }
 
 void TFrmMain::OpenBatch() {
   if (ReadEnvelopeFields()) FrmBatch->exec();
+}
+
+void TFrmMain::OpenDiary() {
+  if (!FrmDiary) FrmDiary = new TFrmDiary(SettingsFilePath(), Options.ProtocolFolder, this);
+  FrmDiary->show();
+  FrmDiary->raise();
+  FrmDiary->activateWindow();
 }

@@ -21,6 +21,7 @@ class TFrmAbout;
 class TFrmBatch;
 class TFrmOptions;
 class TFrmSpectrum;
+class TFrmDiary;
 class TFrmOctaveCheck;
 class TFrmResults;
 
@@ -88,6 +89,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void OpenBatch();
   void OpenResults();
   void RunOctaveCheck();
+  void OpenDiary();
   TFrmSpectrum& ShowSpectrumWindow();
 
   // Key preview: true when the key was consumed.
@@ -110,6 +112,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmBatch* FrmBatch;
   TFrmResults* FrmResults = nullptr;    // made when first shown
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
+  TFrmDiary* FrmDiary = nullptr;        // made when first shown
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
   QTimer* TiStimulation = nullptr;
   QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "protocol/ProtocolFormat.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -94,10 +94,8 @@ bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_v
   return true;
 }
 
-// Takes a protocol's bytes piece by piece and splits them into lines at LF, CR LF or a
-// lone CR; of a line longer than MaxProtocolLineBytes only the start is kept, and the line
-// is skipped. Lines whole within a piece are read where they lie; only a line cut by the
-// end of a piece is copied.
+// Takes a protocol's bytes piece by piece; a line longer than MaxProtocolLineBytes is
+// skipped.
 class ProtocolParser {
  public:
   ProtocolParser() = default;
@@ -109,54 +107,22 @@ class ProtocolParser {
       Content.Matches.reserve(FileBytes / ShortestWrittenLine);
   }
 
-  void Add(std::string_view Bytes) {
-    size_t At = 0;
-    if (AfterReturn && !Bytes.empty()) {
-      AfterReturn = false;
-      if (Bytes[0] == '\n') At = 1;  // the second half of CR LF
-    }
-    while (At < Bytes.size()) {
-      size_t End = At;
-      while (End < Bytes.size() && Bytes[End] != '\n' && Bytes[End] != '\r') ++End;
-      const std::string_view Piece = Bytes.substr(At, End - At);
-      if (End == Bytes.size()) return KeepPending(Piece);
-      if (Pending.empty()) {
-        EndLine(Piece, true);
-      } else {
-        KeepPending(Piece);
-        EndLine(Pending, true);
-        Pending.clear();
-      }
-      At = End + 1;
-      if (Bytes[End] == '\r') {
-        if (At == Bytes.size())
-          AfterReturn = true;
-        else if (Bytes[At] == '\n')
-          ++At;
-      }
-    }
-  }
+  void Add(std::string_view Bytes) { Lines.Add(Bytes); }
 
   // The content, the last line ended by the end of the bytes.
   ProtocolContent Finish() {
-    if (!Pending.empty()) EndLine(Pending, false);
+    Lines.Finish();
     return std::move(Content);
   }
 
  private:
-  void KeepPending(std::string_view Piece) {
-    if (Pending.size() > MaxProtocolLineBytes) return;
-    Pending.append(Piece.substr(0, MaxProtocolLineBytes + 1 - Pending.size()));
-  }
-
-  void EndLine(std::string_view Line, bool Terminated) {
-    ++Number;
-    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.remove_prefix(3);  // byte order mark
-    if (Line.size() > MaxProtocolLineBytes) return Skip();
-    Line = TrimBlanksView(Line);
+  void EndLine(TextLine&& Raw) {
+    Number = Raw.Number;
+    if (Raw.TooLong) return Skip();
+    const std::string_view Line = TrimBlanksView(Raw.Text);
     if (Line.empty()) return;
     // A line without its line end may still be being written.
-    if (!Terminated) return Skip();
+    if (!Raw.Terminated) return Skip();
     Take(Line);
   }
 
@@ -201,8 +167,7 @@ class ProtocolParser {
   }
 
   ProtocolContent Content;
-  std::string Pending;
-  bool AfterReturn = false;
+  LineSplitter Lines{MaxProtocolLineBytes, [this](TextLine&& Line) { EndLine(std::move(Line)); }};
   int Number = 0;
   double FirstTime = 0;
   double DayOffset = 0;
@@ -268,33 +233,16 @@ std::string SkippedLinesText(const ProtocolContent& Content) {
 
 std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std::string& Error) {
   std::error_code Ignored;
-  if (std::filesystem::is_directory(FileName, Ignored)) {
-    Error = "Is a folder";
-    return std::nullopt;
-  }
-  errno = 0;
-  std::ifstream File(FileName, std::ios::binary);
-  if (!File) {
-    Error = errno != 0 ? std::strerror(errno) : "Cannot be opened";
-    return std::nullopt;
-  }
   ProtocolParser Parser(std::filesystem::file_size(FileName, Ignored));
-  std::vector<char> Buffer(64 * 1024);
-  long long Total = 0;
-  while (File) {
-    File.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
-    Total += File.gcount();
-    if (Total > MaxProtocolFileBytes) {
-      Error = "More than " + std::to_string(MaxProtocolFileBytes >> 20) +
-              " MiB, too large for a protocol file";
-      return std::nullopt;
-    }
-    Parser.Add({Buffer.data(), static_cast<size_t>(File.gcount())});
-  }
-  if (File.bad()) {
-    Error = errno != 0 ? std::strerror(errno) : "Cannot be read";
-    return std::nullopt;
-  }
+  const int Problem =
+      StreamFile(FileName, MaxProtocolFileBytes, [&](std::string_view Bytes) { Parser.Add(Bytes); });
+  if (Problem == EISDIR) Error = "Is a folder";
+  else if (Problem == EFBIG)
+    Error = "More than " + std::to_string(MaxProtocolFileBytes >> 20) +
+            " MiB, too large for a protocol file";
+  else if (Problem != 0)
+    Error = std::strerror(Problem);
+  if (Problem != 0) return std::nullopt;
   ProtocolContent Content = Parser.Finish();
   if (!Content.LooksLikeProtocol()) {
     Error = "Not a Veltrone protocol";

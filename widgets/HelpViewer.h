@@ -1,7 +1,7 @@
 #pragma once
 // The help window: HTML help pages from the program's resources, opened at a topic by
-// its identifier ("Content", "Envelope", "Keyboard", "Spectrum", "Recording", "Results")
-// or by a context number (100, 102, 103, 104, 105, 107, 108, 120, 121, 122). F1 on a
+// its identifier ("Content", "Envelope", "Keyboard", "Spectrum", "Recording", "Results",
+// "Diary") or by a context number (100, 102, 103, 104, 105, 107, 108, 120, 121, 122, 123). F1 on a
 // widget or a highlighted menu item opens the context
 // number of the nearest widget, menu action or window that carries one.
 

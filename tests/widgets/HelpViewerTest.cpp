@@ -55,6 +55,8 @@ TEST_F(HelpViewerTest, TopicsAndNumbersOpenTheirPages) {
       {[] { HelpViewer::ShowContext(121); }, "context-121", "recording.html", "Recording a hum well"},
       {[] { HelpViewer::ShowTopic("Results"); }, "Results", "results.html", "Blind sessions, results and the octave check"},
       {[] { HelpViewer::ShowContext(122); }, "context-122", "results.html", "Blind sessions, results and the octave check"},
+      {[] { HelpViewer::ShowTopic("Diary"); }, "Diary", "diary.html", "The hum diary and its agreement with the levels"},
+      {[] { HelpViewer::ShowContext(123); }, "context-123", "diary.html", "The hum diary and its agreement with the levels"},
   };
   for (const Case& C : Cases) {
     C.Open();
@@ -75,7 +77,7 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   ASSERT_NE(View, nullptr);
   const QStringList Pages = {"index", "main", "options", "keyboard", "envelope",
                              "protocol", "profiles", "batch", "stimulation", "spectrum",
-                             "recording", "evidence", "results"};
+                             "recording", "evidence", "results", "diary"};
   for (const QString& Page : Pages) {
     View->setSource(QUrl("qrc:/help/" + Page + ".html"));
     const QString Html = View->toHtml();

@@ -1,0 +1,176 @@
+// The hum diary window offscreen: two clicks note the hum (and "not heard" as easily),
+// a diary that cannot be written keeps the note and says why, edits of the table are
+// saved whole, and F12 opens the window from the main window.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/FrmDiary.h"
+#include "diary/DiaryFile.h"
+#include "tests/gui/MainWindowFixture.h"
+#include "tests/testkit/FindControl.h"
+#include "tests/testkit/ScriptedUserDialogs.h"
+#include "tests/testkit/TestHome.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+const std::string Header = "time\theard\tplace\tnote\n";
+
+class DiaryWindow : public testing::Test {
+ protected:
+  void Open() {
+    Window = std::make_unique<TFrmDiary>(Settings(), TestHomeFolder());
+    Window->show();
+  }
+  static std::string Settings() { return TestHomeFolder() + "/Veltrone.ini"; }
+  static std::string Diary() { return TestHomeFolder() + "/HumDiary.tsv"; }
+  template <class T = QWidget>
+  T* Control(const char* Name) const {
+    return FindControl<T>(*Window, Name);
+  }
+  void Click(const char* Name) { QTest::mouseClick(Control<QPushButton>(Name), Qt::LeftButton); }
+  std::vector<DiaryEntry> Saved() const {
+    const Result<DiaryContents> Read = ReadDiary(Diary());
+    EXPECT_TRUE(Read.Ok());
+    return Read.Ok() ? Read.Value().Entries : std::vector<DiaryEntry>{};
+  }
+  // Types Text into a cell of the table as the user does.
+  void EditCell(int Row, int Column, const QString& Text) {
+    Control<QTableWidget>("TwDiary")->item(Row, Column)->setText(Text);
+  }
+
+  ScriptedUserDialogs Dialogs;
+  std::unique_ptr<TFrmDiary> Window;
+};
+
+TEST_F(DiaryWindow, OneClickNotesTheHumHeardOrNotWithPlaceAndNote) {
+  Open();
+  EXPECT_EQ(Control<QLineEdit>("EdDiaryFile")->text().toStdString(), Diary());
+  // Six buttons of one size: "Not heard" is as easy to hit as the others.
+  const QSize Size = Control<QPushButton>("BtLoudness0")->size();
+  for (const char* Name : {"BtLoudness1", "BtLoudness2", "BtLoudness3", "BtLoudness4", "BtLoudness5"})
+    EXPECT_EQ(Control<QPushButton>(Name)->size(), Size) << Name;
+  EXPECT_EQ(Control<QPushButton>("BtLoudness0")->text(), "Not heard");
+
+  Control<QComboBox>("CbPlace")->setEditText("bedroom");
+  Control<QLineEdit>("EdNote")->setText("heating off");
+  const std::int64_t Before = DiaryTimeNow().UtcSeconds;
+  Click("BtLoudness3");
+  const std::int64_t After = DiaryTimeNow().UtcSeconds;
+  Click("BtLoudness0");
+
+  const std::vector<DiaryEntry> Entries = Saved();
+  ASSERT_EQ(Entries.size(), 2u);
+  EXPECT_GE(Entries[0].UtcSeconds, Before);
+  EXPECT_LE(Entries[0].UtcSeconds, After);
+  EXPECT_EQ(Entries[0].UtcOffsetMinutes, DiaryTimeNow().UtcOffsetMinutes);
+  EXPECT_EQ(Entries[0].Loudness, 3);
+  EXPECT_EQ(Entries[0].Place, "bedroom");
+  EXPECT_EQ(Entries[0].Note, "heating off");
+  EXPECT_EQ(Entries[1].Loudness, 0);
+  EXPECT_EQ(Entries[1].Place, "bedroom");
+  EXPECT_EQ(Entries[1].Note, "");  // the note belongs to its entry alone
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 2);
+  EXPECT_THAT(Control<QLabel>("LbNoted")->text().toStdString(), HasSubstr(": Not heard in bedroom."));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  // The place is there again next time.
+  Window.reset();
+  Open();
+  EXPECT_EQ(Control<QComboBox>("CbPlace")->currentText(), "bedroom");
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 2);
+}
+
+TEST_F(DiaryWindow, ADiaryThatCannotBeWrittenKeepsTheNoteAndSaysWhy) {
+  Open();
+  const std::string Missing = TestHomeFolder() + "/gone/HumDiary.tsv";
+  Dialogs.ChooseFileNext(Missing);
+  Click("BtChooseDiary");
+  EXPECT_EQ(Control<QLineEdit>("EdDiaryFile")->text().toStdString(), Missing);
+  Control<QLineEdit>("EdNote")->setText("woke up from it");
+  Click("BtLoudness4");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "Could not open the diary\r\r" + Missing + "\r\rNo such file or directory.");
+  EXPECT_EQ(Control<QLineEdit>("EdNote")->text(), "woke up from it");
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 0);
+  // The chosen file is remembered.
+  Window.reset();
+  Open();
+  EXPECT_EQ(Control<QLineEdit>("EdDiaryFile")->text().toStdString(), Missing);
+}
+
+TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {
+  WriteWholeFile(Diary(), Header +
+                              "2026-12-16T23:05:00+01:00\t3\tbedroom\t\n"
+                              "2026-12-16T23:40:00+01:00\t0\tkitchen\tfridge off\n");
+  Open();
+  auto* Table = Control<QTableWidget>("TwDiary");
+  ASSERT_EQ(Table->rowCount(), 2);
+  EXPECT_EQ(Table->item(0, 1)->text(), "3 clear");
+  EditCell(0, 2, "bed\troom");
+  EditCell(1, 1, "5");
+  EditCell(1, 0, "2026-12-16 23:45");  // local time: the offset is this machine's
+  EXPECT_THAT(ReadWholeFile(Diary()), testing::StartsWith(Header + "2026-12-16T23:05:00+01:00\t3\tbed\\troom\t\n"));
+  std::vector<DiaryEntry> Entries = Saved();
+  ASSERT_EQ(Entries.size(), 2u);
+  EXPECT_EQ(Entries[1].Loudness, 5);
+  EXPECT_EQ(FormatDiaryTime(Entries[1].UtcSeconds, Entries[1].UtcOffsetMinutes).substr(0, 19), "2026-12-16T23:45:00");
+
+  const std::string Kept = ReadWholeFile(Diary());
+  for (const auto& [Column, Typed] : std::vector<std::pair<int, QString>>{{0, "yesterday"}, {1, "loud"}}) {
+    EditCell(0, Column, Typed);
+    EXPECT_EQ(ReadWholeFile(Diary()), Kept);
+    EXPECT_NE(Table->item(0, Column)->text(), Typed);
+  }
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("Not a time: yesterday"));
+  EXPECT_THAT(Dialogs.Boxes[1].Request.Text, HasSubstr("Not a loudness: loud"));
+
+  Table->setCurrentCell(0, 0);
+  Click("BtDeleteEntry");
+  Entries = Saved();
+  ASSERT_EQ(Entries.size(), 1u);
+  EXPECT_EQ(Entries[0].Note, "fridge off");
+}
+
+// A line the table cannot show would be lost by a save: the user is asked first.
+TEST_F(DiaryWindow, ASaveThatWouldDropLinesNotUnderstoodIsAskedFirst) {
+  const std::string Text = Header + "2026-12-16T23:05:00+01:00\t3\tbedroom\t\nheard it at midnight, loud\n";
+  WriteWholeFile(Diary(), Text);
+  Open();
+  EXPECT_THAT(Control<QLabel>("LbNoted")->text().toStdString(), HasSubstr("1 line(s) of the diary not understood"));
+  Dialogs.AnswerNext(BoxAnswer::No);
+  EditCell(0, 2, "kitchen");
+  EXPECT_EQ(ReadWholeFile(Diary()), Text);
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->item(0, 2)->text(), "bedroom");
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  EditCell(0, 2, "kitchen");
+  EXPECT_EQ(ReadWholeFile(Diary()), Header + "2026-12-16T23:05:00+01:00\t3\tkitchen\t\n");
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
+class MainWindowDiary : public MainWindowFixture {};
+
+TEST_F(MainWindowDiary, F12OpensTheDiaryInTheProtocolFolder) {
+  WriteSettings(std::string(KnownVersion) + "[Paths]\nProtocol Folder=" + TestHomeFolder() + "\n");
+  Open();
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  QTest::keyClick(Field("EdFreq"), Qt::Key_F12);
+  auto* Diary = Window->findChild<TFrmDiary*>("FrmDiary");
+  ASSERT_NE(Diary, nullptr);
+  EXPECT_TRUE(Diary->isVisible());
+  EXPECT_EQ(Diary->DiaryPath(), TestHomeFolder() + "/HumDiary.tsv");
+  EXPECT_EQ(Window->findChild<QAction*>("HumDiary1")->shortcut(), QKeySequence(Qt::Key_F12));
+}
+
+}  // namespace
