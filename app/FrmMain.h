@@ -111,6 +111,8 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmResults* FrmResults = nullptr;    // made when first shown
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  // What the microphone's listening stopped, to be offered again when it ends.
+  HumSession::SilencedSound SilencedByMicrophone;
   QTimer* TiStimulation = nullptr;
   QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
 };

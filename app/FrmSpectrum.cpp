@@ -201,7 +201,7 @@ void TFrmSpectrum::Tick() {
 void TFrmSpectrum::Cancel() {
   if (Worker.joinable()) WorkerCancel = true;  // the next tick ends it
   if (Recorder) {
-    StopRecorder();
+    EndListening();
     Recording.clear();
     Form->LbSource->setText(QStringLiteral("Recording cancelled."));
     SetBusy(Busy());
@@ -212,10 +212,12 @@ void TFrmSpectrum::Cancel() {
 
 void TFrmSpectrum::StartRecording() {
   if (Busy()) return;
+  const std::string Silenced = Links.SilenceForListening ? Links.SilenceForListening() : std::string();
   auto Capture = std::make_unique<SoundCapture>();
   const std::string Reason = Capture->Start();
   if (!Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    if (Links.ListeningEnded) Links.ListeningEnded();
     return;
   }
   Recorder = std::move(Capture);
@@ -226,7 +228,8 @@ void TFrmSpectrum::StartRecording() {
   Recording.reserve(RecordingTarget);
   RecordingTicks = 0;
   LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, DefaultToHz, Seconds);
-  Form->LbSource->setText(QStringLiteral("Recording from the microphone …"));
+  Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
+                          (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
 }
 
@@ -234,6 +237,11 @@ void TFrmSpectrum::StopRecorder() {
   if (Recorder) Recorder->Stop();
   Recorder.reset();
   LiveAnalyser.reset();
+}
+
+void TFrmSpectrum::EndListening() {
+  StopRecorder();
+  if (Links.ListeningEnded) Links.ListeningEnded();
 }
 
 void TFrmSpectrum::TickRecording() {
@@ -255,7 +263,7 @@ void TFrmSpectrum::TickRecording() {
     if (!Live.LevelDb.empty()) ShowSpectrum(Live, true);
   }
   if (Recording.size() < RecordingTarget) return;
-  StopRecorder();
+  EndListening();
   const double Rate = RecordingRate;
   EvidenceRequest Request = Form->EvidenceView->Request();
   StartWorker([this, Samples = Recording, Rate, Request](const AnalysisProgress& Progress) mutable {

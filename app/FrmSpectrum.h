@@ -30,6 +30,12 @@ struct SpectrumLinks {
   std::function<void(double Hz)> PlayFrequency;
   // True while frequencies must not be shown as numbers ("Hide").
   std::function<bool()> FrequencyHidden;
+  // The microphone begins to listen: stops whatever the program plays, so that the
+  // recording holds the room alone; a sentence that says what was stopped, or "".
+  std::function<std::string()> SilenceForListening;
+  // The microphone has stopped listening (done, cancelled or refused): offers to play
+  // again what was stopped.
+  std::function<void()> ListeningEnded;
 };
 
 class TFrmSpectrum : public QWidget {
@@ -70,6 +76,8 @@ class TFrmSpectrum : public QWidget {
   void FinishWorker();
   void StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job, std::string Source);
   void StopRecorder();
+  // Stops the recorder and hands the sound back through ListeningEnded.
+  void EndListening();
 
   // The picture: the spectrum, the mains lines, the peaks; the list of peaks.
   void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);

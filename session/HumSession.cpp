@@ -436,6 +436,26 @@ int32_t HumSession::StimulationPercent() const {
   return TickPercent(StimulationTickCount, StimulationTickLimit);
 }
 
+// --- listening with the microphone ---
+
+HumSession::SilencedSound HumSession::SilenceForListening() {
+  const SilencedSound Stopped{HumPlaying, StimulationOn};
+  if (Stopped.Hum || Stopped.Stimulation) StopPlaying();
+  return Stopped;
+}
+
+void HumSession::OfferToResume(const SilencedSound& Stopped) {
+  if (!Stopped.Hum && !Stopped.Stimulation) return;
+  const std::string What = Stopped.Stimulation ? "the stimulation" : "the hum";
+  if (!QuestionBox("The microphone has stopped listening. Play " + What + " again?")) return;
+  if (Stopped.Stimulation) {
+    HumPlaying = Stopped.Hum;  // the hum follows the stimulation as it would have
+    StartStimulation();
+  } else {
+    CalculateWave();
+  }
+}
+
 // --- octave check ---
 
 bool HumSession::ApplyEnvelope(TEnvelope& Shape, TWave& Wave) {

@@ -307,4 +307,48 @@ TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
   }
 }
 
+// Run > "Listen with microphone…" with the hum playing, on SDL's disk driver: the hum stops
+// before the microphone opens, the window says so, and when the listening ends the hum is
+// offered again and plays on Yes.
+class MainWindowMicrophone : public MainWindowSpectrum {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (TestHomeFolder() + "/played.raw").c_str(), 1);
+    const std::string Microphone = TestHomeFolder() + "/microphone.raw";
+    setenv("SDL_DISKAUDIOFILEIN", Microphone.c_str(), 1);
+    WriteWholeFile(Microphone, std::string(48000 * sizeof(float), '\0'));
+  }
+  void TearDown() override {
+    Window.reset();
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+};
+
+TEST_F(MainWindowMicrophone, TheHumStopsWhileTheMicrophoneListensAndIsOfferedAgain) {
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Session().Playing());
+  ASSERT_TRUE(Window->Output().IsPlaying());
+
+  Control<QAction>("ListenWithMicrophone1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_NE(Spectrum, nullptr);
+  ASSERT_TRUE(Spectrum->Busy()) << (Dialogs.Boxes.empty() ? "" : Dialogs.Texts()[0]);
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_FALSE(Window->Output().IsPlaying()) << "the microphone would hear our own tone";
+  EXPECT_THAT(FindControl<QLabel>(*Spectrum, "LbSource")->text().toStdString(),
+              HasSubstr("The hum is stopped while the microphone listens."));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtCancel"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_TRUE(Window->Output().IsPlaying());
+}
+
 }  // namespace
