@@ -18,6 +18,7 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
     Links.FrequencyHidden = [Box = QPointer<QCheckBox>(Form->ChBHideFreq)] {
       return Box && Box->isChecked();
     };
+    Links.RecordingFolder = [this] { return Options.ProtocolFolder; };
     Links.SilenceForListening = [this] {
       SilencedByMicrophone = Hum.SilenceForListening();
       const char* Stopped = SilencedByMicrophone.Stimulation ? "The stimulation"
