@@ -5,6 +5,7 @@
 // the sound output and the session, and the dialogs it opens.
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@
 namespace Ui {
 class TFrmMain;
 }
+class QLineEdit;
 class QTimer;
 class TFrmAbout;
 class TFrmBatch;
@@ -81,6 +83,12 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void ShowEnvelopeSettings();
   // The hidden-frequency look of the frequency field.
   void SetStyle();
+  // The Start and Stop icons in the palette's button text colour.
+  void SetMediaIcons();
+  // The eight envelope fields in their order.
+  std::array<QLineEdit*, 8> EnvelopeFields() const;
+  // The width of a field that shows Sample whole in its font.
+  static int WidthForText(const QLineEdit& Field, const QString& Sample);
 
   // Menus and buttons that open a window or a dialog.
   void BtStartClick();
