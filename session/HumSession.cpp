@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Mixer.h"
 #include "session/FrequencyJump.h"
 #include "session/HumFigures.h"
 #include "session/StimulationCount.h"
@@ -492,7 +493,9 @@ std::optional<std::array<double, 3>> HumSession::PrepareOctaveCheck() {
         !ApplyEnvelope(ToneEnvelope, Tone))
       return std::nullopt;
     if (I > 0) Sequence.Left.insert(Sequence.Left.end(), Gap.begin(), Gap.end());
-    const std::vector<int16_t> Samples = Tone.Samples();
+    // B and C follow a silence within the one sound, where the player's fades do not reach.
+    std::vector<int16_t> Samples = Tone.Samples();
+    FadeInAndOut(Samples);
     Sequence.Left.insert(Sequence.Left.end(), Samples.begin(), Samples.end());
   }
   OctaveCheckLength =
