@@ -23,10 +23,23 @@ std::string Padded(const std::string& Text, size_t Width) {
 
 }  // namespace
 
+std::string AnalysisSummary(const std::string& File, const RecordingAnalysis& Analysis) {
+  return File + ": " + FixedPoint(Analysis.Seconds, 1) + " s at " + FixedPoint(Analysis.SampleRate, 0) +
+         " Hz, resolution " + FixedPoint(Analysis.Spectrum.ResolutionHz, 3) + " Hz";
+}
+
+std::vector<std::string> ExportProvenance(const std::string& File, const RecordingAnalysis& Analysis,
+                                          const PeakSearch& Search, const std::string& ExportedAt) {
+  std::vector<std::string> Lines = {
+      AnalysisSummary(File, Analysis),
+      "Band searched: " + FixedPoint(Search.FromHz, 0) + " to " + FixedPoint(Search.ToHz, 0) + " Hz"};
+  Lines.insert(Lines.end(), Analysis.Notes.begin(), Analysis.Notes.end());
+  Lines.push_back("Exported " + ExportedAt);
+  return Lines;
+}
+
 std::string PeaksAsText(const std::string& File, const RecordingAnalysis& Analysis) {
-  std::string Text = File + ": " + FixedPoint(Analysis.Seconds, 1) + " s at " +
-                     FixedPoint(Analysis.SampleRate, 0) + " Hz, resolution " +
-                     FixedPoint(Analysis.Spectrum.ResolutionHz, 3) + " Hz\n";
+  std::string Text = AnalysisSummary(File, Analysis) + "\n";
   if (Analysis.Peaks.empty()) return Text + "  no peaks in the band\n";
   const std::vector<std::string> Names = NamePeaks(Analysis.Peaks, Analysis.Spectrum.ResolutionHz);
   for (size_t I = 0; I < Analysis.Peaks.size(); ++I) {
@@ -49,8 +62,10 @@ std::string PeaksAsTsv(const std::string& File, const std::vector<SpectrumPeak>&
   return Text;
 }
 
-std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks) {
-  std::string Text = "frequency_hz,level_dbfs,prominence_db\n";
+std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks, const std::vector<std::string>& Comments) {
+  std::string Text;
+  for (const std::string& Comment : Comments) Text += "# " + Comment + '\n';
+  Text += "frequency_hz,level_dbfs,prominence_db\n";
   for (const SpectrumPeak& Peak : Peaks)
     Text += FixedPoint(Peak.FrequencyHz, 2) + ',' + FixedPoint(Peak.LevelDbfs, 1) + ',' +
             FixedPoint(Peak.ProminenceDb, 1) + '\n';

@@ -8,16 +8,27 @@
 
 #include "analysis/RecordingAnalysis.h"
 
-// "   50.00 Hz   -20.0 dBFS   45.3 dB above the floor, near 50 Hz mains" lines under a
-// line naming the file (the name of a peak as NamePeaks gives it, when it has one).
+// What was analysed and how finely: "hum.wav: 20.0 s at 8000 Hz, resolution 0.122 Hz".
+std::string AnalysisSummary(const std::string& File, const RecordingAnalysis& Analysis);
+
+// What an export of an analysis says about itself, a line each, for a picture's title and
+// the "#" lines of a CSV file: the summary, the band searched, the notes of the analysis
+// and the time of the export ("Exported 2024-12-14 21:05:00").
+std::vector<std::string> ExportProvenance(const std::string& File, const RecordingAnalysis& Analysis,
+                                          const PeakSearch& Search, const std::string& ExportedAt);
+
+// "   50.00 Hz   -20.0 dBFS   45.3 dB above the floor, near 50 Hz mains" lines under the
+// summary line (the name of a peak as NamePeaks gives it, when it has one).
 std::string PeaksAsText(const std::string& File, const RecordingAnalysis& Analysis);
 
 // "file\tfrequency_hz\tlevel_dbfs\tprominence_db\n"
 std::string PeaksTsvHeader();
 std::string PeaksAsTsv(const std::string& File, const std::vector<SpectrumPeak>& Peaks);
 
-// "frequency_hz,level_dbfs,prominence_db" and one line per peak.
-std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks);
+// Each of Comments as a "# " line, then "frequency_hz,level_dbfs,prominence_db" and one line
+// per peak.
+std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks,
+                       const std::vector<std::string>& Comments = {});
 
 // {"file": ..., "sample_rate_hz": ..., "seconds": ..., "resolution_hz": ...,
 //  "peaks": [{"frequency_hz": ..., "level_dbfs": ..., "prominence_db": ..., "name": ...}, ...]}

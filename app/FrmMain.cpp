@@ -19,6 +19,7 @@
 #include "app/FrmOptions.h"
 #include "app/FrmResults.h"
 #include "app/FrmSpectrum.h"
+#include "app/MediaIcons.h"
 #include "app/NavyInk.h"
 #include "session/HumFigures.h"
 #include "settings/SoundProfile.h"
@@ -59,8 +60,7 @@ void TFrmMain::SetUpControls() {
   QStyle* Style = style();
   Form->BtUp->setIcon(Style->standardIcon(QStyle::SP_ArrowUp));
   Form->BtDown->setIcon(Style->standardIcon(QStyle::SP_ArrowDown));
-  Form->BtStart->setIcon(Style->standardIcon(QStyle::SP_MediaPlay));
-  Form->BtStop->setIcon(Style->standardIcon(QStyle::SP_MediaStop));
+  SetMediaIcons();
   // Checked shows which of the two is in effect.
   Form->BtStart->setCheckable(true);
   Form->BtStop->setCheckable(true);
@@ -73,12 +73,10 @@ void TFrmMain::SetUpControls() {
     Hideable->setSizePolicy(Policy);
   }
   Form->GaStimulation->hide();
-  // Room for the longest frequency text: 8 digits, the point and two decimals.
-  const int FrameWidth = Form->EdFreq->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-  Form->EdFreq->setFixedWidth(
-      std::max(Form->EdFreq->width(),
-               Form->EdFreq->fontMetrics().horizontalAdvance(QStringLiteral("88888888.888")) +
-                   2 * FrameWidth + 4));
+  // Room for the longest frequency text (8 digits, the point and two decimals) and for an
+  // envelope value, in the font the desktop gives.
+  Form->EdFreq->setFixedWidth(std::max(Form->EdFreq->width(), WidthForText(*Form->EdFreq, "88888888.888")));
+  for (QLineEdit* Field : EnvelopeFields()) Field->setFixedWidth(WidthForText(*Field, "88.888"));
   Form->LbLoopFrequency->hide();
   Form->LbNoDevice->hide();
   // Room for the longest level and state texts, so that the row does not move.
@@ -129,9 +127,7 @@ void TFrmMain::ConnectHandlers() {
   });
   // The session reads the envelope fields again only after they changed (ShowEnvelopeSettings
   // clears the mark after filling them from the settings).
-  for (QLineEdit* Field : {Form->EdEnvPeaksPerSecond, Form->EdEnvMinHeight, Form->EdEnvMaxHeight,
-                           Form->EdEnvMinLength, Form->EdEnvMaxLength, Form->EdEnvMinTransition,
-                           Form->EdEnvMaxTransition, Form->EdEnvSpeed})
+  for (QLineEdit* Field : EnvelopeFields())
     connect(Field, &QLineEdit::textChanged, this, [this] { EnvelopeEdited = true; });
 
   connect(TiStimulation, &QTimer::timeout, this, &TFrmMain::TiStimulationTimer);
@@ -243,8 +239,28 @@ void TFrmMain::FormShow() {
 
 void TFrmMain::changeEvent(QEvent* Event) {
   QMainWindow::changeEvent(Event);
-  if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ApplicationPaletteChange)
+  if (Event->type() == QEvent::PaletteChange || Event->type() == QEvent::ApplicationPaletteChange) {
     SetStyle();
+    SetMediaIcons();
+  }
+}
+
+std::array<QLineEdit*, 8> TFrmMain::EnvelopeFields() const {
+  return {Form->EdEnvPeaksPerSecond, Form->EdEnvMinHeight, Form->EdEnvMaxHeight, Form->EdEnvMinLength,
+          Form->EdEnvMaxLength,      Form->EdEnvMinTransition, Form->EdEnvMaxTransition, Form->EdEnvSpeed};
+}
+
+void TFrmMain::SetMediaIcons() {
+  // The window's palette: on a theme change the buttons may learn of it after the window.
+  Form->BtStart->setIcon(PlayIcon(palette()));
+  Form->BtStop->setIcon(StopIcon(palette()));
+}
+
+int TFrmMain::WidthForText(const QLineEdit& Field, const QString& Sample) {
+  // QLineEdit keeps 2 pixels inside its frame on each side.
+  const int FrameWidth = Field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+  return Field.fontMetrics().horizontalAdvance(Sample) + 2 * FrameWidth + 4 +
+         Field.textMargins().left() + Field.textMargins().right();
 }
 
 void TFrmMain::closeEvent(QCloseEvent* Event) {

@@ -5,6 +5,7 @@
 // the sound output and the session, and the dialogs it opens.
 
 #include <QMainWindow>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@
 namespace Ui {
 class TFrmMain;
 }
+class QLineEdit;
 class QTimer;
 class TFrmAbout;
 class TFrmBatch;
@@ -82,6 +84,12 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void ShowEnvelopeSettings();
   // The hidden-frequency look of the frequency field.
   void SetStyle();
+  // The Start and Stop icons in the palette's button text colour.
+  void SetMediaIcons();
+  // The eight envelope fields in their order.
+  std::array<QLineEdit*, 8> EnvelopeFields() const;
+  // The width of a field that shows Sample whole in its font.
+  static int WidthForText(const QLineEdit& Field, const QString& Sample);
 
   // Menus and buttons that open a window or a dialog.
   void BtStartClick();
@@ -114,6 +122,8 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
   TFrmDiary* FrmDiary = nullptr;        // made when first shown
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  // What the microphone's listening stopped, to be offered again when it ends.
+  HumSession::SilencedSound SilencedByMicrophone;
   QTimer* TiStimulation = nullptr;
   QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
 };

@@ -1,8 +1,10 @@
 // The main window's road to the spectrum window: a peak chosen there becomes the main
-// frequency and plays; "Hide" here hides the peak frequencies there.
+// frequency and plays; "Hide" here hides the peak frequencies there; while the microphone
+// listens, the hum and the stimulation are stopped, and offered again afterwards.
 
 #include <QCheckBox>
 #include <QPointer>
+#include <utility>
 
 #include "app/FrmMain.h"
 #include "app/FrmSpectrum.h"
@@ -16,6 +18,16 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
     Links.FrequencyHidden = [Box = QPointer<QCheckBox>(Form->ChBHideFreq)] {
       return Box && Box->isChecked();
     };
+    Links.RecordingFolder = [this] { return Options.ProtocolFolder; };
+    Links.SilenceForListening = [this] {
+      SilencedByMicrophone = Hum.SilenceForListening();
+      const char* Stopped = SilencedByMicrophone.Stimulation ? "The stimulation"
+                            : SilencedByMicrophone.Hum       ? "The hum"
+                                                             : nullptr;
+      return Stopped ? std::string(Stopped) + " is stopped while the microphone listens."
+                     : std::string();
+    };
+    Links.ListeningEnded = [this] { Hum.OfferToResume(std::exchange(SilencedByMicrophone, {})); };
     FrmSpectrum = new TFrmSpectrum(std::move(Links), this);
   }
   FrmSpectrum->show();

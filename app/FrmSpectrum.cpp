@@ -14,10 +14,12 @@
 #include "analysis/PeakReport.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
+#include "widgets/ExportPicture.h"
 #include "widgets/HelpViewer.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "audio/SoundCapture.h"
+#include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
@@ -178,9 +180,8 @@ void TFrmSpectrum::FinishWorker() {
   }
   Shown = std::move(WorkerResult);
   WorkerResult.reset();
-  ShownSource = WorkerSource + ": " + FixedPoint(Shown->Seconds, 1) + " s at " +
-                FixedPoint(Shown->SampleRate, 0) + " Hz, resolution " +
-                FixedPoint(Shown->Spectrum.ResolutionHz, 3) + " Hz";
+  ShownName = WorkerSource;
+  ShownSource = AnalysisSummary(ShownName, *Shown);
   for (const std::string& Note : Shown->Notes) ShownSource += ". " + Note;
   Form->LbSource->setText(QtText(ShownSource));
   if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
@@ -201,7 +202,7 @@ void TFrmSpectrum::Tick() {
 void TFrmSpectrum::Cancel() {
   if (Worker.joinable()) WorkerCancel = true;  // the next tick ends it
   if (Recorder) {
-    StopRecorder();
+    EndListening();
     Recording.clear();
     Form->LbSource->setText(QStringLiteral("Recording cancelled."));
     SetBusy(Busy());
@@ -212,10 +213,12 @@ void TFrmSpectrum::Cancel() {
 
 void TFrmSpectrum::StartRecording() {
   if (Busy()) return;
+  const std::string Silenced = Links.SilenceForListening ? Links.SilenceForListening() : std::string();
   auto Capture = std::make_unique<SoundCapture>();
   const std::string Reason = Capture->Start();
   if (!Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    if (Links.ListeningEnded) Links.ListeningEnded();
     return;
   }
   Recorder = std::move(Capture);
@@ -226,7 +229,8 @@ void TFrmSpectrum::StartRecording() {
   Recording.reserve(RecordingTarget);
   RecordingTicks = 0;
   LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, DefaultToHz, Seconds);
-  Form->LbSource->setText(QStringLiteral("Recording from the microphone …"));
+  Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
+                          (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
 }
 
@@ -234,6 +238,11 @@ void TFrmSpectrum::StopRecorder() {
   if (Recorder) Recorder->Stop();
   Recorder.reset();
   LiveAnalyser.reset();
+}
+
+void TFrmSpectrum::EndListening() {
+  StopRecorder();
+  if (Links.ListeningEnded) Links.ListeningEnded();
 }
 
 void TFrmSpectrum::TickRecording() {
@@ -255,7 +264,7 @@ void TFrmSpectrum::TickRecording() {
     if (!Live.LevelDb.empty()) ShowSpectrum(Live, true);
   }
   if (Recording.size() < RecordingTarget) return;
-  StopRecorder();
+  EndListening();
   const double Rate = RecordingRate;
   EvidenceRequest Request = Form->EvidenceView->Request();
   StartWorker([this, Samples = Recording, Rate, Request](const AnalysisProgress& Progress) mutable {
@@ -393,8 +402,12 @@ void TFrmSpectrum::PlayPeak(int Index) {
 
 void TFrmSpectrum::SaveRecording() {
   if (Recording.empty() || Busy()) return;
+  // Named by the time of saving, in the folder of the protocols it goes with.
+  const std::string Folder = Links.RecordingFolder ? Links.RecordingFolder() : std::string();
+  const std::string Name = "Recording " + NumericDateTimeNow('-') + ".wav";
   const std::optional<std::string> Path =
-      AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav", "Recording.wav", {}});
+      AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav",
+                      Folder.empty() ? Name : Folder + PathDelimiter() + Name, Folder});
   if (!Path) return;
   try {
     WriteMonoWav(*Path, Recording, RecordingRate);
@@ -407,7 +420,7 @@ void TFrmSpectrum::ExportCsv() {
   if (!Shown || Hidden()) return;
   const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Export Peaks", "CSV file|*.csv", "Peaks.csv", {}});
   if (!Path) return;
-  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks));
+  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks, Provenance()));
   if (Error != 0)
     ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
              Caption);
@@ -417,6 +430,12 @@ void TFrmSpectrum::SavePng() {
   if (!Shown) return;
   const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Save Plot", "PNG image|*.png", "Spectrum.png", {}});
   if (!Path) return;
-  if (!Form->PlSpectrum->savePng(*Path))
+  QStringList Title = {QStringLiteral("Veltrone spectrum")};
+  for (const std::string& Line : Provenance()) Title << QtText(Line);
+  if (!SavePngFile(TitledPicture(Title, {Form->PlSpectrum}), *Path))
     ErrorBox("The plot could not be written to\r\r" + *Path, Caption);
+}
+
+std::vector<std::string> TFrmSpectrum::Provenance() const {
+  return ExportProvenance(ShownName, *Shown, DefaultSearch(), NumericDateTimeNow());
 }

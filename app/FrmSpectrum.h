@@ -30,6 +30,14 @@ struct SpectrumLinks {
   std::function<void(double Hz)> PlayFrequency;
   // True while frequencies must not be shown as numbers ("Hide").
   std::function<bool()> FrequencyHidden;
+  // The microphone begins to listen: stops whatever the program plays, so that the
+  // recording holds the room alone; a sentence that says what was stopped, or "".
+  std::function<std::string()> SilenceForListening;
+  // The folder a recording is proposed to be saved in (the protocol folder).
+  std::function<std::string()> RecordingFolder;
+  // The microphone has stopped listening (done, cancelled or refused): offers to play
+  // again what was stopped.
+  std::function<void()> ListeningEnded;
 };
 
 class TFrmSpectrum : public QWidget {
@@ -70,6 +78,8 @@ class TFrmSpectrum : public QWidget {
   void FinishWorker();
   void StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job, std::string Source);
   void StopRecorder();
+  // Stops the recorder and hands the sound back through ListeningEnded.
+  void EndListening();
 
   // The picture: the spectrum, the mains lines, the peaks; the list of peaks.
   void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);
@@ -82,6 +92,8 @@ class TFrmSpectrum : public QWidget {
   void ExportCsv();
   void SavePng();
   bool Hidden() const;
+  // The lines that say what an export of the shown analysis is and when it was made.
+  std::vector<std::string> Provenance() const;
 
   std::unique_ptr<Ui::TFrmSpectrum> Form;
   SpectrumLinks Links;
@@ -107,6 +119,7 @@ class TFrmSpectrum : public QWidget {
   int RecordingTicks = 0;
 
   std::optional<RecordingAnalysis> Shown;
-  std::string ShownSource;
+  std::string ShownName;    // the file's name, or the microphone
+  std::string ShownSource;  // what the window says of it
   int SpectrumSeries = -1;
 };

@@ -103,3 +103,15 @@ void Mixer::Stop() {
     StopAt = Delivered + StopHoldFrames;
   }
 }
+
+void FadeInAndOut(std::vector<int16_t>& Samples) {
+  const size_t Ramp = std::min<size_t>(Mixer::FadeFrames, Samples.size() / 2);
+  const auto Scale = [](int16_t& Sample, float Gain) {
+    Sample = static_cast<int16_t>(std::lround(Sample * Gain));
+  };
+  for (size_t I = 0; I < Ramp; ++I) {
+    const float Rise = 1 - FadeGain(I);
+    Scale(Samples[I], Rise);
+    Scale(Samples[Samples.size() - 1 - I], Rise);
+  }
+}

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "audio/AudioOut.h"
 
@@ -70,3 +71,9 @@ class Mixer {
   bool OnceEnded = true;
   uint64_t Delivered = 0;
 };
+
+// Shapes a sound that lies between silences within one longer sound, where the player's
+// own fades do not reach it: its first Mixer::FadeFrames rise from 0 and its last fall to 0
+// by the player's raised-cosine ramp, so that it begins and ends without a click. A sound
+// shorter than two ramps rises over its first half and falls over its second.
+void FadeInAndOut(std::vector<int16_t>& Samples);

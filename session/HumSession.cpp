@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Mixer.h"
 #include "session/FrequencyJump.h"
 #include "session/HumFigures.h"
 #include "session/StimulationCount.h"
@@ -436,6 +437,26 @@ int32_t HumSession::StimulationPercent() const {
   return TickPercent(StimulationTickCount, StimulationTickLimit);
 }
 
+// --- listening with the microphone ---
+
+HumSession::SilencedSound HumSession::SilenceForListening() {
+  const SilencedSound Stopped{HumPlaying, StimulationOn};
+  if (Stopped.Hum || Stopped.Stimulation) StopPlaying();
+  return Stopped;
+}
+
+void HumSession::OfferToResume(const SilencedSound& Stopped) {
+  if (!Stopped.Hum && !Stopped.Stimulation) return;
+  const std::string What = Stopped.Stimulation ? "the stimulation" : "the hum";
+  if (!QuestionBox("The microphone has stopped listening. Play " + What + " again?")) return;
+  if (Stopped.Stimulation) {
+    HumPlaying = Stopped.Hum;  // the hum follows the stimulation as it would have
+    StartStimulation();
+  } else {
+    CalculateWave();
+  }
+}
+
 // --- octave check ---
 
 bool HumSession::ApplyEnvelope(TEnvelope& Shape, TWave& Wave) {
@@ -472,7 +493,9 @@ std::optional<std::array<double, 3>> HumSession::PrepareOctaveCheck() {
         !ApplyEnvelope(ToneEnvelope, Tone))
       return std::nullopt;
     if (I > 0) Sequence.Left.insert(Sequence.Left.end(), Gap.begin(), Gap.end());
-    const std::vector<int16_t> Samples = Tone.Samples();
+    // B and C follow a silence within the one sound, where the player's fades do not reach.
+    std::vector<int16_t> Samples = Tone.Samples();
+    FadeInAndOut(Samples);
     Sequence.Left.insert(Sequence.Left.end(), Samples.begin(), Samples.end());
   }
   OctaveCheckLength =

@@ -161,6 +161,20 @@ class HumSession {
   int32_t StimulationTicks() const { return StimulationTickCount; }
   int32_t StimulationTickTotal() const { return StimulationTickLimit; }
 
+  // --- listening with the microphone ---
+  // What SilenceForListening stopped.
+  struct SilencedSound {
+    bool Hum = false;
+    bool Stimulation = false;
+  };
+  // Stops the hum and the stimulation, so that the microphone hears the room and not the
+  // program's own tone; says what was stopped.
+  SilencedSound SilenceForListening();
+  // After the microphone has listened: asks whether what was stopped should play again
+  // (nothing is asked when nothing was stopped) and starts it on Yes. A stimulation starts
+  // from its beginning and gives way to the hum afterwards as it did before.
+  void OfferToResume(const SilencedSound& Stopped);
+
   // --- octave check ---
   // Tones A, B and C, the checked frequency and its octaves in random order, computed
   // 0.5 s apart and written to the octave check file; the protocol is started first

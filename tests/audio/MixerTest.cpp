@@ -58,6 +58,30 @@ TEST(MixerTest, ASoundFromSilenceFadesInOverTheRamp) {
   }
 }
 
+// A tone that follows a silence inside one sound (the octave check's B and C) gets the
+// player's ramp of its own at both ends; the middle stays as it was.
+TEST(MixerTest, FadeInAndOutShapesBothEndsByThePlayersRamp) {
+  std::vector<int16_t> Tone(3 * Mixer::FadeFrames, 10000);
+  FadeInAndOut(Tone);
+  EXPECT_EQ(Tone.front(), 0);
+  EXPECT_EQ(Tone.back(), 0);
+  EXPECT_NEAR(Tone[Mixer::FadeFrames / 4], 10000 * 0.1464, 30) << "a quarter: (1 - cos 45°) / 2";
+  EXPECT_NEAR(Tone[Mixer::FadeFrames / 2], 5000, 30) << "half way up";
+  for (size_t I = 1; I < Mixer::FadeFrames; ++I) {
+    ASSERT_GE(Tone[I], Tone[I - 1]) << "rising at " << I;
+    ASSERT_EQ(Tone[Tone.size() - 1 - I], Tone[I]) << "falling as it rose, at " << I;
+  }
+  for (size_t I = Mixer::FadeFrames; I < 2 * Mixer::FadeFrames; ++I) ASSERT_EQ(Tone[I], 10000) << I;
+
+  std::vector<int16_t> Short(8, 10000);
+  FadeInAndOut(Short);
+  EXPECT_EQ(Short.front(), 0);
+  EXPECT_EQ(Short.back(), 0);
+  std::vector<int16_t> Nothing;
+  FadeInAndOut(Nothing);
+  EXPECT_TRUE(Nothing.empty());
+}
+
 // The two sounds' gains add up to 1 all through the fade: a constant old and new sound
 // give a mix that moves from one to the other without overshoot, and the new one plays
 // alone at full level from the end of the fade.

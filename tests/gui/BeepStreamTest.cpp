@@ -28,40 +28,39 @@ uint64_t FindSound(const std::vector<int16_t>& Stream, uint64_t From, uint64_t T
   return To;
 }
 
-// The largest second difference of Samples: the bend of the curve, which a sound that
-// starts at full slope from silence shows as a click.
-int LargestBend(const std::vector<int16_t>& Samples) {
-  int Largest = 0;
-  for (size_t I = 2; I < Samples.size(); ++I)
-    Largest = std::max(Largest, std::abs(int(Samples[I]) - 2 * int(Samples[I - 1]) + int(Samples[I - 2])));
-  return Largest;
-}
-
 // The stream from Before until the sounds asked for so far have been played.
 std::vector<int16_t> StreamSince(uint64_t Before) {
   return DiskAudioStream::Frames(Before, DiskAudioStream::Written() + 8 * DiskAudioStream::BufferFrames);
 }
 
-// The hum started from silence (Start, and the restart after the beeps of a save) rises
-// over the player's fade-in: around each start the samples bend no more than the sine's
-// own largest bend allows (a start at full slope bends by a sample's whole first step).
+// The hum started from silence (Start, and the restart after the beeps of a save) and the
+// stimulation rise over the player's fade-in: around each start the samples bend no more
+// than the sine's own largest bend allows (a start at full slope bends by a sample's whole
+// first step).
 TEST_F(BeepStreamTest, TheHumFromSilenceStartsWithoutAClick) {
   WriteSettings(std::string(KnownVersion) + "[Envelope]\nOn=0\n");
   Open();
-  TWave Hum;
-  ASSERT_FALSE(Hum.GenerateSinus(60, 1, 0.7 * 0.7, 0));
-  const int OwnBend = LargestBend(Hum.Samples());
-  ASSERT_GT(LargestStep(Hum.Samples()), 10 * OwnBend) << "a full-slope start would show";
-
-  const std::vector<std::pair<const char*, std::function<void()>>> Starts = {
-      {"Start", [this] { QTest::mouseClick(Control("BtStart"), Qt::LeftButton); }},
-      {"the restart after a save", [this] {
+  const struct {
+    const char* Name;
+    const char* Key;       // of the measured figures in the test's report
+    double Hz, Amplitude;  // of the sine that starts
+    std::function<void()> StartIt;
+  } Starts[] = {
+      {"Start", "Start", 60, 0.7 * 0.7,
+       [this] { QTest::mouseClick(Control("BtStart"), Qt::LeftButton); }},
+      {"the restart after a save", "Restart", 60, 0.7 * 0.7, [this] {
          Dialogs.ChooseFileNext(InHome("P.txt"));
          Dialogs.AnswerNext(BoxAnswer::Yes);
          Window->Session().SaveFrequency();
-       }}};
-  for (const auto& [Name, StartIt] : Starts) {
+       }},
+      {"the stimulation", "Stimulation", 100, 0.5 * 0.7,
+       [this] { QTest::mouseClick(Control("BtStartStimulation"), Qt::LeftButton); }}};
+  for (const auto& [Name, Key, Hz, Amplitude, StartIt] : Starts) {
     SCOPED_TRACE(Name);
+    TWave Sine;
+    ASSERT_FALSE(Sine.GenerateSinus(Hz, 1, Amplitude, 0));
+    const int OwnBend = LargestBend(Sine.Samples());
+    ASSERT_GT(LargestStep(Sine.Samples()), 10 * OwnBend) << "a full-slope start would show";
     QTest::keyClick(Field("EdFreq"), Qt::Key_Escape);
     if (DiskAudioStream::Written() > 0) {  // the stream begins with the first sound
       StreamSince(0);
@@ -81,6 +80,9 @@ TEST_F(BeepStreamTest, TheHumFromSilenceStartsWithoutAClick) {
     ASSERT_GT(Stream.size(), Start + 2 * Mixer::FadeFrames) << "the hum plays";
     std::vector<int16_t> Around = {0, 0};
     Around.insert(Around.end(), Stream.begin() + Start, Stream.begin() + Start + 2 * Mixer::FadeFrames);
+    RecordProperty(std::string(Key) + "Bend", LargestBend(Around));
+    RecordProperty(std::string(Key) + "Above500HzCentiDbfs",
+                   int(std::lround(DbfsAbove500Hz(Stream, Start) * 100)));
     EXPECT_LE(LargestBend(Around), 2 * OwnBend) << "the sine's own largest bend is " << OwnBend;
   }
 }

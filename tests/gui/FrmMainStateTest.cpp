@@ -131,6 +131,11 @@ TEST_F(FrmMainStateTest, ATooHighStimulationFrequencyStartsNothing) {
 }
 
 // The field is wide enough for the longest frequency text, 8 digits and two decimals.
+// The width a field has for its text: QLineEdit keeps 2 pixels inside its frame on each side.
+int TextRoom(const QLineEdit* Field) {
+  return Field->contentsRect().width() - Field->textMargins().left() - Field->textMargins().right() - 4;
+}
+
 TEST_F(FrmMainStateTest, TheFrequencyFieldShowsTheWholeText) {
   for (const auto& [Stored, Shown] :
        {std::pair{"12345678", "12345678.00"}, {"1234567.891", "1234567.90"}, {"60", "60.00"}}) {
@@ -139,12 +144,54 @@ TEST_F(FrmMainStateTest, TheFrequencyFieldShowsTheWholeText) {
     QLineEdit* EdFreq = Field("EdFreq");
     EdFreq->setFocus();
     EXPECT_EQ(EdFreq->text(), Shown);
-    // QLineEdit keeps 2 pixels inside its frame on each side.
-    const int Room = EdFreq->contentsRect().width() - EdFreq->textMargins().left() -
-                     EdFreq->textMargins().right() - 4;
-    EXPECT_LE(EdFreq->fontMetrics().horizontalAdvance(EdFreq->text()), Room) << Shown;
+    EXPECT_LE(EdFreq->fontMetrics().horizontalAdvance(EdFreq->text()), TextRoom(EdFreq)) << Shown;
     CloseAndDestroy();
   }
+}
+
+// A larger desktop font: the envelope fields grow with it and show their values whole.
+TEST_F(FrmMainStateTest, EnvelopeFieldsShowTheirWholeTextInALargerFont) {
+  const QFont Original = QApplication::font();
+  QFont Large = Original;
+  Large.setPointSizeF(Original.pointSizeF() * 2);
+  QApplication::setFont(Large);
+  Open();
+  for (const char* Name : {"EdEnvPeaksPerSecond", "EdEnvMinHeight", "EdEnvMaxHeight", "EdEnvMinLength",
+                           "EdEnvMaxLength", "EdEnvMinTransition", "EdEnvMaxTransition", "EdEnvSpeed"}) {
+    QLineEdit* Envelope = Field(Name);
+    Envelope->setText(QStringLiteral("0.03"));
+    EXPECT_LE(Envelope->fontMetrics().horizontalAdvance(Envelope->text()), TextRoom(Envelope)) << Name;
+  }
+  CloseAndDestroy();
+  QApplication::setFont(Original);
+}
+
+// The Start and Stop icons are drawn in the buttons' text colour: dark on a light theme,
+// light on a dark one.
+TEST_F(FrmMainStateTest, StartAndStopIconsFollowTheTheme) {
+  const QPalette Original = QApplication::palette();
+  // The mean lightness of the icon's drawn (opaque) pixels.
+  const auto IconLightness = [this](const char* Button) {
+    const QImage Icon = Control<QPushButton>(Button)->icon().pixmap(24, 24).toImage();
+    int Sum = 0, Count = 0;
+    for (int Y = 0; Y < Icon.height(); ++Y)
+      for (int X = 0; X < Icon.width(); ++X)
+        if (const QColor Pixel = Icon.pixelColor(X, Y); Pixel.alpha() > 200) Sum += Pixel.lightness(), ++Count;
+    EXPECT_GT(Count, 20) << Button << ": a shape is drawn";
+    return Count > 0 ? Sum / Count : -1;
+  };
+  Open();
+  for (const char* Button : {"BtStart", "BtStop"}) EXPECT_LT(IconLightness(Button), 100) << Button;
+  QPalette Dark = Original;
+  for (const auto Role : {QPalette::Window, QPalette::Base, QPalette::Button})
+    Dark.setColor(Role, QColor(30, 30, 32));
+  for (const auto Role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    Dark.setColor(Role, QColor(230, 230, 230));
+  QApplication::setPalette(Dark);
+  QCoreApplication::processEvents();
+  for (const char* Button : {"BtStart", "BtStop"}) EXPECT_GT(IconLightness(Button), 180) << Button;
+  CloseAndDestroy();
+  QApplication::setPalette(Original);
 }
 
 // Records the value a progress bar had each time it was painted.

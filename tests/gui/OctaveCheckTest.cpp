@@ -15,9 +15,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "audio/Mixer.h"
 #include "protocol/OctaveCheckLine.h"
+#include "synth/Wave.h"
 #include "support/Numbers.h"
 #include "tests/gui/FeatureFixture.h"
+#include "tests/testkit/DiskAudioStream.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +70,7 @@ struct Sound {
   double Seconds;    // length of the sound
   double Frequency;  // from its zero crossings
   double SilenceBefore;
+  size_t Start;  // its first sample that is not 0
 };
 
 // The sounds of Samples, split at silences of at least 0.2 s.
@@ -91,7 +95,7 @@ std::vector<Sound> SoundsIn(const std::vector<int16_t>& Samples) {
       End = I;
     }
     const double Seconds = (End + 1 - Start) / Rate;
-    Sounds.push_back({Seconds, Crossings / 2.0 / Seconds, (Start - LastEnd) / Rate});
+    Sounds.push_back({Seconds, Crossings / 2.0 / Seconds, (Start - LastEnd) / Rate, Start});
     LastEnd = End + 1;
   }
   return Sounds;
@@ -167,8 +171,15 @@ TEST_F(OctaveCheckTest, PlaysTheThreeTonesAndWritesTheAnswer) {
                                  QString::fromStdString(DisplayFixed(Check->Tones[2]))));
 
   // The stream from the check on: tones A, B, C of 2 s each, 0.5 s apart, as written.
-  const std::vector<Sound> Sounds = SoundsIn(StreamFrom(StreamStart));
+  // Each rises from its silence over the player's ramp: no bend beyond twice the highest
+  // tone's own, and no click above 500 Hz (a start at full slope reaches -47 to -53 dBFS
+  // there, a start over the ramp stays below -70).
+  const std::vector<int16_t> Stream = StreamFrom(StreamStart);
+  const std::vector<Sound> Sounds = SoundsIn(Stream);
   ASSERT_GE(Sounds.size(), 3u);
+  TWave Highest;
+  ASSERT_FALSE(Highest.GenerateSinus(200, 1, 0.7 * 0.7, 0));
+  const int OwnBend = LargestBend(Highest.Samples());
   for (int Tone = 0; Tone < 3; ++Tone) {
     SCOPED_TRACE(Tone);
     EXPECT_NEAR(Sounds[Tone].Frequency, Check->Tones[Tone], Check->Tones[Tone] * 0.01);
@@ -176,6 +187,16 @@ TEST_F(OctaveCheckTest, PlaysTheThreeTonesAndWritesTheAnswer) {
     if (Tone > 0) {
       EXPECT_NEAR(Sounds[Tone].SilenceBefore, 0.5, 0.05);
     }
+    const size_t Start = Sounds[Tone].Start;
+    const std::vector<int16_t> Onset(Stream.begin() + Start - 2,
+                                     Stream.begin() + Start + 2 * Mixer::FadeFrames);
+    const int Bend = LargestBend(Onset);
+    const double Above500 = DbfsAbove500Hz(Stream, Start);
+    RecordProperty("Tone" + std::to_string(Tone) + "Bend", Bend);
+    RecordProperty("Tone" + std::to_string(Tone) + "Above500HzCentiDbfs",
+                   int(std::lround(Above500 * 100)));
+    EXPECT_LE(Bend, 2 * OwnBend) << "the 200 Hz sine's own largest bend is " << OwnBend;
+    EXPECT_LT(Above500, -65) << "dBFS above 500 Hz at the start";
   }
   EXPECT_FALSE(Window->Session().Playing());  // the hum was stopped before and stays so
   EXPECT_TRUE(Dialogs.Boxes.empty());

@@ -41,6 +41,7 @@ class SpectrumWindow : public testing::Test {
     SpectrumLinks Links;
     Links.PlayFrequency = [this](double Hz) { Played.push_back(Hz); };
     Links.FrequencyHidden = [this] { return HideOn; };
+    Links.RecordingFolder = [] { return TestHomeFolder() + "/protocols"; };
     Window = std::make_unique<TFrmSpectrum>(std::move(Links));
     Window->show();
   }
@@ -133,11 +134,22 @@ TEST_F(SpectrumWindow, ExportsThePeaksAsCsvAndThePlotAsPng) {
   QTest::mouseClick(Control<QPushButton>("BtExportCsv"), Qt::LeftButton);
   Dialogs.ChooseFileNext(Png);
   QTest::mouseClick(Control<QPushButton>("BtSavePng"), Qt::LeftButton);
-  EXPECT_THAT(ReadWholeFile(Csv), testing::StartsWith("frequency_hz,level_dbfs,prominence_db\n"
-                                                      "50.00,-10.5,"));
+  // Both say what they are: the recording, its length, rate and resolution, the band and
+  // the time of the export.
+  const std::string Exported = "Exported [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+  EXPECT_THAT(ReadWholeFile(Csv),
+              testing::ContainsRegex("^# hum\\.wav: 20\\.0 s at 8000 Hz, resolution [0-9.]+ Hz\n"
+                                     "# Band searched: 10 to 500 Hz\n"
+                                     "# " + Exported + "\n"
+                                     "frequency_hz,level_dbfs,prominence_db\n"
+                                     "50\\.00,-10\\.5,"));
   EXPECT_THAT(ReadWholeFile(Csv), HasSubstr("\n73.40,-20.0,"));
   const QImage Picture(QString::fromStdString(Png));
   EXPECT_FALSE(Picture.isNull());
+  EXPECT_THAT(Picture.text("Title").toStdString(),
+              testing::ContainsRegex("^Veltrone spectrum\nhum\\.wav: 20\\.0 s at 8000 Hz, resolution "
+                                     "[0-9.]+ Hz\nBand searched: 10 to 500 Hz\n" + Exported + "$"));
+  EXPECT_GT(Picture.height(), Control<TPlotWidget>("PlSpectrum")->height()) << "room for the title";
 
   // An existing file is overwritten only when the user says yes; a folder that cannot be
   // written gives a box.
@@ -222,9 +234,15 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   EXPECT_NEAR(Window->Analysis()->Peaks[0].LevelDbfs, -14, 0.5);
   EXPECT_NEAR(Window->Analysis()->Seconds, 5, 1e-9);
 
+  // Proposed in the protocol folder under the time of saving, whatever the locale.
   const std::string Saved = TestHomeFolder() + "/recording.wav";
   Dialogs.ChooseFileNext(Saved);
   QTest::mouseClick(Control<QPushButton>("BtSaveRecording"), Qt::LeftButton);
+  ASSERT_FALSE(Dialogs.FileDialogs.empty());
+  EXPECT_THAT(Dialogs.FileDialogs.back().Request.FileName,
+              testing::MatchesRegex(TestHomeFolder() + "/protocols/Recording [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                                       "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.wav"));
+  EXPECT_EQ(Dialogs.FileDialogs.back().Request.InitialFolder, TestHomeFolder() + "/protocols");
   const RecordingAnalysis FromFile = AnalyseFile(Saved, {});
   EXPECT_NEAR(FromFile.Seconds, 5, 1e-9);
   ASSERT_FALSE(FromFile.Peaks.empty());
@@ -305,6 +323,50 @@ TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
     Plot->renderImage(Plot->size());
     EXPECT_EQ(Labelled.empty(), Hidden) << "frequency labels on the axis";
   }
+}
+
+// Run > "Listen with microphone…" with the hum playing, on SDL's disk driver: the hum stops
+// before the microphone opens, the window says so, and when the listening ends the hum is
+// offered again and plays on Yes.
+class MainWindowMicrophone : public MainWindowSpectrum {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (TestHomeFolder() + "/played.raw").c_str(), 1);
+    const std::string Microphone = TestHomeFolder() + "/microphone.raw";
+    setenv("SDL_DISKAUDIOFILEIN", Microphone.c_str(), 1);
+    WriteWholeFile(Microphone, std::string(48000 * sizeof(float), '\0'));
+  }
+  void TearDown() override {
+    Window.reset();
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+};
+
+TEST_F(MainWindowMicrophone, TheHumStopsWhileTheMicrophoneListensAndIsOfferedAgain) {
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Session().Playing());
+  ASSERT_TRUE(Window->Output().IsPlaying());
+
+  Control<QAction>("ListenWithMicrophone1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_NE(Spectrum, nullptr);
+  ASSERT_TRUE(Spectrum->Busy()) << (Dialogs.Boxes.empty() ? "" : Dialogs.Texts()[0]);
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_FALSE(Window->Output().IsPlaying()) << "the microphone would hear our own tone";
+  EXPECT_THAT(FindControl<QLabel>(*Spectrum, "LbSource")->text().toStdString(),
+              HasSubstr("The hum is stopped while the microphone listens."));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtCancel"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
+  EXPECT_TRUE(Window->Session().Playing());
+  EXPECT_TRUE(Window->Output().IsPlaying());
 }
 
 }  // namespace

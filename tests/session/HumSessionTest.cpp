@@ -238,6 +238,57 @@ TEST_F(HumSessionTest, TheStimulationEndsByItsClockAndTheHumReturns) {
   EXPECT_EQ(Output.Requests.back().Samples, FileSamples(Temp("Veltrone.wav")));
 }
 
+// While the microphone listens, nothing of the program plays; afterwards the listener is
+// asked whether what was stopped plays again, and it does on Yes.
+TEST_F(HumSessionTest, TheMicrophoneListensToSilenceAndWhatWasStoppedIsOffered) {
+  const struct {
+    const char* Name;
+    bool Hum, Stimulation;
+    BoxAnswer Answer;
+    const char* Question;  // "" for none
+  } Cases[] = {
+      {"nothing plays", false, false, BoxAnswer::Yes, ""},
+      {"the hum, resumed", true, false, BoxAnswer::Yes, "Play the hum again?"},
+      {"the hum, left off", true, false, BoxAnswer::No, "Play the hum again?"},
+      {"a stimulation over the hum, resumed", true, true, BoxAnswer::Yes, "Play the stimulation again?"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto Now = std::chrono::steady_clock::time_point{};
+    Session.StimulationClock = [&Now] { return Now; };
+    Session.StopPlaying();
+    if (Case.Hum) Session.CalculateWave();
+    if (Case.Stimulation) Session.StartStimulation();
+    Dialogs.Boxes.clear();
+
+    const HumSession::SilencedSound Stopped = Session.SilenceForListening();
+    EXPECT_EQ(Stopped.Hum, Case.Hum);
+    EXPECT_EQ(Stopped.Stimulation, Case.Stimulation);
+    EXPECT_FALSE(Session.Playing());
+    EXPECT_FALSE(Session.Stimulating());
+    EXPECT_FALSE(Output.IsPlaying()) << "the microphone hears no tone of ours";
+
+    if (*Case.Question) Dialogs.AnswerNext(Case.Answer);
+    Session.OfferToResume(Stopped);
+    if (*Case.Question) {
+      ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+      EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+                std::string("The microphone has stopped listening. ") + Case.Question);
+    } else {
+      EXPECT_TRUE(Dialogs.Boxes.empty());
+    }
+    const bool Resumed = *Case.Question && Case.Answer == BoxAnswer::Yes;
+    EXPECT_EQ(Session.Stimulating(), Resumed && Case.Stimulation);
+    EXPECT_EQ(Output.IsPlaying(), Resumed);
+    if (Case.Stimulation && Resumed) {
+      Now += std::chrono::seconds(3600);
+      Session.StimulationTick();
+      EXPECT_TRUE(Session.Playing()) << "the hum follows the stimulation as before";
+    }
+    EXPECT_EQ(Session.Playing(), Resumed && Case.Hum);
+  }
+}
+
 // Without a device the first request's failure is shown once; the hum counts as playing
 // and its file is written all the same.
 TEST_F(HumSessionTest, AMissingDeviceIsReportedOnce) {

@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "audio/AudioOut.h"
 
 class DiskAudioStream final : public testing::Environment {
  public:
@@ -79,4 +82,40 @@ inline int LargestStep(const std::vector<int16_t>& Samples) {
   for (size_t I = 1; I < Samples.size(); ++I)
     Largest = std::max(Largest, std::abs(int(Samples[I]) - int(Samples[I - 1])));
   return Largest;
+}
+
+// The largest second difference of Samples: the bend of the curve, which a sound that
+// starts at full slope from silence shows as a click.
+inline int LargestBend(const std::vector<int16_t>& Samples) {
+  int Largest = 0;
+  for (size_t I = 2; I < Samples.size(); ++I)
+    Largest = std::max(Largest, std::abs(int(Samples[I]) - 2 * int(Samples[I - 1]) + int(Samples[I - 2])));
+  return Largest;
+}
+
+// The power above 500 Hz in dBFS (a full-scale sine is 0 dBFS) of the 4096 samples around
+// At, under a Hann window centred on At: the click of a start shows here, a low tone does not.
+inline double DbfsAbove500Hz(const std::vector<int16_t>& Samples, size_t At) {
+  constexpr size_t N = 4096;
+  std::vector<double> Windowed(N, 0);
+  double WindowPower = 0;
+  for (size_t I = 0; I < N; ++I) {
+    const double W = 0.5 * (1 - std::cos(2 * M_PI * double(I) / N));
+    const size_t From = At + I;
+    if (From >= N / 2 && From - N / 2 < Samples.size()) Windowed[I] = W * Samples[From - N / 2];
+    WindowPower += W * W;
+  }
+  std::vector<double> Cos(N), Sin(N);
+  for (size_t I = 0; I < N; ++I) {
+    Cos[I] = std::cos(2 * M_PI * double(I) / N);
+    Sin[I] = std::sin(2 * M_PI * double(I) / N);
+  }
+  double Band = 0;
+  for (size_t K = static_cast<size_t>(std::ceil(500.0 * N / AudioOutputRate)); K < N / 2; ++K) {
+    double Re = 0, Im = 0;
+    for (size_t I = 0; I < N; ++I) Re += Windowed[I] * Cos[K * I % N], Im -= Windowed[I] * Sin[K * I % N];
+    Band += 2 * (Re * Re + Im * Im) / N;
+  }
+  const double FullScaleSine = 0.5 * 32768.0 * 32768.0;
+  return 10 * std::log10(std::max(Band / WindowPower, 1e-12) / FullScaleSine);
 }
