@@ -131,6 +131,8 @@ void TEvidenceView::BuildForm() {
   TwAgreement->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   TwAgreement->setToolTip(tr("r: Pearson correlation of each minute's Leq with the diary's loudness held until "
                              "the next entry; point-biserial r: the same for heard against not heard"));
+  // Room for a few bands beside the band table.
+  TwAgreement->setMinimumHeight(6 * TwAgreement->verticalHeader()->defaultSectionSize());
   LbAgreement = new QLabel(this);
   LbAgreement->setObjectName("LbAgreement");
   LbAgreement->setWordWrap(true);
@@ -178,6 +180,8 @@ void TEvidenceView::BuildForm() {
   AgreementLayout->addWidget(LbAgreement);
   AgreementLayout->addWidget(TwAgreement, 1);
   Tables->addWidget(AgreementBox);
+  Tables->setStretchFactor(0, 1);
+  Tables->setStretchFactor(1, 1);
   Plots->addWidget(Tables);
   Plots->setStretchFactor(0, 3);
   Plots->setStretchFactor(1, 2);
@@ -320,6 +324,8 @@ void TEvidenceView::ShowAgreement() {
     }
   }
   TwAgreement->resizeColumnsToContents();
+  if (Agreement && Agreement->BestBand)
+    TwAgreement->scrollToItem(TwAgreement->item(static_cast<int>(*Agreement->BestBand), 0));
   if (!Shown) {
     LbAgreement->setText(tr("Open a recording to compare its levels with the diary."));
   } else if (!Agreement) {
