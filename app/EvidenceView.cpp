@@ -18,6 +18,8 @@
 
 #include "analysis/CalibratorTone.h"
 #include "analysis/Criteria.h"
+#include "analysis/EvidenceReport.h"
+#include "diary/DiaryFile.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingWriter.h"
 #include "audio/SoundCapture.h"
@@ -36,6 +38,10 @@ const char* const Caption = "Levels over time";
 
 // The table's columns.
 enum Column { Band, Leq, Lmax, L90, Reference, AboveReference, Threshold, AboveThreshold, ColumnCount };
+// The agreement table's columns.
+enum AgreementColumn { AgreementBand, R, PointBiserial, LeqHeard, LeqNotHeard, AgreementColumnCount };
+
+QString Correlation(const std::optional<double>& R) { return R ? QString::number(*R, 'f', 2) : QString(); }
 
 QString Level(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
@@ -107,6 +113,31 @@ void TEvidenceView::BuildForm() {
   TwBands->setSelectionMode(QAbstractItemView::SingleSelection);
   TwBands->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
+  EdDiary = new QLineEdit(this);
+  EdDiary->setObjectName("EdDiary");
+  EdDiary->setReadOnly(true);
+  EdDiary->setPlaceholderText(tr("none"));
+  BtDiary = new QPushButton(tr("D&iary…"), this);
+  BtDiary->setObjectName("BtDiary");
+  BtDiary->setToolTip(tr("Choose a hum diary: how each band's level follows it"));
+  TwAgreement = new QTableWidget(0, AgreementColumnCount, this);
+  TwAgreement->setObjectName("TwAgreement");
+  TwAgreement->setHorizontalHeaderLabels({tr("Band (Hz)"), tr("r"), tr("Point-biserial r"), tr("Leq heard"),
+                                          tr("Leq not heard")});
+  TwAgreement->verticalHeader()->setVisible(false);
+  TwAgreement->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  TwAgreement->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TwAgreement->setSelectionMode(QAbstractItemView::SingleSelection);
+  TwAgreement->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  TwAgreement->setToolTip(tr("r: Pearson correlation of each minute's Leq with the diary's loudness held until "
+                             "the next entry; point-biserial r: the same for heard against not heard"));
+  // Room for a few bands beside the band table.
+  TwAgreement->setMinimumHeight(6 * TwAgreement->verticalHeader()->defaultSectionSize());
+  LbAgreement = new QLabel(this);
+  LbAgreement->setObjectName("LbAgreement");
+  LbAgreement->setWordWrap(true);
+  LbAgreement->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
   auto* Calibration = new QHBoxLayout;
   auto* LbCalibration = new QLabel(tr("C&alibration:"), this);
   LbCalibration->setBuddy(EdCalibration);
@@ -126,6 +157,11 @@ void TEvidenceView::BuildForm() {
   LbBand->setBuddy(CbBand);
   Time->addWidget(LbBand);
   Time->addWidget(CbBand);
+  auto* LbDiary = new QLabel(tr("Diary:"), this);
+  LbDiary->setBuddy(BtDiary);
+  Time->addWidget(LbDiary);
+  Time->addWidget(EdDiary, 1);
+  Time->addWidget(BtDiary);
   Time->addStretch();
   Time->addWidget(BtRecordNight);
   Time->addWidget(BtStopNight);
@@ -136,7 +172,17 @@ void TEvidenceView::BuildForm() {
   Left->addWidget(PlLevels);
   Left->addWidget(SgSpectrogram);
   Plots->addWidget(Left);
-  Plots->addWidget(TwBands);
+  auto* Tables = new QSplitter(Qt::Vertical, Plots);
+  Tables->addWidget(TwBands);
+  auto* AgreementBox = new QWidget(Tables);
+  auto* AgreementLayout = new QVBoxLayout(AgreementBox);
+  AgreementLayout->setContentsMargins(0, 0, 0, 0);
+  AgreementLayout->addWidget(LbAgreement);
+  AgreementLayout->addWidget(TwAgreement, 1);
+  Tables->addWidget(AgreementBox);
+  Tables->setStretchFactor(0, 1);
+  Tables->setStretchFactor(1, 1);
+  Plots->addWidget(Tables);
   Plots->setStretchFactor(0, 3);
   Plots->setStretchFactor(1, 2);
   Views->addWidget(Plots);
@@ -148,11 +194,18 @@ void TEvidenceView::BuildForm() {
 
   connect(EdCalibration, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
   connect(EdStart, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
-  connect(CbBand, &QComboBox::currentIndexChanged, this, &TEvidenceView::ShowLevels);
+  connect(CbBand, &QComboBox::currentIndexChanged, this, [this] {
+    ShowLevels();
+    ShowAgreement();
+  });
   connect(BtCalibrate, &QPushButton::clicked, this, &TEvidenceView::CalibrateFromRecording);
   connect(BtRememberCalibration, &QPushButton::clicked, this, &TEvidenceView::RememberCalibration);
   connect(BtRecordNight, &QPushButton::clicked, this, &TEvidenceView::AskNightFolder);
   connect(BtStopNight, &QPushButton::clicked, this, &TEvidenceView::StopNight);
+  connect(BtDiary, &QPushButton::clicked, this, &TEvidenceView::ChooseDiary);
+  connect(TwAgreement, &QTableWidget::currentCellChanged, this, [this](int Row) {
+    if (Row >= 0 && !Writer) CbBand->setCurrentIndex(Row);
+  });
   connect(TwBands, &QTableWidget::currentCellChanged, this, [this](int Row) {
     if (Row >= 0 && !Writer) CbBand->setCurrentIndex(Row);
   });
@@ -163,6 +216,7 @@ void TEvidenceView::BuildForm() {
     if (X.viewMin() != From || X.viewMax() != To) PlLevels->zoomX(From, To);
   });
   ShowLevels();
+  ShowAgreement();
 }
 
 std::optional<double> TEvidenceView::Calibration() const {
@@ -207,8 +261,107 @@ void TEvidenceView::Recompute() {
       SgSpectrogram->clear();  // a rate below 1000 Hz gives none
   }
   SgSpectrogram->setStart(Start);
+  const std::optional<double> StartUtc = StartUtcSeconds();
+  Agreement.reset();
+  if (Shown && Diary && StartUtc) Agreement = AgreeWithDiary(*Shown->Meter, *StartUtc, *Diary, Shown->Scale);
   ShowTable();
+  ShowAgreement();
   ShowLevels();
+}
+
+std::optional<double> TEvidenceView::StartUtcSeconds() const {
+  const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
+  if (!Start) return std::nullopt;
+  return static_cast<double>(
+      LocalTimeToUtc(Start->Year, Start->Month, Start->Day, Start->Hour, Start->Minute, Start->Second).UtcSeconds);
+}
+
+void TEvidenceView::ChooseDiary() {
+  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Open, "Hum diary", "Hum diary|*.tsv|All files|*", {}, {}});
+  if (!Chosen) return;
+  Result<DiaryContents> Read = ReadDiary(*Chosen);
+  if (!Read.Ok()) {
+    ShowFailure(Read.Problem());
+    return;
+  }
+  SetText(EdDiary, *Chosen);
+  Diary = std::move(Read.Value().Entries);
+  if (Read.Value().SkippedLines > 0)
+    InfoBox(std::to_string(Read.Value().SkippedLines) + " line(s) of the diary\r\r" + *Chosen +
+                "\r\rwere not understood and are left out.", Caption);
+  Recompute();
+  if (Agreement && Agreement->BestBand) CbBand->setCurrentIndex(static_cast<int>(*Agreement->BestBand));
+}
+
+void TEvidenceView::ShowAgreement() {
+  TwAgreement->setVisible(Diary.has_value());
+  LbAgreement->setVisible(Diary.has_value());
+  if (!Diary) return;
+  TwAgreement->setRowCount(static_cast<int>(HumBands().size()));
+  for (size_t I = 0; I < HumBands().size(); ++I) {
+    QString Cells[AgreementColumnCount];
+    Cells[AgreementBand] = QtText(HumBands()[I].Label());
+    QString Reason;
+    if (Agreement) {
+      const BandAgreement& Figures = Agreement->Bands[I];
+      Cells[R] = Correlation(Figures.R);
+      Cells[PointBiserial] = Correlation(Figures.PointBiserial);
+      Cells[LeqHeard] = Figures.LeqHeardDb ? Level(*Figures.LeqHeardDb) : QString();
+      Cells[LeqNotHeard] = Figures.LeqNotHeardDb ? Level(*Figures.LeqNotHeardDb) : QString();
+      Reason = QtText(Figures.Reason);
+    }
+    for (int C = 0; C < AgreementColumnCount; ++C) {
+      auto* Item = new QTableWidgetItem(Cells[C]);
+      Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      if (!Reason.isEmpty()) Item->setToolTip(Reason);
+      if (Agreement && Agreement->BestBand == I) {
+        QFont Bold = Item->font();
+        Bold.setBold(true);
+        Item->setFont(Bold);
+      }
+      TwAgreement->setItem(static_cast<int>(I), C, Item);
+    }
+  }
+  TwAgreement->resizeColumnsToContents();
+  if (Agreement && Agreement->BestBand)
+    TwAgreement->scrollToItem(TwAgreement->item(static_cast<int>(*Agreement->BestBand), 0));
+  if (!Shown) {
+    LbAgreement->setText(tr("Open a recording to compare its levels with the diary."));
+  } else if (!Agreement) {
+    LbAgreement->setText(tr("The recording's start is needed: type it into Start."));
+  } else if (Agreement->BestBand) {
+    const BandAgreement& Best = Agreement->Bands[*Agreement->BestBand];
+    LbAgreement->setText(tr("Follows the diary best: the %1 Hz band, %2 (%n diary entries inside the recording).",
+                            nullptr, static_cast<int>(Agreement->EntriesInside))
+                             .arg(QtText(HumBands()[*Agreement->BestBand].Label()),
+                                  QtText(CorrelationText(*Best.R))));
+  } else {
+    const std::string& Reason = Agreement->Bands[static_cast<size_t>(std::max(0, CbBand->currentIndex()))].Reason;
+    LbAgreement->setText(tr("No band rises and falls with the diary (%n entries inside the recording)%1.", nullptr,
+                            static_cast<int>(Agreement->EntriesInside))
+                             .arg(Reason.empty() ? QString() : QStringLiteral(": ") + QtText(Reason)));
+  }
+}
+
+void TEvidenceView::ShowDiaryMarks(size_t Band, double StartUtc) {
+  QList<QPointF> Minutes;
+  for (const AgreementMinute& Minute : Agreement->Minutes)
+    Minutes.append({static_cast<double>(Minute.UtcSeconds) - StartUtc + 30, Minute.LeqDb[Band]});
+  PlLevels->addLineSeries(tr("1 min Leq"), Minutes, QColor(230, 140, 20));
+  const std::vector<float>& PerSecond = Shown->Meter->SecondMeanSquares();
+  const size_t Count = BandLevelMeter::BandCount();
+  const size_t Seconds = PerSecond.size() / Count;
+  for (const DiaryEntry& Entry : *Diary) {
+    const double At = static_cast<double>(Entry.UtcSeconds) - StartUtc;
+    if (At < 0 || At >= static_cast<double>(Seconds)) continue;
+    const double LevelThen = Shown->Scale.Level(PerSecond[static_cast<size_t>(At) * Count + Band]);
+    PlLevels->addPointMarker(static_cast<int>(Entry.Loudness), {At, LevelThen},
+                             Entry.Heard() ? QString::number(Entry.Loudness) : tr("not heard"),
+                             Entry.Heard() ? QColor(200, 40, 40) : QColor(40, 110, 200));
+  }
+  PlLevels->addLegendEntry(tr("diary: heard (loudness)"), QColor(200, 40, 40));
+  PlLevels->addLegendEntry(tr("diary: not heard"), QColor(40, 110, 200));
 }
 
 void TEvidenceView::ShowTable() {
@@ -279,6 +432,7 @@ void TEvidenceView::ShowLevels() {
   if (Shown->Scale.Calibrated())
     if (const std::optional<double> Limit = DefraReferenceCurve().LevelAt(HumBands()[static_cast<size_t>(Band)].NominalHz))
       PlLevels->addHorizontalLine(*Limit, tr("UK reference curve"), QColor(200, 40, 40));
+  if (Agreement) ShowDiaryMarks(static_cast<size_t>(Band), *StartUtcSeconds());
   if (!SgSpectrogram->empty()) PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
 }
 

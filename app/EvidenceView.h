@@ -5,7 +5,8 @@
 // and the spectrogram; the calibration (typed, from a calibrator recording, remembered
 // per microphone); the recording's start time (from the file or typed); and the
 // recording of a whole night to a FLAC file, with the time, a level meter and the latest
-// band levels in sight.
+// band levels in sight. With a hum diary chosen: how each band follows it (the agreement
+// table, the best band named), and its entries as marks on the level plot.
 
 #include <QWidget>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "analysis/BandLevelMeter.h"
+#include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingEvidence.h"
 
 class QComboBox;
@@ -57,6 +59,12 @@ class TEvidenceView : public QWidget {
   void Recompute();  // after the calibration or the start changed
   void ShowTable();
   void ShowLevels();
+  void ShowAgreement();
+  // The diary's entries as marks on the level plot of Band, over its per-minute Leq.
+  void ShowDiaryMarks(size_t Band, double StartUtc);
+  void ChooseDiary();
+  // The recording's start typed or taken from the file, in UTC seconds (local time).
+  std::optional<double> StartUtcSeconds() const;
   void CalibrateFromRecording();
   void RememberCalibration();
   void AskNightFolder();
@@ -76,8 +84,14 @@ class TEvidenceView : public QWidget {
   TPlotWidget* PlLevels;
   TSpectrogramWidget* SgSpectrogram;
   QTableWidget* TwBands;
+  QLineEdit* EdDiary;
+  QPushButton* BtDiary;
+  QTableWidget* TwAgreement;
+  QLabel* LbAgreement;
 
   std::optional<RecordingEvidence> Shown;
+  std::optional<std::vector<DiaryEntry>> Diary;  // when one was chosen
+  std::optional<DiaryAgreement> Agreement;       // of the recording shown and the diary
 
   // The night being recorded.
   std::unique_ptr<SoundCapture> Capture;

@@ -157,10 +157,12 @@ void TFrmDiary::Reload() {
   SetText(EdDiaryFile, Path);
   Entries.clear();
   SkippedLines = 0;
+  Unreadable.reset();
   LbNoted->clear();
   if (IsExistingFile(Path)) {
     Result<DiaryContents> Read = ReadDiary(Path);
     if (!Read.Ok()) {
+      Unreadable = Read.Problem();
       LbNoted->setText(QtText(BoxTextWithLineBreaks(Read.Problem().Text)).replace('\n', ' '));
     } else {
       Entries = std::move(Read.Value().Entries);
@@ -174,6 +176,8 @@ void TFrmDiary::Reload() {
 }
 
 void TFrmDiary::Note(int Loudness) {
+  // A file that is there but no diary (another file chosen by mistake) is left alone.
+  if (ShowFailure(Unreadable)) return;
   const DiaryTime Now = DiaryTimeNow();
   const DiaryEntry Entry{Now.UtcSeconds, Now.UtcOffsetMinutes, Loudness,
                          TrimBlanks(BytesOf(CbPlace->currentText())), BytesOf(EdNote->text())};

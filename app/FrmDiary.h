@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diary/DiaryEntry.h"
+#include "support/Failure.h"
 
 class QComboBox;
 class QLabel;
@@ -52,6 +53,7 @@ class TFrmDiary : public QWidget {
   std::string Path;
   std::vector<DiaryEntry> Entries;
   std::size_t SkippedLines = 0;  // of the file as last read
+  Outcome Unreadable;            // why the file (there, but no diary) cannot be written to
 
   QLineEdit* EdDiaryFile;
   QPushButton* BtChooseDiary;

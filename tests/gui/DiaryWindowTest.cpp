@@ -102,6 +102,18 @@ TEST_F(DiaryWindow, ADiaryThatCannotBeWrittenKeepsTheNoteAndSaysWhy) {
             "Could not open the diary\r\r" + Missing + "\r\rNo such file or directory.");
   EXPECT_EQ(Control<QLineEdit>("EdNote")->text(), "woke up from it");
   EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 0);
+
+  // A file chosen by mistake that is no diary is not written to.
+  const std::string Song = TestHomeFolder() + "/song.tsv";
+  WriteWholeFile(Song, "la la la\nla\n");
+  Dialogs.ChooseFileNext(Song);
+  Click("BtChooseDiary");
+  Click("BtLoudness1");
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Text, "Could not read the diary\r\r" + Song + "\r\rNot a Veltrone diary.");
+  EXPECT_EQ(ReadWholeFile(Song), "la la la\nla\n");
+  Dialogs.ChooseFileNext(Missing);
+  Click("BtChooseDiary");
   // The chosen file is remembered.
   Window.reset();
   Open();

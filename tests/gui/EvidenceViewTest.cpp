@@ -9,12 +9,14 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/SoundFile.h"
 #include "analysis/ThirdOctaveBands.h"
+#include "diary/DiaryEntry.h"
 #include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "support/AppPaths.h"
@@ -131,6 +133,55 @@ TEST_F(EvidenceView, RemembersTheCalibrationInTheSettings) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("101.50 dB is remembered"));
   EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Calibration]\ndefault=101.5\n"));
+}
+
+// Six minutes of a 40 Hz hum that rises and falls with the diary noted 5 s into minutes 1
+// to 5 (local time, as the file's name tells the start): the 40 Hz band follows it, r = 1.
+TEST_F(EvidenceView, ADiaryGivesTheAgreementOfEachBandAndNamesTheBest) {
+  constexpr int Rate = 2000;
+  std::vector<float> Samples;
+  for (const double Level : {-30.0, -30.0, -26.0, -22.0, -30.0, -26.0})
+    for (int I = 0; I < 60 * Rate; ++I)
+      Samples.push_back(static_cast<float>(std::pow(10.0, Level / 20) *
+                                           std::sin(2 * M_PI * 40 * static_cast<double>(Samples.size()) / Rate)));
+  const std::string Night = TestHomeFolder() + "/Recording_2026-12-16_22-00-00.wav";
+  WriteFloatWav(Night, Samples, Rate);
+  std::string Diary = "time\theard\tplace\tnote\n";
+  const int Loudness[] = {0, 2, 4, 0, 2};
+  for (int Minute = 1; Minute <= 5; ++Minute) {
+    const DiaryTime At = LocalTimeToUtc(2026, 12, 16, 22, Minute, 5);
+    Diary += FormatDiaryTime(At.UtcSeconds, At.UtcOffsetMinutes) + "\t" + std::to_string(Loudness[Minute - 1]) +
+             "\tbedroom\t\n";
+  }
+  const std::string DiaryPath = TestHomeFolder() + "/HumDiary.tsv";
+  WriteWholeFile(DiaryPath, Diary);
+
+  Analyse(Night);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  EXPECT_TRUE(Control<QTableWidget>("TwAgreement")->isHidden());
+  Dialogs.ChooseFileNext(DiaryPath);
+  QTest::mouseClick(Control<QPushButton>("BtDiary"), Qt::LeftButton);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* Agreement = Control<QTableWidget>("TwAgreement");
+  EXPECT_FALSE(Agreement->isHidden());
+  EXPECT_EQ(Agreement->item(6, 0)->text(), "40");
+  EXPECT_EQ(Agreement->item(6, 1)->text(), "1.00");
+  EXPECT_EQ(Agreement->item(6, 4)->text(), "-30.0");
+  EXPECT_THAT(Control<QLabel>("LbAgreement")->text().toStdString(),
+              HasSubstr("Follows the diary best: the 40 Hz band, r = 1.00 (5 diary entries inside the recording)"));
+  EXPECT_EQ(Control<QComboBox>("CbBand")->currentIndex(), 6);
+
+  // Without a start the diary cannot be placed: the figures go, and the label says why.
+  Type("EdStart", "");
+  EXPECT_EQ(Agreement->item(6, 1)->text(), "");
+  EXPECT_THAT(Control<QLabel>("LbAgreement")->text().toStdString(), HasSubstr("start is needed"));
+
+  // A file that is no diary is refused with its reason; the diary shown stays.
+  Dialogs.ChooseFileNext(Night);
+  QTest::mouseClick(Control<QPushButton>("BtDiary"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not read the diary\r\r" + Night + "\r\rNot a Veltrone diary.");
+  EXPECT_EQ(Control<QLineEdit>("EdDiary")->text().toStdString(), DiaryPath);
 }
 
 // A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.
