@@ -52,9 +52,6 @@ class TFrmSpectrum : public QWidget {
   // The analysis shown (none before the first).
   const std::optional<RecordingAnalysis>& Analysis() const { return Shown; }
 
-  static constexpr double DefaultFromHz = 10;
-  static constexpr double DefaultToHz = 500;
-
  protected:
   void changeEvent(QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
