@@ -13,6 +13,7 @@ PACKAGES=(
   libsndfile1-dev                 # reading recordings for the spectrum (WAV, FLAC, Ogg, MP3)
   libfftw3-dev                    # the transforms of the spectrum
   zlib1g-dev                      # the PNG pictures of veltrone-analyse
+  libzip-dev                      # the ZIP archive of the evidence pack
   libgtest-dev libgmock-dev       # tests
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
