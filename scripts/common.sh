@@ -18,6 +18,7 @@ PACKAGES=(
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
   desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
+  poppler-utils                   # the report's tests read its PDF back (pdftotext)
   groff-base man-db               # the install test renders the manual pages
   dpkg-dev file                   # scripts/package: dpkg-shlibdeps finds the .deb's dependencies
 )

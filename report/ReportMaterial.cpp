@@ -1,0 +1,43 @@
+#include "report/ReportMaterial.h"
+
+#include "analysis/AnalysisError.h"
+#include "report/SpectrumFigure.h"
+
+namespace {
+
+Failure MaterialFailure(const std::string& Text) { return {Text, "Report"}; }
+
+}  // namespace
+
+Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const AnalysisProgress& Progress) {
+  ReportMaterial Material;
+  Material.Request = Request;
+  for (const std::string& Path : Request.Protocols) {
+    std::string Error;
+    std::optional<ProtocolContent> Content = ReadProtocolFile(Path, Error);
+    if (!Content) return MaterialFailure("Could not read the protocol " + Path + ": " + Error + ".");
+    Material.Protocols.push_back({Path, std::move(*Content)});
+  }
+  const double Count = static_cast<double>(Request.Recordings.size());
+  for (size_t I = 0; I < Request.Recordings.size(); ++I) {
+    const std::string& Path = Request.Recordings[I];
+    // Each recording is read twice: for its spectrum, then for its band levels.
+    const auto Part = [&](double Offset) -> AnalysisProgress {
+      return [&, Offset](double F) { return !Progress || Progress((static_cast<double>(I) + Offset + F / 2) / Count); };
+    };
+    try {
+      RecordingAnalysis Analysis = AnalyseFile(Path, SpectrumFigure::HumBandSearch(), Part(0));
+      EvidenceRequest Measure;
+      Measure.Scale.OffsetDb = Request.CalibrationDb;
+      RecordingEvidence Evidence = GatherEvidence(Path, Measure, Part(0.5));
+      if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
+      if (Request.Start) Evidence.Start = Request.Start;
+      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence)});
+    } catch (const AnalysisCancelled&) {
+      return MaterialFailure("cancelled");
+    } catch (const std::exception& Error) {
+      return MaterialFailure(Error.what());
+    }
+  }
+  return Material;
+}
