@@ -22,6 +22,7 @@ class TFrmBatch;
 class TFrmOptions;
 class TFrmSpectrum;
 class TFrmOctaveCheck;
+class TFrmReport;
 class TFrmResults;
 
 class TFrmMain : public QMainWindow, private HumSessionListener {
@@ -89,6 +90,8 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void OpenResults();
   void RunOctaveCheck();
   TFrmSpectrum& ShowSpectrumWindow();
+  // The report dialog, its export button the default when Evidence.
+  void OpenReport(bool Evidence);
 
   // Key preview: true when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
@@ -111,6 +114,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmResults* FrmResults = nullptr;    // made when first shown
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  TFrmReport* FrmReport = nullptr;      // made when first shown
   QTimer* TiStimulation = nullptr;
   QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
 };

@@ -107,6 +107,8 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
 
 // --- reading and analysing a file ---
 
+std::optional<double> TFrmSpectrum::Calibration() const { return Form->EvidenceView->Calibration(); }
+
 void TFrmSpectrum::OpenRecording() {
   if (Busy()) return;
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(

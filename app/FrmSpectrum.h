@@ -49,6 +49,8 @@ class TFrmSpectrum : public QWidget {
   void Cancel();
 
   bool Busy() const { return Worker.joinable() || Recorder != nullptr; }
+  // The calibration set in the evidence view: dB SPL of a 0 dBFS sine, none when empty.
+  std::optional<double> Calibration() const;
   // The analysis shown (none before the first).
   const std::optional<RecordingAnalysis>& Analysis() const { return Shown; }
 

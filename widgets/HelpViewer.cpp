@@ -31,6 +31,7 @@ QString PageOfTopic(const QString& Identifier) {
   if (Identifier == "Spectrum") return "qrc:/help/spectrum.html";
   if (Identifier == "Recording") return "qrc:/help/recording.html";
   if (Identifier == "Results") return "qrc:/help/results.html";
+  if (Identifier == "Report") return "qrc:/help/report.html";
   return {};
 }
 
@@ -46,6 +47,7 @@ QString PageOfContext(int Number) {
     case 120: return "qrc:/help/spectrum.html";
     case 121: return "qrc:/help/recording.html";
     case 122: return "qrc:/help/results.html";
+    case 130: return "qrc:/help/report.html";
   }
   return {};
 }

@@ -55,6 +55,8 @@ TEST_F(HelpViewerTest, TopicsAndNumbersOpenTheirPages) {
       {[] { HelpViewer::ShowContext(121); }, "context-121", "recording.html", "Recording a hum well"},
       {[] { HelpViewer::ShowTopic("Results"); }, "Results", "results.html", "Blind sessions, results and the octave check"},
       {[] { HelpViewer::ShowContext(122); }, "context-122", "results.html", "Blind sessions, results and the octave check"},
+      {[] { HelpViewer::ShowTopic("Report"); }, "Report", "report.html", "The report and the evidence pack"},
+      {[] { HelpViewer::ShowContext(130); }, "context-130", "report.html", "The report and the evidence pack"},
   };
   for (const Case& C : Cases) {
     C.Open();
