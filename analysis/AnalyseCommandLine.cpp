@@ -76,6 +76,15 @@ const char* HelpFooter =
     "start_s, band_hz, leq_db). --spectrogram OUT.png writes the spectrogram from 10 to\n"
     "500 Hz of one file as a PNG picture.\n"
     "\n"
+    "--diary DIARY.tsv with --bands adds how each band follows the hum diary: r (Pearson,\n"
+    "per-minute Leq against the diary's loudness held until the next entry) and the Leq\n"
+    "while heard and while not heard (tsv columns r, leq_heard_db, leq_not_heard_db),\n"
+    "from the entries inside the recording. --start gives the recording's start\n"
+    "(2026-12-16T23:00:00 is local time; +01:00 or Z gives the offset); without it the\n"
+    "file must tell its start (Broadcast Wave, or a name as Veltrone gives recordings).\n"
+    "Figures the diary gives too few points for stay empty; the reason goes to standard\n"
+    "error.\n"
+    "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";
 
@@ -120,6 +129,11 @@ int main(int argc, char** argv) {
   App.add_option("--interval", Evidence.IntervalSeconds, "Band levels for every S seconds")
       ->check(Finite & CLI::Range(0.01, 86400.0));
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
+  App.add_option("--diary", Evidence.DiaryPath,
+                 "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");
+  std::string StartText;
+  App.add_option("--start", StartText,
+                 "When the recording started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
   App.add_option("FILE", Files, "Recordings to analyse")->required();
 
   try {
@@ -130,6 +144,12 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
+    if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))
+      throw CLI::ValidationError("--diary", "needs --bands (and no --interval)");
+    if (!StartText.empty() && Evidence.DiaryPath.empty())
+      throw CLI::ValidationError("--start", "needs --diary");
+    if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
+      throw CLI::ValidationError("--start", "not a time such as 2026-12-16T23:00:00: " + StartText);
   } catch (const CLI::ParseError& Error) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }

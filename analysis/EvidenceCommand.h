@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "diary/DiaryEntry.h"
+
 struct EvidenceOptions {
   bool Bands = false;                     // --bands: the band table
   std::optional<double> CalibrationDb;    // --calibration: dB SPL of a 0 dBFS sine
   std::optional<double> IntervalSeconds;  // --interval: levels per interval instead
   std::string SpectrogramPath;            // --spectrogram: the PNG to write
   std::string Format = "text";            // text, tsv or json
+  std::string DiaryPath;                  // --diary: the band table gains the agreement
+  std::optional<DiaryTime> Start;         // --start: when the recordings started
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };
@@ -25,6 +29,7 @@ struct EvidenceProgress {
 
 // Measures each file and prints its table to standard output, each failure (naming the
 // file) to standard error, and goes on with the next file; answers true when every file
-// was measured (and the picture written).
+// was measured (and the picture written). With a diary, each file's start is Start or
+// the one the file tells; the reasons of missing agreement figures go to standard error.
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,
                    const EvidenceProgress& Progress);

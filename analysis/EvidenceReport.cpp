@@ -15,6 +15,21 @@ std::string JsonLevel(double Db) { return std::isfinite(Db) ? FixedPoint(Db, 1) 
 
 std::string JsonLevel(const std::optional<double>& Db) { return Db ? JsonLevel(*Db) : "null"; }
 
+std::string Level(const std::optional<double>& Db) { return Db ? Level(*Db) : std::string(); }
+
+std::string JsonCorrelation(const std::optional<double>& R) { return R ? FixedPoint(*R, 3) : "null"; }
+
+// "diary: 12 entries inside the recording; follows the diary best: 40 Hz, r = 0.82"
+std::string DiaryLine(const DiaryAgreement& Agreement) {
+  std::string Line = "diary: " + std::to_string(Agreement.EntriesInside) + " entries inside the recording";
+  if (Agreement.BestBand)
+    Line += "; follows the diary best: " + HumBands()[*Agreement.BestBand].Label() + " Hz, " +
+            CorrelationText(*Agreement.Bands[*Agreement.BestBand].R);
+  else
+    Line += "; no band rises and falls with the diary";
+  return Line + "\n";
+}
+
 // Seconds in their shortest form: "0", "2.5", "3600".
 std::string Seconds(double Value) {
   char Text[32];
@@ -63,32 +78,44 @@ std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence)
 
 }  // namespace
 
-std::string BandsTsvHeader() {
-  return "file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db\n";
+std::string BandsTsvHeader(bool WithDiary) {
+  return std::string("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db") +
+         (WithDiary ? "\tr\tleq_heard_db\tleq_not_heard_db" : "") + "\n";
 }
 
-std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence) {
+std::string CorrelationText(double R) { return "r = " + FixedPoint(R, 2); }
+
+std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence,
+                       const DiaryAgreement* Agreement) {
   std::string Text;
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
     Text += File + '\t' + Band.Label();
     if (!Evidence.Bands.Measured[I]) {
-      Text += "\t\t\t\t\t\n";
-      continue;
+      Text += "\t\t\t\t\t";
+    } else {
+      const BandFigures& Figures = Evidence.Bands.Bands[I];
+      const std::optional<double> Reference = CriterionAt(DefraReferenceCurve(), Evidence, Band);
+      const std::optional<double> Over = Excess(Reference, Figures.LeqDb);
+      Text += '\t' + Level(Figures.LeqDb) + '\t' + Level(Figures.LmaxDb) + '\t' + Level(Figures.L90Db) +
+              '\t' + (Reference ? Level(*Reference) : "") + '\t' + (Over ? Level(*Over) : "");
     }
-    const BandFigures& Figures = Evidence.Bands.Bands[I];
-    const std::optional<double> Reference = CriterionAt(DefraReferenceCurve(), Evidence, Band);
-    const std::optional<double> Over = Excess(Reference, Figures.LeqDb);
-    Text += '\t' + Level(Figures.LeqDb) + '\t' + Level(Figures.LmaxDb) + '\t' + Level(Figures.L90Db) +
-            '\t' + (Reference ? Level(*Reference) : "") + '\t' + (Over ? Level(*Over) : "") + '\n';
+    if (Agreement) {
+      const BandAgreement& Diary = Agreement->Bands[I];
+      Text += '\t' + (Diary.R ? FixedPoint(*Diary.R, 2) : "") + '\t' + Level(Diary.LeqHeardDb) + '\t' +
+              Level(Diary.LeqNotHeardDb);
+    }
+    Text += '\n';
   }
   return Text;
 }
 
-std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence) {
+std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
+                        const DiaryAgreement* Agreement) {
   std::string Text = FileLine(File, Evidence);
   Text += "   band Hz     Leq    Lmax     L90";
   if (Evidence.Scale.Calibrated()) Text += "   UK curve   above   threshold   above";
+  if (Agreement) Text += "      r   heard   not heard";
   Text += '\n';
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
@@ -109,14 +136,25 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
                 Padded(Over && *Over > 0 ? std::string(1, '+').append(Level(*Over)) : "", 8);
       }
     }
+    if (Agreement) {
+      const BandAgreement& Diary = Agreement->Bands[I];
+      Text += Padded(Diary.R ? FixedPoint(*Diary.R, 2) : "-", 7) + Padded(Level(Diary.LeqHeardDb), 8) +
+              Padded(Level(Diary.LeqNotHeardDb), 12);
+    }
     while (Text.back() == ' ') Text.pop_back();
     Text += '\n';
   }
+  if (Agreement) Text += DiaryLine(*Agreement);
   return Text;
 }
 
-std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence) {
-  std::string Text = JsonHead(File, Evidence) + ", \"bands\": [";
+std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence,
+                        const DiaryAgreement* Agreement) {
+  std::string Text = JsonHead(File, Evidence);
+  if (Agreement)
+    Text += ", \"diary_entries\": " + std::to_string(Agreement->EntriesInside) + ", \"best_band_hz\": " +
+            (Agreement->BestBand ? HumBands()[*Agreement->BestBand].Label() : std::string("null"));
+  Text += ", \"bands\": [";
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
     const bool Measured = Evidence.Bands.Measured[I];
@@ -129,7 +167,14 @@ std::string BandsAsJson(const std::string& File, const RecordingEvidence& Eviden
             ", \"l90_db\": " + Value(Figures.L90Db) + ", \"reference_db\": " + JsonLevel(Reference) +
             ", \"excess_db\": " + (Measured ? JsonLevel(Excess(Reference, Figures.LeqDb)) : "null") +
             ", \"threshold_db\": " + JsonLevel(Threshold) + ", \"above_threshold_db\": " +
-            (Measured ? JsonLevel(Excess(Threshold, Figures.LeqDb)) : "null") + "}";
+            (Measured ? JsonLevel(Excess(Threshold, Figures.LeqDb)) : "null");
+    if (Agreement) {
+      const BandAgreement& Diary = Agreement->Bands[I];
+      Text += ", \"r\": " + JsonCorrelation(Diary.R) + ", \"point_biserial_r\": " +
+              JsonCorrelation(Diary.PointBiserial) + ", \"leq_heard_db\": " + JsonLevel(Diary.LeqHeardDb) +
+              ", \"leq_not_heard_db\": " + JsonLevel(Diary.LeqNotHeardDb);
+    }
+    Text += "}";
   }
   return Text + "]}";
 }

@@ -6,21 +6,37 @@
 
 #include <string>
 
+#include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingEvidence.h"
 
+// With a diary's Agreement, the band table gains its figures per band: r, the Leq while
+// heard and while not heard (in JSON the point-biserial r too), empty (null) where the
+// diary gives too few points.
+
 // "file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db\n"; the reference is
-// the UK low-frequency noise curve (DefraReferenceCurve), the excess Leq minus it.
-std::string BandsTsvHeader();
-std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence);
+// the UK low-frequency noise curve (DefraReferenceCurve), the excess Leq minus it. With
+// the diary "\tr\tleq_heard_db\tleq_not_heard_db" before the line end.
+std::string BandsTsvHeader(bool WithDiary = false);
+std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence,
+                       const DiaryAgreement* Agreement = nullptr);
 
 // A line naming the file, its length and the unit, then one line per band with both
-// criteria and how far the Leq lies above each.
-std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence);
+// criteria and how far the Leq lies above each; with the diary a line on its entries,
+// the columns "r", "heard" and "not heard", and a last line naming the band that follows
+// the diary best.
+std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
+                        const DiaryAgreement* Agreement = nullptr);
 
 // {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start",
 //  "bands": [{"band_hz", "leq_db", "lmax_db", "l90_db", "reference_db", "excess_db",
-//             "threshold_db", "above_threshold_db"}, ...]}
-std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence);
+//             "threshold_db", "above_threshold_db"}, ...]}; with the diary each band also
+// has "r", "point_biserial_r", "leq_heard_db", "leq_not_heard_db", and the object
+// "diary_entries" and "best_band_hz".
+std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence,
+                        const DiaryAgreement* Agreement = nullptr);
+
+// "r = 0.82": r with two decimals, the sign of a negative one.
+std::string CorrelationText(double R);
 
 // "file\tstart_s\tband_hz\tleq_db\n": one line per interval and band.
 std::string IntervalsTsvHeader();

@@ -6,12 +6,12 @@
 
 #include <string>
 
+#include "support/AppendingFile.h"
 #include "support/Failure.h"
 
 class TProtocolFile {
  public:
   TProtocolFile() = default;
-  ~TProtocolFile();
   TProtocolFile(const TProtocolFile&) = delete;
   TProtocolFile& operator=(const TProtocolFile&) = delete;
 
@@ -27,14 +27,12 @@ class TProtocolFile {
   // Closes the file; after a failure it counts as closed all the same.
   [[nodiscard]] Outcome Close();
 
-  bool IsOpen() const { return Descriptor >= 0; }
+  bool IsOpen() const { return File.IsOpen(); }
   const std::string& FileName() const { return Name; }
 
  private:
-  bool WriteAndFlush(const std::string& Text);
   Failure Problem(const std::string& What, int Error) const;
 
-  int Descriptor = -1;
-  long long GoodLength = 0;  // the length of the file up to its last complete line
+  AppendingFile File;
   std::string Name;
 };

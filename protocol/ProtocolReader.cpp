@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "protocol/ProtocolFormat.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -61,43 +60,26 @@ bool SplitMatchLine(const std::string& Line, std::string& Time, std::string& Fre
   return true;
 }
 
-// Takes a protocol's bytes piece by piece and splits them into lines at LF, CR LF or a
-// lone CR; of a line longer than MaxProtocolLineBytes only the start is kept, and the line
-// is skipped.
+// Takes a protocol's bytes piece by piece; a line longer than MaxProtocolLineBytes is
+// skipped.
 class ProtocolParser {
  public:
-  void Add(std::string_view Bytes) {
-    for (const char C : Bytes) {
-      if (AfterReturn && C == '\n') {
-        AfterReturn = false;
-        continue;  // the second half of CR LF
-      }
-      AfterReturn = C == '\r';
-      if (C == '\r' || C == '\n') {
-        EndLine(true);
-      } else if (Pending.size() <= MaxProtocolLineBytes) {
-        Pending += C;
-      }
-    }
-  }
+  void Add(std::string_view Bytes) { Lines.Add(Bytes); }
 
   // The content, the last line ended by the end of the bytes.
   ProtocolContent Finish() {
-    if (!Pending.empty()) EndLine(false);
+    Lines.Finish();
     return std::move(Content);
   }
 
  private:
-  void EndLine(bool Terminated) {
-    ++Number;
-    std::string Line = std::move(Pending);
-    Pending.clear();
-    if (Number == 1 && Line.starts_with("\xEF\xBB\xBF")) Line.erase(0, 3);  // byte order mark
-    if (Line.size() > MaxProtocolLineBytes) return Skip();
-    Line = TrimBlanks(Line);
+  void EndLine(TextLine&& Raw) {
+    Number = Raw.Number;
+    if (Raw.TooLong) return Skip();
+    const std::string Line = TrimBlanks(Raw.Text);
     if (Line.empty()) return;
     // A line without its line end may still be being written.
-    if (!Terminated) return Skip();
+    if (!Raw.Terminated) return Skip();
     Take(Line);
   }
 
@@ -139,8 +121,7 @@ class ProtocolParser {
   }
 
   ProtocolContent Content;
-  std::string Pending;
-  bool AfterReturn = false;
+  LineSplitter Lines{MaxProtocolLineBytes, [this](TextLine&& Line) { EndLine(std::move(Line)); }};
   int Number = 0;
   double FirstTime = 0;
   double DayOffset = 0;
@@ -205,34 +186,16 @@ std::string SkippedLinesText(const ProtocolContent& Content) {
 }
 
 std::optional<ProtocolContent> ReadProtocolFile(const std::string& FileName, std::string& Error) {
-  std::error_code Ignored;
-  if (std::filesystem::is_directory(FileName, Ignored)) {
-    Error = "Is a folder";
-    return std::nullopt;
-  }
-  errno = 0;
-  std::ifstream File(FileName, std::ios::binary);
-  if (!File) {
-    Error = errno != 0 ? std::strerror(errno) : "Cannot be opened";
-    return std::nullopt;
-  }
   ProtocolParser Parser;
-  std::vector<char> Buffer(64 * 1024);
-  long long Total = 0;
-  while (File) {
-    File.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
-    Total += File.gcount();
-    if (Total > MaxProtocolFileBytes) {
-      Error = "More than " + std::to_string(MaxProtocolFileBytes >> 20) +
-              " MiB, too large for a protocol file";
-      return std::nullopt;
-    }
-    Parser.Add({Buffer.data(), static_cast<size_t>(File.gcount())});
-  }
-  if (File.bad()) {
-    Error = errno != 0 ? std::strerror(errno) : "Cannot be read";
-    return std::nullopt;
-  }
+  const int Problem =
+      StreamFile(FileName, MaxProtocolFileBytes, [&](std::string_view Bytes) { Parser.Add(Bytes); });
+  if (Problem == EISDIR) Error = "Is a folder";
+  else if (Problem == EFBIG)
+    Error = "More than " + std::to_string(MaxProtocolFileBytes >> 20) +
+            " MiB, too large for a protocol file";
+  else if (Problem != 0)
+    Error = std::strerror(Problem);
+  if (Problem != 0) return std::nullopt;
   ProtocolContent Content = Parser.Finish();
   if (!Content.LooksLikeProtocol()) {
     Error = "Not a Veltrone protocol";

@@ -1,10 +1,13 @@
 // Runs the real veltrone-analyse for band levels, levels over time and the spectrogram.
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/ThirdOctaveBands.h"
+#include "diary/DiaryEntry.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
@@ -92,12 +95,84 @@ TEST_F(AnalyseBands, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{"--calibration", "100", Hum}, {"--bands", "--calibration", "nan", Hum},
         {"--bands", "--calibration", "inf", Hum}, {"--interval", "0", Hum}, {"--interval", "-1", Hum},
-        {"--spectrogram", "x.png", Hum, Hum}}) {
+        {"--spectrogram", "x.png", Hum, Hum}, {"--diary", "d.tsv", Hum},
+        {"--bands", "--interval", "60", "--diary", "d.tsv", Hum},
+        {"--bands", "--start", "2026-12-16T23:00:00", Hum},
+        {"--bands", "--diary", "d.tsv", "--start", "16.12.2026 23:00", Hum}}) {
     const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Out, "");
   }
+}
+
+// A night of six minutes: a 40 Hz hum whose level rises and falls with the diary noted
+// 5 s into minutes 1 to 5 (not heard, 2, 4, not heard, 2): r = 1, heard -24.2 dBFS (the
+// energy mean of -26, -22 and -26 dB), not heard -30 dBFS.
+class AnalyseWithDiary : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<float> Samples;
+    for (const double Level : {-30.0, -30.0, -26.0, -22.0, -30.0, -26.0})
+      for (int I = 0; I < 60 * Rate; ++I)
+        Samples.push_back(static_cast<float>(std::pow(10.0, Level / 20) *
+                                             std::sin(2 * M_PI * 40 * static_cast<double>(Samples.size()) / Rate)));
+    Night = TestHomeFolder() + "/Recording_2026-12-16_23-00-00.wav";
+    WriteFloatWav(Night, Samples, Rate);
+    Diary = TestHomeFolder() + "/HumDiary.tsv";
+  }
+  // The diary with entries at 23:0M:05 in the offset given, M from First on.
+  void WriteDiaryAt(const std::string& Offset, const std::vector<int>& Loudness, size_t First = 1) {
+    std::string Text = "time\theard\tplace\tnote\n";
+    for (size_t M = 0; M < Loudness.size(); ++M)
+      Text += "2026-12-16T23:0" + std::to_string(M + First) + ":05" + Offset + "\t" + std::to_string(Loudness[M]) + "\tbedroom\t\n";
+    WriteWholeFile(Diary, Text);
+  }
+  static constexpr int Rate = 1000;
+  std::string Night, Diary;
+};
+
+TEST_F(AnalyseWithDiary, TsvAddsRAndTheLevelsHeardAndNotHeard) {
+  WriteDiaryAt("+01:00", {0, 2, 4, 0, 2});
+  const ProgramOutcome Run =
+      RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, "--start", "2026-12-16T23:00:00+01:00", Night});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db"
+                                           "\tr\tleq_heard_db\tleq_not_heard_db\n"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
+}
+
+// Without --start the file's name tells the start, in local time.
+TEST_F(AnalyseWithDiary, TheFileTellsItsStartAndTooFewPointsLeaveTheFiguresEmpty) {
+  const DiaryTime Start = LocalTimeToUtc(2026, 12, 16, 23, 0, 0);
+  const int Hours = Start.UtcOffsetMinutes / 60;
+  const std::string Offset = (Hours < 0 ? "-" : "+") + std::string(std::abs(Hours) < 10 ? "0" : "") +
+                             std::to_string(std::abs(Hours)) + ":00";
+  ASSERT_EQ(Start.UtcOffsetMinutes % 60, 0) << "a time zone of whole hours";
+  WriteDiaryAt(Offset, {0, 2, 4, 0, 2});
+  ProgramOutcome Run = RunAnalyse({"--bands", "--diary", Diary, Night});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("diary: 5 entries inside the recording; follows the diary best: "));
+
+  WriteDiaryAt(Offset, {0, 2}, 4);  // minutes 4 and 5 only
+  Run = RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, Night});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t\t\t\n(.|\n)*"));
+  EXPECT_THAT(Run.Err, HasSubstr(": diary figures missing for 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, "
+                                 "100, 125, 160, 200 Hz: fewer than 3 minutes with a diary entry in force\n"));
+}
+
+TEST_F(AnalyseWithDiary, AMissingStartOrDiaryIsNamed) {
+  const std::string Unnamed = TestHomeFolder() + "/night.wav";
+  std::filesystem::copy_file(Night, Unnamed);
+  WriteDiaryAt("+01:00", {0, 2, 4});
+  ProgramOutcome Run = RunAnalyse({"--bands", "--diary", Diary, Unnamed});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr(Unnamed + ": the recording does not tell when it started; give --start"));
+
+  Run = RunAnalyse({"--bands", "--diary", TestHomeFolder() + "/none.tsv", Night});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("Could not read the diary: " + TestHomeFolder() + "/none.tsv: No such file or directory."));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingAnalysis.h"
+#include "diary/DiaryFile.h"
 #include "results/Histogram.h"
 #include "results/MatchStatistics.h"
 #include "protocol/ProtocolReader.h"
@@ -62,6 +63,30 @@ void FeedRecording(std::string_view Input, const std::string& Folder) {
   }
 }
 
+// What the reader takes, the writer writes and the reader takes back alike (texts cut to
+// what a line holds), and every time reads back as written.
+void FeedDiary(std::string_view Input, const std::string& Folder) {
+  const DiaryContents Contents = ParseDiary(std::string(Input));
+  for (const DiaryEntry& Entry : Contents.Entries) {
+    Require(Entry.Loudness >= NotHeard && Entry.Loudness <= LoudestHeard, "loudness from 0 to 5");
+    const std::optional<DiaryTime> Time =
+        ParseDiaryTime(FormatDiaryTime(Entry.UtcSeconds, Entry.UtcOffsetMinutes));
+    Require(Time && Time->UtcSeconds == Entry.UtcSeconds && Time->UtcOffsetMinutes == Entry.UtcOffsetMinutes,
+            "the time reads back as written");
+  }
+  const std::string Path = Folder + "/diary.tsv";
+  Require(!WriteDiary(Path, Contents.Entries), "the diary can be written");
+  const Result<DiaryContents> Again = ReadDiary(Path);
+  Require(Again.Ok() && Again.Value().SkippedLines == 0 &&
+              Again.Value().Entries.size() == Contents.Entries.size(),
+          "every written entry reads back");
+  for (size_t I = 0; I < Contents.Entries.size(); ++I) {
+    const DiaryEntry& Read = Contents.Entries[I];
+    if (Read.Place.size() <= MaxDiaryTextBytes && Read.Note.size() <= MaxDiaryTextBytes)
+      Require(Again.Value().Entries[I] == Read, "an entry reads back as written");
+  }
+}
+
 void FeedIni(std::string_view Input, const std::string& Folder) {
   const std::string Path = Folder + "/profile.vt";
   WriteInput(Path, Input);
@@ -85,6 +110,8 @@ void FeedReader(const std::string& Reader, std::string_view Input, const std::st
     FeedRecording(Input, Folder);
   else if (Reader == "ini")
     FeedIni(Input, Folder);
+  else if (Reader == "diary")
+    FeedDiary(Input, Folder);
   else
     Require(false, "a known reader");
 }

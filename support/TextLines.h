@@ -1,0 +1,43 @@
+#pragma once
+// Reading text files that come from outside (protocols, diaries): the bytes are taken
+// piece by piece, as a stream, and split into lines at LF, CR LF or a lone CR, so that
+// files written on any system and edited by hand read alike, and hostile input (binary
+// junk, endless lines, huge files) stays bounded in memory.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+struct TextLine {
+  std::string Text;     // without its line end; of a too long line only the start
+  int Number = 0;       // from 1
+  bool Terminated = true;  // false for a last line without a line end (maybe still being written)
+  bool TooLong = false;    // longer than the splitter's limit
+};
+
+class LineSplitter {
+ public:
+  // Take gets each line; of a line longer than MaxLineBytes only so many bytes are kept
+  // (and TooLong is set). A UTF-8 byte order mark at the start is dropped.
+  LineSplitter(size_t MaxLineBytes, std::function<void(TextLine&&)> Take);
+
+  void Add(std::string_view Bytes);
+  // Hands over the last line when the bytes did not end with a line end.
+  void Finish();
+
+ private:
+  void EndLine(bool Terminated);
+
+  size_t MaxBytes;
+  std::function<void(TextLine&&)> Take;
+  std::string Pending;
+  bool AfterReturn = false;
+  int Number = 0;
+};
+
+// Feeds the bytes of the file at Path to Take piece by piece. 0 when all were read; else
+// EISDIR for a folder, EFBIG when the file holds more than MaxBytes (Take has then seen
+// only a part), or the errno value of what failed.
+int StreamFile(const std::string& Path, long long MaxBytes,
+               const std::function<void(std::string_view)>& Take);
