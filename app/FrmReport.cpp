@@ -70,6 +70,7 @@ void TFrmReport::BuildForm() {
   EdName = Edit("EdName", tr("optional, as it should appear in the report"));
   EdAddress = Edit("EdAddress", tr("optional, where the hum is heard"));
   EdEquipment = Edit("EdEquipment", tr("optional, e.g. the microphone and recorder"));
+  EdDiary = Edit("EdDiary", tr("optional, the hum diary (TSV)"));
   EdStart = Edit("EdStart", tr("from the files, or e.g. 2026-12-16 23:00"));
   EdCalibration = Edit("EdCalibration", tr("none: levels in dBFS"));
   EdCalibration->setToolTip(tr("The level in dB SPL of a sine at 0 dBFS from the recorder"));
@@ -111,6 +112,11 @@ void TFrmReport::BuildForm() {
   Form->addRow(tr("&Equipment:"), EdEquipment);
   Form->addRow(tr("&Protocols:"), WithButtons(LwProtocols, BtAddProtocol, BtRemoveProtocol));
   Form->addRow(tr("&Recordings:"), WithButtons(LwRecordings, BtAddRecording, BtRemoveRecording));
+  auto* BtChooseDiary = Button(tr("Choose…"), "BtChooseDiary", this);
+  auto* DiaryRow = new QHBoxLayout;
+  DiaryRow->addWidget(EdDiary, 1);
+  DiaryRow->addWidget(BtChooseDiary);
+  Form->addRow(tr("&Diary:"), DiaryRow);
   Form->addRow(tr("Recordings &started:"), EdStart);
   Form->addRow(tr("&Calibration (dB SPL):"), EdCalibration);
 
@@ -150,6 +156,11 @@ void TFrmReport::BuildForm() {
           [this] { AddFiles(LwProtocols, "Add protocol files", "ASCII Text|*.txt|All files|*"); });
   connect(BtAddRecording, &QPushButton::clicked, this,
           [this] { AddFiles(LwRecordings, "Add recordings", RecordingFilter); });
+  connect(BtChooseDiary, &QPushButton::clicked, this, [this] {
+    if (const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
+            {FileDialogKind::Open, "Choose the hum diary", "Diary|*.tsv|All files|*", "", Defaults.Folder}))
+      EdDiary->setText(QtText(*Chosen));
+  });
   connect(BtWriteReport, &QPushButton::clicked, this, &TFrmReport::WriteReport);
   connect(BtExportEvidence, &QPushButton::clicked, this, &TFrmReport::ExportEvidence);
   connect(BtCancelReport, &QPushButton::clicked, this, [this] { CancelAsked = true; });
@@ -172,6 +183,7 @@ std::optional<ReportRequest> TFrmReport::Request() const {
   Made.Equipment = BytesOf(EdEquipment->text().trimmed());
   Made.Protocols = Items(LwProtocols);
   Made.Recordings = Items(LwRecordings);
+  if (!EdDiary->text().trimmed().isEmpty()) Made.Diary = BytesOf(EdDiary->text().trimmed());
   const QString Start = EdStart->text().trimmed();
   Made.Start = ParseRecordingStart(BytesOf(Start));
   const bool StartWrong = !Start.isEmpty() && !Made.Start;
@@ -231,7 +243,7 @@ void TFrmReport::ExportEvidence() {
     PackRequest Pack;
     Pack.Folder = Folder;
     Pack.ReportName = "report.pdf";
-    Pack.Sources = {Material.Request.Recordings, Material.Request.Protocols, std::nullopt};
+    Pack.Sources = {Material.Request.Recordings, Material.Request.Protocols, Material.Request.Diary};
     Pack.Facts.Version = DisplayGeneral(ProgramVersion);
     Pack.Facts.MadeUtc = UtcNowText();
     Pack.Facts.Equipment = Material.Request.Equipment;

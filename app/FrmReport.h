@@ -1,7 +1,7 @@
 #pragma once
 // The report dialog (File > Report… and File > Export evidence…): who and where as the
-// user types them, the protocols (the one in use to begin with), the recordings, their
-// start and the calibration; then the report as PDF or HTML, or the evidence pack (a
+// user types them, the protocols (the one in use to begin with), the recordings, the hum
+// diary, the recordings' start and the calibration; then the report as PDF or HTML, or the evidence pack (a
 // folder and its ZIP archive with the report, copies of the files and their checksums).
 // Reading and measuring run on a worker thread with the progress in sight; the report is
 // laid out on the window's thread, the pack written on the worker again.
@@ -66,6 +66,7 @@ class TFrmReport : public QDialog {
   QLineEdit* EdEquipment;
   QListWidget* LwProtocols;
   QListWidget* LwRecordings;
+  QLineEdit* EdDiary;
   QLineEdit* EdStart;
   QLineEdit* EdCalibration;
   QProgressBar* PbReport;

@@ -24,8 +24,9 @@ const char* HelpFooter =
     "The report holds who and where (only as given by --name and --address), the period,\n"
     "the equipment and calibration, the statistics and plots of the matches by ear of\n"
     "each --protocol, their octave checks, the spectrum with its peaks and the\n"
-    "third-octave band levels against the UK reference curve of each --recording, a\n"
-    "short summary and what the measurement can and cannot show. Files are named without\n"
+    "third-octave band levels against the UK reference curve of each --recording, with\n"
+    "--diary the diary and how the levels of each recording follow it (its start must be\n"
+    "known: from the file or --start), a short summary and what the measurement can and cannot show. Files are named without\n"
     "their folders. An OUT ending in .html gives one HTML file with its figures inside.\n"
     "\n"
     "Exit status: 0 when the report was written; 1 when an input could not be read or\n"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
   App.add_option("-o,--output", Out, "The report file: OUT.pdf, or OUT.html")->required();
   App.add_option("--protocol", Request.Protocols, "A protocol of matches by ear (repeatable)")->take_all();
   App.add_option("--recording", Request.Recordings, "A recording to measure (repeatable)")->take_all();
+  std::string Diary;
+  App.add_option("--diary", Diary, "The hum diary: how its entries agree with the band levels");
   App.add_option("--start", Start, "When the recordings started: 2026-12-16T23:00:00");
   App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
       ->check(CLI::Range(-100.0, 300.0));
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
       Request.Start = ParseRecordingStart(Start);
       if (!Request.Start) throw CLI::ValidationError("--start", "not a date and time like 2026-12-16T23:00:00: " + Start);
     }
+    if (!Diary.empty()) Request.Diary = Diary;
     if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))
       throw CLI::ValidationError("--calibration", "not a finite number");
     if (Request.Protocols.empty() && Request.Recordings.empty())

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "analysis/PeakReport.h"
+#include "report/DiaryFigure.h"
 #include "report/EvidenceFigures.h"
 #include "report/ReportSummary.h"
 #include "report/SpectrumFigure.h"
@@ -152,6 +153,39 @@ QString OctaveCheckSection(const ReportMaterial& Material) {
          Table(Cells);
 }
 
+// The diary's entries, in the order of the file.
+QString DiarySection(const ReportMaterial& Material) {
+  if (!Material.Diary) return {};
+  const DiaryContents& Diary = *Material.Diary;
+  QString Html = Heading("Hum diary");
+  Html += Paragraph(QStringLiteral("%1 entries in %2").arg(Diary.Entries.size()).arg(FileName(*Material.Request.Diary)) +
+                    (Diary.SkippedLines > 0 ? QStringLiteral("; %1 lines not understood and left out.").arg(Diary.SkippedLines)
+                                            : QStringLiteral(".")) +
+                    " Loudness as noted: 0 not heard, 1 faint to 5 very loud.");
+  QList<QStringList> Cells{{"Time", "Heard", "Place", "Note"}};
+  for (const DiaryEntry& Entry : Diary.Entries)
+    Cells << QStringList{QtText(FormatDiaryTime(Entry.UtcSeconds, Entry.UtcOffsetMinutes)), QtText(LoudnessName(Entry.Loudness)),
+                         QtText(Entry.Place), QtText(Entry.Note)};
+  return Html + (Cells.size() > 1 ? Table(Cells) : QString());
+}
+
+// Per band: how its per-minute levels follow the diary.
+QString AgreementTable(const DiaryAgreement& Agreement, const QString& Unit) {
+  const auto Value = [](const std::optional<double>& Number, int Decimals) {
+    return Number ? QtText(FixedPoint(*Number, Decimals)) : QString();
+  };
+  QList<QStringList> Cells{{"Band (Hz)", "r", "r heard / not", "Leq heard", "Leq not heard", "Why empty"}};
+  for (size_t B = 0; B < Agreement.Bands.size(); ++B) {
+    const BandAgreement& Band = Agreement.Bands[B];
+    Cells << QStringList{QtText(HumBands()[B].Label()), Value(Band.R, 2), Value(Band.PointBiserial, 2),
+                         Value(Band.LeqHeardDb, 1), Value(Band.LeqNotHeardDb, 1), QtText(Band.Reason)};
+  }
+  return Paragraph("Per band: the correlation r of the levels of each minute with the loudness noted in the diary "
+                   "(held until the next entry), the same for heard or not, and the Leq (" + Unit.toHtmlEscaped() +
+                   ") over the minutes heard and not heard.") +
+         Table(Cells, [&](int Row, int Column) { return Column == 1 && Agreement.BestBand == static_cast<size_t>(Row); });
+}
+
 QString Sentences(const std::vector<std::string>& List) {
   QString Html;
   for (const std::string& Sentence : List) Html += Paragraph(Escaped(Sentence));
@@ -221,6 +255,20 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
     }
   }
 
+  Html += DiarySection(Material);
+  for (const RecordingMaterial& Recording : Material.Recordings) {
+    if (!Recording.Agreement || Recording.Agreement->Minutes.empty()) continue;
+    const DiaryAgreement& Agreement = *Recording.Agreement;
+    const size_t Band = Agreement.BestBand.value_or(HumBandOf(40).value_or(0));
+    const QString Unit = EvidenceFigures::Unit(&Recording.Evidence);
+    Html += Heading("The diary and the levels of " + QtText(ExtractName(Recording.Path)), 3);
+    Html += Paragraph(QStringLiteral("%1 diary entries fall within the recording. The %2 Hz band minute by minute, "
+                                     "the minutes the hum was noted as heard marked red, those not heard grey.")
+                          .arg(Agreement.EntriesInside)
+                          .arg(QtText(HumBands()[Band].Label())));
+    Html += AddFigure(Figure([&](TPlotWidget& Plot) { DiaryFigure::Draw(Plot, Agreement, Band, Unit); }));
+    Html += AgreementTable(Agreement, Unit);
+  }
   Html += Heading("What the measurement can and cannot show") + Sentences(LimitSentences(Material));
   Html += "</body></html>\n";
 

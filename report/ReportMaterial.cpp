@@ -18,6 +18,11 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
     if (!Content) return MaterialFailure("Could not read the protocol " + Path + ": " + Error + ".");
     Material.Protocols.push_back({Path, std::move(*Content)});
   }
+  if (Request.Diary) {
+    Result<DiaryContents> Diary = ReadDiary(*Request.Diary);
+    if (!Diary.Ok()) return Diary.Problem();
+    Material.Diary = std::move(Diary.Value());
+  }
   const double Count = static_cast<double>(Request.Recordings.size());
   for (size_t I = 0; I < Request.Recordings.size(); ++I) {
     const std::string& Path = Request.Recordings[I];
@@ -32,7 +37,14 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       RecordingEvidence Evidence = GatherEvidence(Path, Measure, Part(0.5));
       if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
       if (Request.Start) Evidence.Start = Request.Start;
-      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence)});
+      std::optional<DiaryAgreement> Agreement;
+      if (Material.Diary && Evidence.Start) {
+        const ClockTime& S = *Evidence.Start;
+        const DiaryTime Start = LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second);
+        Agreement = AgreeWithDiary(*Evidence.Meter, static_cast<double>(Start.UtcSeconds), Material.Diary->Entries,
+                                   Evidence.Scale);
+      }
+      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement)});
     } catch (const AnalysisCancelled&) {
       return MaterialFailure("cancelled");
     } catch (const std::exception& Error) {

@@ -3,14 +3,17 @@
 // recordings, the start time, the calibration, the equipment) and what was read and
 // measured from it, by the same code as the windows: the protocols as the results window
 // reads them, each recording's spectrum and peaks as the spectrum window finds them, and
-// its evidence (band levels) as the evidence view measures it.
+// its evidence (band levels) as the evidence view measures it, and how they follow the
+// hum diary.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingEvidence.h"
+#include "diary/DiaryFile.h"
 #include "results/ResultsTable.h"
 #include "support/Failure.h"
 
@@ -20,6 +23,7 @@ struct ReportRequest {
   std::string Equipment;  // the microphone and recorder, as typed; may be empty
   std::vector<std::string> Protocols;
   std::vector<std::string> Recordings;
+  std::optional<std::string> Diary;  // the hum diary
   // When the recordings started; in place of what their files tell.
   std::optional<ClockTime> Start;
   std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: levels in dBFS
@@ -29,12 +33,15 @@ struct RecordingMaterial {
   std::string Path;
   RecordingAnalysis Analysis;
   RecordingEvidence Evidence;
+  // How its levels follow the diary; none without a diary or a known start.
+  std::optional<DiaryAgreement> Agreement;
 };
 
 struct ReportMaterial {
   ReportRequest Request;
   std::vector<NamedProtocol> Protocols;
   std::vector<RecordingMaterial> Recordings;
+  std::optional<DiaryContents> Diary;
 };
 
 // Reads and measures everything Request names, telling the fraction done. A protocol or

@@ -30,6 +30,28 @@ std::string ProtocolSentence(const ReportMaterial& Material) {
   return Text;
 }
 
+// From this r on, levels are said to rise and fall with the diary (a strong correlation
+// by the usual convention).
+constexpr double StrongCorrelation = 0.5;
+
+std::string Correlation(double R) { return "r = " + FixedPoint(R, 2); }
+
+// How the levels of Recording follow the diary.
+std::string DiarySentence(const RecordingMaterial& Recording) {
+  const std::string Name = ExtractName(Recording.Path);
+  if (!Recording.Evidence.Start) return "The start of " + Name + " is not known, so it is not compared with the diary.";
+  const DiaryAgreement& Agreement = *Recording.Agreement;
+  if (Agreement.EntriesInside == 0) return "No diary entry falls within " + Name + ".";
+  if (!Agreement.BestBand) {
+    for (const BandAgreement& Band : Agreement.Bands)
+      if (Band.R) return "No band of " + Name + " rises and falls with the diary.";
+    return "The diary holds too few minutes within " + Name + " to compare it with the levels.";
+  }
+  const size_t Best = *Agreement.BestBand;
+  return "Of the bands of " + Name + ", the " + HumBands()[Best].Label() + " Hz band follows the diary best, " +
+         Correlation(*Agreement.Bands[Best].R) + ".";
+}
+
 std::string PeakSentence(const RecordingMaterial& Recording) {
   const std::string Name = ExtractName(Recording.Path);
   if (Recording.Analysis.Peaks.empty()) return "The spectrum of " + Name + " shows no clear peak.";
@@ -59,15 +81,29 @@ std::vector<std::string> SummarySentences(const ReportMaterial& Material) {
   if (!Material.Protocols.empty()) Sentences.push_back(ProtocolSentence(Material));
   for (const RecordingMaterial& Recording : Material.Recordings) Sentences.push_back(PeakSentence(Recording));
   if (Material.Recordings.empty()) return Sentences;
+  const std::optional<BandExcess> Excess = LargestExcess(Material);
+  // How the band above the curve follows the diary joins its sentence; the band that
+  // follows best is named after it when it is another.
+  std::optional<std::string> Follows;
   if (!AnyCalibrated(Material)) {
     Sentences.push_back("The recordings are not calibrated, so their levels are not compared with the reference curve.");
-  } else if (const std::optional<BandExcess> Excess = LargestExcess(Material)) {
-    Sentences.push_back("The levels in the " + HumBands()[Excess->Band].Label() + " Hz band exceed the reference curve by " +
-                        FixedPoint(Excess->ExcessDb, 1) + " dB (" +
-                        ExtractName(Material.Recordings[Excess->Recording].Path) + ").");
+  } else if (Excess) {
+    const RecordingMaterial& Recording = Material.Recordings[Excess->Recording];
+    std::string Sentence = "The levels in the " + HumBands()[Excess->Band].Label() + " Hz band exceed the reference curve by " +
+                           FixedPoint(Excess->ExcessDb, 1) + " dB (" + ExtractName(Recording.Path) + ")";
+    if (Recording.Agreement && Recording.Agreement->Bands[Excess->Band].R) {
+      const double R = *Recording.Agreement->Bands[Excess->Band].R;
+      Sentence += (R >= StrongCorrelation ? " and rise and fall with the diary, " : "; they follow the diary only weakly, ") +
+                  Correlation(R);
+      if (Recording.Agreement->BestBand == Excess->Band) Follows = Recording.Path;
+    }
+    Sentences.push_back(Sentence + ".");
   } else {
     Sentences.push_back("In no band do the levels exceed the reference curve.");
   }
+  if (!Material.Diary) return Sentences;
+  for (const RecordingMaterial& Recording : Material.Recordings)
+    if (Recording.Path != Follows) Sentences.push_back(DiarySentence(Recording));
   return Sentences;
 }
 

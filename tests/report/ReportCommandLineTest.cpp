@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <regex>
 
 #include "tests/report/ReportFixture.h"
@@ -66,6 +67,48 @@ TEST(ReportCommandLine, HoldsWhatTheUserTypedAndNoFolderOfTheirs) {
   EXPECT_EQ(Text.find(TestHomeFolder()), std::string::npos) << "the user's folder in the report";
 }
 
+// Five minutes from 23:00 UTC, the 40 Hz tone (55 dB SPL) on in the second and fourth;
+// the diary notes it heard exactly then. Its per-minute levels follow the diary perfectly
+// (r = 1), and its Leq over the recording, 55 dB + 10 lg(2/5), lies 2 dB above the curve.
+TEST(ReportCommandLine, LevelsThatFollowTheDiaryAreSaidToInTheSummary) {
+  setenv("TZ", "UTC", 1);
+  const std::string Home = TestHomeFolder();
+  constexpr int Rate = 2000;
+  // White noise puts about 25 dB SPL into the 40 Hz band (and less than the curve into the
+  // higher, wider bands), so that the filter's ringing
+  // after the tone ends is lost in it and every quiet minute reads alike.
+  std::mt19937 Generator(7);
+  std::normal_distribution<double> Noise(0, 0.023);
+  std::vector<float> Samples(5 * 60 * Rate);
+  for (size_t I = 0; I < Samples.size(); ++I) {
+    const size_t Minute = I / (60 * Rate);
+    const double Tone = Minute == 1 || Minute == 3 ? 0.1 * std::sin(2 * M_PI * 40 * static_cast<double>(I) / Rate) : 0;
+    Samples[I] = static_cast<float>(Tone + Noise(Generator));
+  }
+  WriteFloatWav(Home + "/diary.wav", Samples, Rate);
+  WriteWholeFile(Home + "/HumDiary.tsv",
+                 "time\theard\tplace\tnote\n"
+                 "2026-12-16T23:00:10+00:00\t0\tbedroom\t\n2026-12-16T23:01:10+00:00\t3\tbedroom\tdrone\n"
+                 "2026-12-16T23:02:10+00:00\t0\tbedroom\t\n2026-12-16T23:03:10+00:00\t3\tkitchen\t\n"
+                 "2026-12-16T23:04:10+00:00\t0\tbedroom\t\n");
+  const std::string Pdf = Home + "/report.pdf";
+  const ProgramOutcome Run = RunProgram(Program, {"-o", Pdf, "--recording", Home + "/diary.wav", "--diary", Home + "/HumDiary.tsv",
+                                                  "--start", "2026-12-16T23:00:00", "--calibration", "75"});
+  unsetenv("TZ");
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Text = PdfText(Pdf);
+  std::smatch Found;
+  ASSERT_TRUE(std::regex_search(
+      Text, Found,
+      std::regex("The levels in the 40 Hz band exceed the reference curve by ([0-9.]+) dB \\(diary.wav\\) and rise and "
+                 "fall with the diary, r = ([0-9.]+)\\.")))
+      << Text;
+  EXPECT_NEAR(std::stod(Found[1]), ReportCase::ToneDbfs + 75 - ReportCase::ReferenceAt40Hz + 10 * std::log10(2.0 / 5), 0.3);
+  EXPECT_EQ(Found[2], "1.00");
+  EXPECT_NE(Text.find("5 entries in HumDiary.tsv"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("2026-12-16T23:01:10+00:00 3 clear bedroom drone"), std::string::npos) << Text;
+}
+
 TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
   const ReportCase Case;
   const std::string Html = TestHomeFolder() + "/report.html";
@@ -102,6 +145,7 @@ TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteN
   const Failing Cases[] = {
       {{"-o", Home + "/r.pdf", "--protocol", Home + "/missing.txt"}, 1, "missing.txt: No such file or directory"},
       {{"-o", Home + "/r.pdf", "--recording", Home + "/text.wav"}, 1, "text.wav"},
+      {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--diary", Home + "/no-diary.tsv"}, 1, "no-diary.tsv"},
       {{"-o", Home + "/no/r.pdf", "--protocol", Case.Protocol}, 1, "the folder does not exist"},
       {{"-o", Home + "/folder.pdf", "--protocol", Case.Protocol}, 1, "Could not write the report"},
       {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--start", "yesterday"}, 2, "--start"},
