@@ -16,6 +16,7 @@
 #include "app/FrmBatch.h"
 #include "app/FrmOctaveCheck.h"
 #include "app/FrmOptions.h"
+#include "app/FrmResults.h"
 #include "app/FrmSpectrum.h"
 #include "app/NavyInk.h"
 #include "session/HumFigures.h"
@@ -120,6 +121,9 @@ void TFrmMain::ConnectHandlers() {
   connect(Form->ChBHideFreq, &QCheckBox::toggled, this, [this](bool Hidden) {
     Hum.SetFrequencyHidden(Hidden);
     SetStyle();
+    // The windows that show frequencies follow at once.
+    if (FrmSpectrum) FrmSpectrum->FollowHide();
+    if (FrmResults) FrmResults->FollowHide();
   });
   // The session reads the envelope fields again only after they changed (ShowEnvelopeSettings
   // clears the mark after filling them from the settings).

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "widgets/ExportPicture.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "results/Histogram.h"
 #include "settings/Options.h"
+#include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
@@ -81,8 +83,7 @@ void TFrmResults::ShowResults() {
   DrawMatches(Rows.back());
   DrawHistogram(Rows.back());
   Form->BtReload->setEnabled(!FileNames.empty());
-  Form->BtExportTable->setEnabled(!Files.empty());
-  Form->BtExportPlot->setEnabled(!Files.empty());
+  FollowHide();
 
   QStringList Summary;
   const OctaveCheckSummary& Checks = Rows.back().Checks;
@@ -102,6 +103,14 @@ void TFrmResults::ShowResults() {
   }
   if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
   Form->LbSummary->setText(Summary.join(u'\n'));
+}
+
+void TFrmResults::FollowHide() {
+  const bool Hidden = Options.HideFrequency;
+  Form->SplResults->setVisible(!Hidden);
+  Form->LbHidden->setVisible(Hidden);
+  Form->BtExportTable->setEnabled(!Hidden && !Files.empty());
+  Form->BtExportPlot->setEnabled(!Hidden && !Files.empty());
 }
 
 void TFrmResults::FillTable(const std::vector<ResultsRow>& Rows) {
@@ -160,8 +169,17 @@ void TFrmResults::DrawMatches(const ResultsRow& All) {
                 QStringLiteral("Minutes since the first match of each protocol"));
   Plot->setAxis(TPlotWidget::Axis::Y, PlotScale::Log, Low, High, QStringLiteral("Frequency / Hz"));
   if (S.Count == 0) return;
-  const double BandLow = std::max(S.Median - S.StandardDeviation, Low);
-  Plot->addHorizontalBand(BandLow, S.Median + S.StandardDeviation, QStringLiteral("±1 SD"));
+  // The band is the spread of the cluster: one octave error would stretch a band of the SD
+  // over half an octave (the table keeps the SD).
+  const OctaveAnalysis& Octave = S.Octave;
+  if (Octave.InOctave > 0) {
+    const QColor Band = ClassColor(OctaveClass::InOctave);
+    Plot->addHorizontalBand(Octave.InOctaveLowerQuartile, Octave.InOctaveUpperQuartile, {}, Band);
+    Plot->addLegendEntry(QStringLiteral("Interquartile range of the %1 match(es) in the median's octave: %2 to %3")
+                             .arg(Octave.InOctave)
+                             .arg(Hz(Octave.InOctaveLowerQuartile), Hz(Octave.InOctaveUpperQuartile)),
+                         QColor(Band.red(), Band.green(), Band.blue(), 70));
+  }
   Plot->addHorizontalLine(S.Median, "Median " + Hz(S.Median));
 }
 
@@ -190,6 +208,7 @@ void TFrmResults::DrawHistogram(const ResultsRow& All) {
   Plot->setAxis(TPlotWidget::Axis::X, PlotScale::Log, Low, High, QStringLiteral("Frequency / Hz"));
   Plot->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, 0, Highest * 1.15,
                 QStringLiteral("Matches"));
+  Plot->setWholeNumberTicks(TPlotWidget::Axis::Y, true);
   if (S.Count == 0) return;
   Plot->addBarSeries(QString(), Edges, Counts, Colors);
   Plot->addLegendEntry(QStringLiteral("In the median's octave (%1)").arg(S.Octave.InOctave),
@@ -222,6 +241,12 @@ void TFrmResults::BtExportTableClick() {
 void TFrmResults::BtExportPlotClick() {
   const std::string Name = AskExportName("Export plot", "PNG picture|*.png", "ResultsPlot_.png");
   if (Name.empty()) return;
-  if (!Form->PlMatches->savePng(Name))
+  QStringList FileNames;
+  for (const NamedProtocol& File : Files) FileNames << QtText(ExtractName(File.Name));
+  const QStringList Title = {
+      QStringLiteral("Veltrone results: the matches over time and their histogram"),
+      QStringLiteral("Protocols: ") + FileNames.join(QStringLiteral(", ")),
+      QStringLiteral("Exported ") + QtText(NumericDateTimeNow())};
+  if (!SavePngFile(TitledPicture(Title, {Form->PlMatches, Form->PlHistogram}), Name))
     ErrorBox("Could not write the picture file\r\r" + Name, "Error");
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The results window: the statistics of chosen protocol files in a table (one row per
 // file and one for all of them), every match over time (one colour per file, the median
-// and the +-1 SD band of all matches), and a histogram with the octave errors marked.
-// The table exports as CSV, the plot as PNG. It only reads files, so the hum goes on and
-// a protocol that is still open is read as far as it is on disk.
+// and the interquartile range of the matches in the median's octave), and a histogram with
+// the octave errors marked. The table exports as CSV, both plots as one titled PNG. It only
+// reads files, so the hum goes on and a protocol that is still open is read as far as it is
+// on disk. While "Hide" is on, no figure is shown, since every match tells the hidden
+// frequency.
 
 #include <QWidget>
 #include <memory>
@@ -29,6 +31,9 @@ class TFrmResults : public QWidget {
   // error box and left out.
   void OpenFiles(const std::vector<std::string>& FileNames);
   const std::vector<NamedProtocol>& Protocols() const { return Files; }
+
+  // Shows the results, or hides every figure of them while "Hide" is on in the settings.
+  void FollowHide();
 
   void BtOpenClick();
   void BtReloadClick();

@@ -48,6 +48,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
   ConnectHandlers();
   SetBusy(false);
+  FollowHide();
 }
 
 TFrmSpectrum::~TFrmSpectrum() {
@@ -291,16 +292,29 @@ void TFrmSpectrum::ShowPointer(double Hz, double Level) {
                                        : QtText(FixedPoint(Hz, 2)) + " Hz, " + LevelText);
 }
 
-void TFrmSpectrum::changeEvent(QEvent* Event) {
-  QWidget::changeEvent(Event);
-  // "Hide" is switched in the main window: the picture follows when this one is active
-  // again.
-  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && Hidden() != HiddenShown &&
-      Shown && !Recorder) {
+void TFrmSpectrum::FollowHide() {
+  HiddenShown = Hidden();
+  Form->PlSpectrum->setTickLabelsVisible(TPlotWidget::Axis::X, !HiddenShown);
+  Form->LbPointer->clear();
+  // A recording's live picture follows at its next tick.
+  if (Shown && !Recorder) {
     ShowSpectrum(Shown->Spectrum, false);
     ShowPeaks();
-    SetBusy(Busy());
   }
+  // The second view names bands, and its spectrogram has a frequency axis.
+  const int Levels = Form->TabViews->indexOf(Form->EvidenceView);
+  if (HiddenShown && Form->TabViews->currentIndex() == Levels) Form->TabViews->setCurrentIndex(0);
+  Form->TabViews->setTabEnabled(Levels, !HiddenShown);
+  Form->LbHidden->setVisible(HiddenShown);
+  SetBusy(Busy());
+}
+
+void TFrmSpectrum::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  // A window of its own without the main window's call: it follows "Hide" when it is
+  // active again.
+  if (Event->type() == QEvent::ActivationChange && isActiveWindow() && Hidden() != HiddenShown)
+    FollowHide();
 }
 
 void TFrmSpectrum::closeEvent(QCloseEvent* Event) {

@@ -48,6 +48,9 @@ class TFrmSpectrum : public QWidget {
   // Stops the analysis or the recording in progress; nothing of it is kept.
   void Cancel();
 
+  // Shows the frequencies, or hides every figure that would tell them, as "Hide" is now.
+  void FollowHide();
+
   bool Busy() const { return Worker.joinable() || Recorder != nullptr; }
   // The calibration set in the evidence view: dB SPL of a 0 dBFS sine, none when empty.
   std::optional<double> Calibration() const;

@@ -51,7 +51,8 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   MatchStatistics Result;
   Result.Count = static_cast<int>(Frequencies.size());
   Result.Mean = Result.Median = Result.StandardDeviation = Result.Min = Result.Max =
-      Result.InterquartileRange = Result.Octave.FoldedMedian = NaN;
+      Result.InterquartileRange = Result.Octave.FoldedMedian = Result.Octave.InOctaveLowerQuartile =
+          Result.Octave.InOctaveUpperQuartile = NaN;
   if (Frequencies.empty()) return Result;
 
   std::sort(Frequencies.begin(), Frequencies.end());
@@ -69,11 +70,11 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   Result.Max = Frequencies.back();
   Result.InterquartileRange = Quantile(Frequencies, 0.75) - Quantile(Frequencies, 0.25);
 
-  std::vector<double> Folded;
+  std::vector<double> Folded, InOctave;
   Folded.reserve(Frequencies.size());
   for (double F : Frequencies) {
     switch (ClassifyOctave(F, Result.Median)) {
-      case OctaveClass::InOctave: ++Result.Octave.InOctave; break;
+      case OctaveClass::InOctave: ++Result.Octave.InOctave, InOctave.push_back(F); break;
       case OctaveClass::OctaveUp: ++Result.Octave.OctaveUp; break;
       case OctaveClass::OctaveDown: ++Result.Octave.OctaveDown; break;
       case OctaveClass::Other: ++Result.Octave.Other; break;
@@ -81,6 +82,12 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
     Folded.push_back(FoldIntoOctaveOf(F, Result.Median));
   }
   Result.Octave.FoldedMedian = MedianOf(Folded);
+  // Sorted, as Frequencies is; empty where the median of an even count lies between two
+  // distant matches.
+  if (!InOctave.empty()) {
+    Result.Octave.InOctaveLowerQuartile = Quantile(InOctave, 0.25);
+    Result.Octave.InOctaveUpperQuartile = Quantile(InOctave, 0.75);
+  }
   return Result;
 }
 

@@ -15,6 +15,11 @@ struct OctaveAnalysis {
   int OctaveDown = 0;
   int Other = 0;
   double FoldedMedian;  // median of the matches folded into the median's octave
+  // The quartiles of the matches in the median's octave (the InOctave ones): the spread of
+  // the cluster itself, which an octave error does not stretch as it stretches the SD.
+  // NaN when no match lies in the median's octave.
+  double InOctaveLowerQuartile;
+  double InOctaveUpperQuartile;
 };
 
 struct MatchStatistics {

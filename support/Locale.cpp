@@ -1,5 +1,6 @@
 #include "support/Locale.h"
 
+#include <algorithm>
 #include <clocale>
 #include <ctime>
 
@@ -38,6 +39,12 @@ LocaleFormats CLibraryLocale() {
 bool IsDefaultLocaleName(const std::string& Name) { return Name == "C" || Name == "POSIX"; }
 
 std::string NumericDateNow() { return FormatNow("%Y-%m-%d"); }
+
+std::string NumericDateTimeNow(char TimeSeparator) {
+  std::string Format = "%Y-%m-%d %H:%M:%S";
+  std::replace(Format.begin(), Format.end(), ':', TimeSeparator);
+  return FormatNow(Format.c_str());
+}
 
 const LocaleFormats& CurrentLocale() { return Current(); }
 

@@ -26,6 +26,9 @@ bool IsDefaultLocaleName(const std::string& Name);
 // Today as year-month-day ("2024-12-14"): the short date where the locale is the C or
 // POSIX default, whose own short date is either ambiguous (12/14/24) or names the month.
 std::string NumericDateNow();
+// Now as year-month-day and hour, minute, second with TimeSeparator (not %) between them
+// ("2024-12-14 21:05:00"), whatever the locale: for titles of exports and file names.
+std::string NumericDateTimeNow(char TimeSeparator = ':');
 
 char DecimalSeparator();
 std::string ShortDateNow();

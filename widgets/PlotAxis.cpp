@@ -134,7 +134,8 @@ std::vector<PlotTick> PlotAxis::ticks(double LengthPx, double MinSpacingPx) cons
   if (!(LengthPx > 0) || !(MinSpacingPx > 0)) return {};
   if (Scale == PlotScale::Linear) {
     const double Count = std::max(1.0, std::floor(LengthPx / MinSpacingPx));
-    return LinearTicks(ViewMin, ViewMax, NiceStep((ViewMax - ViewMin) / Count));
+    const double Step = NiceStep((ViewMax - ViewMin) / Count);
+    return LinearTicks(ViewMin, ViewMax, WholeNumbers ? std::max(Step, 1.0) : Step);
   }
   const double Decades = std::log10(ViewMax / ViewMin), PxPerDecade = LengthPx / Decades;
   std::vector<PlotTick> Ticks;

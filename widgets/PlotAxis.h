@@ -48,9 +48,11 @@ class PlotAxis {
   // Shifts the view by Units of its own width (positive: towards larger values), within home.
   void pan(double Units);
   void resetView() { ViewMin = HomeMin, ViewMax = HomeMax; }
+  // Ticks of a linear scale at whole numbers only (an axis of counts): never a step below 1.
+  void setWholeNumbers(bool Whole) { WholeNumbers = Whole; }
 
   // Ticks of the view for an axis LengthPx long whose labels need MinSpacingPx each.
-  // Linear: 1-2-5 steps. Log: the decades, with 2 and 5 labelled when there is room and the
+  // Linear: 1-2-5 steps (at least 1 with setWholeNumbers). Log: the decades, with 2 and 5 labelled when there is room and the
   // other digits as minor ticks; a view narrower than that gets linear 1-2-5 steps.
   std::vector<PlotTick> ticks(double LengthPx, double MinSpacingPx) const;
 
@@ -61,4 +63,5 @@ class PlotAxis {
 
   PlotScale Scale = PlotScale::Linear;
   double HomeMin = 0, HomeMax = 1, ViewMin = 0, ViewMax = 1;
+  bool WholeNumbers = false;
 };

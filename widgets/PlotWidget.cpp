@@ -1,9 +1,5 @@
 #include "widgets/PlotWidget.h"
 
-#include <QBuffer>
-
-#include "support/ReplacingFile.h"
-
 #include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "widgets/ExportPicture.h"
 
 namespace {
 
@@ -68,6 +66,11 @@ void TPlotWidget::setAxis(Axis Which, PlotScale Scale, double Min, double Max, c
 
 void TPlotWidget::setTickLabelsVisible(Axis Which, bool Visible) {
   Looks[static_cast<int>(Which)].LabelsVisible = Visible;
+  update();
+}
+
+void TPlotWidget::setWholeNumberTicks(Axis Which, bool Whole) {
+  (Which == Axis::X ? XAxis : YAxis).setWholeNumbers(Whole);
   update();
 }
 
@@ -176,6 +179,12 @@ void TPlotWidget::addHorizontalBand(double Y1, double Y2, const QString& Label, 
   update();
 }
 
+std::vector<TPlotWidget::Band> TPlotWidget::horizontalBands() const {
+  std::vector<Band> Bands;
+  for (const HorizontalBand& B : HorizontalBands) Bands.push_back({B.Y1, B.Y2, B.Label});
+  return Bands;
+}
+
 void TPlotWidget::clearAnnotations() {
   VerticalLines.clear();
   PointMarkers.clear();
@@ -257,14 +266,7 @@ QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
   return Image;
 }
 
-bool TPlotWidget::savePng(const std::string& Path) const {
-  const QImage Image = renderImage(size());
-  QByteArray Png;
-  QBuffer Buffer(&Png);
-  if (Image.isNull() || !Buffer.open(QIODevice::WriteOnly) || !Image.save(&Buffer, "PNG"))
-    return false;
-  return ReplaceFileContent(Path, std::string_view(Png.constData(), static_cast<size_t>(Png.size()))) == 0;
-}
+bool TPlotWidget::savePng(const std::string& Path) const { return SavePngFile(renderImage(size()), Path); }
 
 void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const {
   const Layout L = layoutFor(Area);

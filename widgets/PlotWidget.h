@@ -16,7 +16,7 @@
 //
 // Annotations: vertical lines with a label (Faint: dashed, for mains hum and harmonics;
 // Strong: solid, for peaks), point markers with an id and a label (peak dots), a horizontal
-// line with a label (a median) and a horizontal band (e.g. +-1 SD). Bands lie under the
+// line with a label (a median) and a horizontal band (e.g. the quartiles). Bands lie under the
 // data, lines and markers over it.
 //
 // Mouse: the wheel zooms the X axis around the pointer; a drag with the left button zooms
@@ -73,6 +73,8 @@ class TPlotWidget final : public QWidget {
   // Formats an axis's tick labels (default: the value with the digits the tick needs, in
   // the widget's locale() without group separators). Pass {} for the default again.
   void setTickFormatter(Axis Which, std::function<QString(double Value, int Decimals)> Formatter);
+  // Ticks at whole numbers only on a linear axis (counts); see PlotAxis::setWholeNumbers.
+  void setWholeNumberTicks(Axis Which, bool Whole);
   // The axis's current view (and home range).
   const PlotAxis& axis(Axis Which) const { return Which == Axis::X ? XAxis : YAxis; }
   // Shows Min..Max on the X axis within the zoom bounds.
@@ -108,6 +110,12 @@ class TPlotWidget final : public QWidget {
   void addHorizontalLine(double Y, const QString& Label, const QColor& Color = {});
   // A translucent band from Y1 to Y2 under the data, its label above it at the left.
   void addHorizontalBand(double Y1, double Y2, const QString& Label = {}, const QColor& Color = {});
+  // The bands added since the last clearAnnotations, lower edge first.
+  struct Band {
+    double Low, High;
+    QString Label;
+  };
+  std::vector<Band> horizontalBands() const;
   // Removes all vertical and horizontal lines, bands and point markers.
   void clearAnnotations();
 

@@ -1,14 +1,17 @@
 // The results window: opened from the Protocol menu (with the open protocol, the hum going
 // on), several files chosen at once, unreadable files named, the table, the exports.
 
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
 #include "app/FrmResults.h"
 #include "tests/gui/FeatureFixture.h"
+#include "widgets/PlotWidget.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ class ResultsWindowTest : public FeatureFixture {
   TFrmResults* Results() const { return Window->findChild<TFrmResults*>(); }
   QTableWidget* Table() const { return FindControl<QTableWidget>(*Results(), "TableResults"); }
   QString Cell(int Row, int Column) const { return Table()->item(Row, Column)->text(); }
+  TPlotWidget* Plot(const char* Name) const { return FindControl<TPlotWidget>(*Results(), Name); }
   void Click(const char* Name) const {
     QTest::mouseClick(FindControl<QPushButton>(*Results(), Name), Qt::LeftButton);
   }
@@ -84,6 +88,56 @@ TEST_F(ResultsWindowTest, SeveralFilesAtOnceAndUnreadableOnesNamed) {
             "monday.txt: 1 line(s) not understood and skipped: 7.");
 }
 
+// A cluster of matches with an interquartile range of 0.30 Hz and two octave errors, which
+// stretch the SD to 17 Hz: the band shows the quartiles of the matches in the median's
+// octave, the table keeps the SD, and the histogram counts in whole numbers.
+TEST_F(ResultsWindowTest, BandOfTheClusterNotOfTheOctaveErrors) {
+  Open();
+  WriteWholeFile(InHome("night.txt"),
+                 "21:00:00\t38.40\n21:05:00\t38.55\n21:10:00\t38.70\n21:15:00\t77.40\n"
+                 "21:20:00\t38.85\n21:25:00\t39.00\n21:30:00\t19.35\n");
+  Trigger("Results1");
+  Results()->OpenFiles({InHome("night.txt")});
+  EXPECT_EQ(Cell(1, 4), "17.41") << "the SD stays in the table";
+
+  const std::vector<TPlotWidget::Band> Bands = Plot("PlMatches")->horizontalBands();
+  ASSERT_EQ(Bands.size(), 1u);
+  EXPECT_NEAR(Bands[0].Low, 38.55, 1e-9);
+  EXPECT_NEAR(Bands[0].High, 38.85, 1e-9);
+
+  TPlotWidget* Histogram = Plot("PlHistogram");
+  std::vector<double> Counts;
+  Histogram->setTickFormatter(TPlotWidget::Axis::Y, [&Counts](double Value, int) {
+    Counts.push_back(Value);
+    return QString();
+  });
+  Histogram->renderImage(QSize(400, 600));
+  ASSERT_GE(Counts.size(), 2u);
+  for (double Count : Counts) EXPECT_EQ(Count, std::round(Count)) << "a tick between whole counts";
+}
+
+// "Hide" on in the main window: the results show no figure (not even when a file is opened
+// then), say why, and come back with everything when "Hide" goes off.
+TEST_F(ResultsWindowTest, HideHidesEveryFigureAndSaysWhy) {
+  Open();
+  WriteWholeFile(InHome("monday.txt"), Monday);
+  Trigger("Results1");
+  auto* Hide = Control<QCheckBox>("ChBHideFreq");
+  QTest::mouseClick(Hide, Qt::LeftButton);
+  ASSERT_TRUE(Hide->isChecked());
+  Results()->OpenFiles({InHome("monday.txt")});
+  for (const bool Hidden : {true, false}) {
+    SCOPED_TRACE(Hidden ? "Hide on" : "Hide off");
+    for (const char* Figures : {"TableResults", "PlMatches", "PlHistogram"})
+      EXPECT_EQ(FindControl<QWidget>(*Results(), Figures)->isVisible(), !Hidden) << Figures;
+    EXPECT_EQ(FindControl<QLabel>(*Results(), "LbHidden")->isVisible(), Hidden);
+    EXPECT_EQ(FindControl<QPushButton>(*Results(), "BtExportTable")->isEnabled(), !Hidden);
+    EXPECT_EQ(FindControl<QPushButton>(*Results(), "BtExportPlot")->isEnabled(), !Hidden);
+    QTest::mouseClick(Hide, Qt::LeftButton);
+  }
+  EXPECT_EQ(Cell(1, 3), "63.00");
+}
+
 // A protocol of garbage lines: the summary gives their number and where the first ones
 // are, not every line number.
 TEST_F(ResultsWindowTest, ManySkippedLinesAreCountedNotListed) {
@@ -112,11 +166,18 @@ TEST_F(ResultsWindowTest, ExportsTheTableAsCsvAndThePlotAsPng) {
             std::string::npos)
       << Csv;
 
+  // Both plots side by side under a title that names the files and the date.
   Dialogs.ChooseFileNext(InHome("plot.png"));
   Click("BtExportPlot");
   const QImage Picture(QString::fromStdString(InHome("plot.png")));
-  EXPECT_FALSE(Picture.isNull());
-  EXPECT_GT(Picture.width(), 100);
+  ASSERT_FALSE(Picture.isNull());
+  EXPECT_GE(Picture.width(), Plot("PlMatches")->width() + Plot("PlHistogram")->width());
+  EXPECT_GT(Picture.height(), Plot("PlMatches")->height());
+  const QStringList Title = Picture.text("Title").split(u'\n');
+  ASSERT_EQ(Title.size(), 3) << Picture.text("Title").toStdString();
+  EXPECT_EQ(Title[1].toStdString(), "Protocols: monday.txt");
+  EXPECT_TRUE(QRegularExpression("^Exported \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(Title[2]).hasMatch())
+      << Title[2].toStdString();
 
   // An existing file is replaced only after Yes; a folder that is gone is reported.
   Dialogs.ChooseFileNext(InHome("table.csv"));

@@ -2,6 +2,8 @@
 // errors, cancelling, the microphone on SDL's disk driver, and the main window's road.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -244,21 +246,65 @@ TEST_F(Microphone, NoCaptureDeviceGivesOneBoxAndTheWindowStaysUsable) {
 
 // The main window: Run > "Analyse recording…" opens the window; a peak played there
 // becomes the main frequency.
-class MainWindowSpectrum : public MainWindowFixture {};
+class MainWindowSpectrum : public MainWindowFixture {
+ protected:
+  // Opens the main window and analyses a hum of 43.7 Hz through Run > Analyse recording.
+  TFrmSpectrum* AnalyseAHum() {
+    Open();
+    const std::string Hum = TestHomeFolder() + "/hum.wav";
+    EXPECT_TRUE(WriteRecording(Hum, {10, 8000, {{{43.7, 0.3}}}}, Wav16()));
+    Dialogs.ChooseFileNext(Hum);
+    Control<QAction>("AnalyseRecording1")->trigger();
+    auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+    if (Spectrum) {
+      EXPECT_TRUE(QTest::qWaitFor([Spectrum] { return !Spectrum->Busy(); }, Patience));
+    }
+    return Spectrum;
+  }
+};
 
 TEST_F(MainWindowSpectrum, APeakPlayedBecomesTheMainFrequency) {
-  Open();
-  const std::string Hum = TestHomeFolder() + "/hum.wav";
-  ASSERT_TRUE(WriteRecording(Hum, {10, 8000, {{{43.7, 0.3}}}}, Wav16()));
-  Dialogs.ChooseFileNext(Hum);
-  Control<QAction>("AnalyseRecording1")->trigger();
-  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  TFrmSpectrum* Spectrum = AnalyseAHum();
   ASSERT_NE(Spectrum, nullptr);
   EXPECT_TRUE(Spectrum->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
   QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtPlay"), Qt::LeftButton);
   EXPECT_EQ(Field("EdFreq")->text(), "43.70");
   EXPECT_TRUE(Window->Session().Playing());
+}
+
+// "Hide" switched in the main window while the spectrum window shows a hum: at once no
+// frequency, no mains line and no band level is shown, the label says why, and everything
+// is back when "Hide" goes off.
+TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
+  auto* Peaks = FindControl<QTableWidget>(*Spectrum, "TwPeaks");
+  auto* Views = FindControl<QTabWidget>(*Spectrum, "TabViews");
+  auto* Why = FindControl<QLabel>(*Spectrum, "LbHidden");
+  auto* Levels = FindControl<QWidget>(*Spectrum, "EvidenceView");
+  ASSERT_EQ(Peaks->item(0, 0)->text(), "43.70 Hz");
+  Views->setCurrentWidget(Levels);
+
+  for (const bool Hidden : {true, false}) {
+    SCOPED_TRACE(Hidden ? "Hide on" : "Hide off");
+    QTest::mouseClick(Control<QCheckBox>("ChBHideFreq"), Qt::LeftButton);
+    ASSERT_EQ(Control<QCheckBox>("ChBHideFreq")->isChecked(), Hidden);
+    EXPECT_EQ(Peaks->item(0, 0)->text(), Hidden ? "Peak 1" : "43.70 Hz");
+    EXPECT_EQ(Views->isTabEnabled(Views->indexOf(Levels)), !Hidden);
+    if (Hidden) {
+      EXPECT_NE(Views->currentWidget(), Levels);
+    }
+    EXPECT_EQ(Why->isVisible(), Hidden);
+    EXPECT_EQ(FindControl<QPushButton>(*Spectrum, "BtExportCsv")->isEnabled(), !Hidden);
+    auto* Plot = FindControl<TPlotWidget>(*Spectrum, "PlSpectrum");
+    std::vector<double> Labelled;
+    Plot->setTickFormatter(TPlotWidget::Axis::X, [&Labelled](double Value, int) {
+      Labelled.push_back(Value);
+      return QString();
+    });
+    Plot->renderImage(Plot->size());
+    EXPECT_EQ(Labelled.empty(), Hidden) << "frequency labels on the axis";
+  }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::string Two(double Value) { return std::isfinite(Value) ? DisplayFixed(Value
 struct StatisticsCase {
   const char* Name;
   std::vector<double> Frequencies;
-  // count, mean, median, sd, min, max, iqr, folded median: to 2 decimals
+  // count, mean, median, sd, min, max, iqr, folded median, quartiles of the matches in the
+  // median's octave: to 2 decimals
   std::vector<std::string> Expected;
   int InOctave, OctaveUp, OctaveDown, Other;
 };
@@ -26,7 +27,8 @@ TEST_P(Statistics, ToTwoDecimals) {
   const MatchStatistics S = ComputeStatistics(GetParam().Frequencies);
   const std::vector<std::string> Got = {
       std::to_string(S.Count), Two(S.Mean), Two(S.Median), Two(S.StandardDeviation),
-      Two(S.Min),              Two(S.Max),  Two(S.InterquartileRange), Two(S.Octave.FoldedMedian)};
+      Two(S.Min),              Two(S.Max),  Two(S.InterquartileRange), Two(S.Octave.FoldedMedian),
+      Two(S.Octave.InOctaveLowerQuartile), Two(S.Octave.InOctaveUpperQuartile)};
   EXPECT_EQ(Got, GetParam().Expected);
   EXPECT_EQ(S.Octave.InOctave, GetParam().InOctave);
   EXPECT_EQ(S.Octave.OctaveUp, GetParam().OctaveUp);
@@ -37,18 +39,29 @@ TEST_P(Statistics, ToTwoDecimals) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Statistics,
     testing::Values(
-        StatisticsCase{"Empty", {}, {"0", "-", "-", "-", "-", "-", "-", "-"}, 0, 0, 0, 0},
-        StatisticsCase{"OneMatch", {63}, {"1", "63.00", "63.00", "0.00", "63.00", "63.00", "0.00", "63.00"},
+        StatisticsCase{"Empty", {}, {"0", "-", "-", "-", "-", "-", "-", "-", "-", "-"}, 0, 0, 0, 0},
+        StatisticsCase{"OneMatch", {63}, {"1", "63.00", "63.00", "0.00", "63.00", "63.00", "0.00", "63.00", "63.00", "63.00"},
                        1, 0, 0, 0},
         // Even count: the median is the mean of 61 and 63; the sample SD divides by n - 1.
         StatisticsCase{"EvenCount", {65, 61, 59, 63},
-                       {"4", "62.00", "62.00", "2.58", "59.00", "65.00", "3.00", "62.00"}, 4, 0, 0, 0},
-        // 126 is twice the median of 63; 31 is half of it; 90 is neither.
+                       {"4", "62.00", "62.00", "2.58", "59.00", "65.00", "3.00", "62.00", "60.50", "63.50"}, 4, 0, 0, 0},
+        // 126 is twice the median of 63; 31 is half of it; 90 is neither. The quartiles of
+        // the octave are those of 62, 63, 63, 64.
         StatisticsCase{"OctaveErrors", {63, 62, 64, 63, 126, 31, 90},
-                       {"7", "71.29", "63.00", "29.56", "31.00", "126.00", "14.50", "63.00"}, 4, 1, 1, 1},
+                       {"7", "71.29", "63.00", "29.56", "31.00", "126.00", "14.50", "63.00", "62.75", "63.25"},
+                       4, 1, 1, 1},
+        // A cluster with an interquartile range of 0.30 Hz and an octave error each way:
+        // the SD grows to 17 Hz, the quartiles of the octave stay those of the cluster.
+        StatisticsCase{"ClusterWithOctaveErrors", {38.40, 38.55, 38.70, 38.85, 39.00, 77.40, 19.35},
+                       {"7", "41.46", "38.70", "17.41", "19.35", "77.40", "0.45", "38.70", "38.55", "38.85"},
+                       5, 1, 1, 0},
+        // An even count whose median lies between two distant matches: none in its octave.
+        StatisticsCase{"NoneInTheMediansOctave", {40, 80},
+                       {"2", "60.00", "60.00", "28.28", "40.00", "80.00", "20.00", "80.00", "-", "-"},
+                       0, 0, 0, 2},
         // The folded median forgives the octave errors: 124 folds to 62, 32 to 64.
         StatisticsCase{"FoldedMedian", {60, 124, 124, 32, 61},
-                       {"5", "80.20", "61.00", "41.64", "32.00", "124.00", "64.00", "62.00"}, 2, 2, 1, 0}),
+                       {"5", "80.20", "61.00", "41.64", "32.00", "124.00", "64.00", "62.00", "60.25", "60.75"}, 2, 2, 1, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct ClassCase {
