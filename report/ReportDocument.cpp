@@ -11,6 +11,7 @@
 #include "report/DiaryFigure.h"
 #include "report/EvidenceFigures.h"
 #include "report/ReportSummary.h"
+#include "report/ResultsFigures.h"
 #include "report/SpectrumFigure.h"
 #include "support/Paths.h"
 #include "widgets/PlotWidget.h"
@@ -119,7 +120,7 @@ QString EquipmentSection(const ReportMaterial& Material) {
   return Html;
 }
 
-QString ProtocolSection(const ReportMaterial& Material) {
+QString ProtocolSection(const ReportMaterial& Material, const std::function<QString(const QImage&)>& AddFigure) {
   if (Material.Protocols.empty()) return {};
   QString Html = Heading("Matches by ear (blind protocol)");
   const std::vector<ResultsRow> Rows = MakeResultsTable(Material.Protocols);
@@ -133,7 +134,13 @@ QString ProtocolSection(const ReportMaterial& Material) {
     }
     Cells << Row;
   }
-  return Html + Table(Cells);
+  Html += Table(Cells);
+  Html += Paragraph("Every match over time, one colour per protocol, with the median and the interquartile range of "
+                    "the matches in the median's octave; then how many matches lie in the median's octave and an "
+                    "octave above or below it.");
+  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawMatches(Plot, Material.Protocols, Rows.back()); }));
+  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawHistogram(Plot, Material.Protocols, Rows.back()); }));
+  return Html;
 }
 
 QString OctaveCheckSection(const ReportMaterial& Material) {
@@ -208,7 +215,7 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
   Html += Heading("Summary") + Sentences(SummarySentences(Material));
   Html += PeriodSection(Material);
   Html += EquipmentSection(Material);
-  Html += ProtocolSection(Material);
+  Html += ProtocolSection(Material, [this](const QImage& Image) { return AddFigure(Image); });
   Html += OctaveCheckSection(Material);
 
   const std::optional<BandExcess> Largest = LargestExcess(Material);

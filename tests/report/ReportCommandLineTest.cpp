@@ -117,7 +117,8 @@ TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
   ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
   const std::string Text = ReadWholeFile(Html);
   EXPECT_NE(Text.find("exceed the reference curve by"), std::string::npos);
-  // The spectrum and the band over time, each inside the file as a PNG picture.
+  // The two plots of the matches, the spectrum and the band over time, each inside the
+  // file as a PNG picture.
   const std::string Embedded = "<img src=\"data:image/png;base64,";
   int Pictures = 0;
   for (size_t At = Text.find(Embedded); At != std::string::npos; At = Text.find(Embedded, At + 1)) {
@@ -128,7 +129,7 @@ TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
     EXPECT_EQ(Text[End], '"');
     ++Pictures;
   }
-  EXPECT_EQ(Pictures, 2);
+  EXPECT_EQ(Pictures, 4);
   EXPECT_EQ(Text.find("src=\"figure"), std::string::npos);
 }
 
