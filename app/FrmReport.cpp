@@ -18,7 +18,6 @@
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
-#include "support/ReplacingFile.h"
 #include "support/UserDialogs.h"
 #include "widgets/HelpViewer.h"
 #include "widgets/QtText.h"
@@ -211,15 +210,23 @@ std::optional<ReportRequest> TFrmReport::Request() const {
   return Made;
 }
 
+std::optional<std::pair<ReportRequest, std::string>> TFrmReport::AskRequestAndName(const std::string& Title,
+                                                                                  const std::string& Filter,
+                                                                                  const std::string& Name) {
+  if (Busy()) return std::nullopt;
+  std::optional<ReportRequest> Asked = Request();
+  if (!Asked) return std::nullopt;
+  const std::string Proposed = UniqueFileName(Defaults.Folder + PathDelimiter() + Name);
+  const std::optional<std::string> Chosen =
+      AskNewFileName({FileDialogKind::Save, Title, Filter, Proposed, ExtractFolder(Proposed)});
+  if (!Chosen) return std::nullopt;
+  return std::pair(std::move(*Asked), *Chosen);
+}
+
 void TFrmReport::WriteReport() {
-  if (Busy()) return;
-  const std::optional<ReportRequest> Asked = Request();
+  const auto Asked = AskRequestAndName("Write report", "PDF document|*.pdf|HTML page|*.html", "Report.pdf");
   if (!Asked) return;
-  const std::string Proposed = UniqueFileName(Defaults.Folder + PathDelimiter() + "Report.pdf");
-  const std::optional<std::string> Name = AskNewFileName(
-      {FileDialogKind::Save, "Write report", "PDF document|*.pdf|HTML page|*.html", Proposed, ExtractFolder(Proposed)});
-  if (!Name) return;
-  Measure(*Asked, [this, Name = *Name](const ReportMaterial& Material) {
+  Measure(Asked->first, [this, Name = Asked->second](const ReportMaterial& Material) {
     const ReportDocument Report(Material, DisplayGeneral(ProgramVersion));
     if (ShowFailure(WriteReportFile(Report, Name))) {
       LbReportStatus->setText(tr("The report was not written."));
@@ -231,15 +238,10 @@ void TFrmReport::WriteReport() {
 }
 
 void TFrmReport::ExportEvidence() {
-  if (Busy()) return;
-  const std::optional<ReportRequest> Asked = Request();
+  const auto Asked = AskRequestAndName("Export evidence", "ZIP archive|*.zip", "Evidence.zip");
   if (!Asked) return;
-  const std::string Proposed = UniqueFileName(Defaults.Folder + PathDelimiter() + "Evidence.zip");
-  const std::optional<std::string> Name = AskNewFileName(
-      {FileDialogKind::Save, "Export evidence", "ZIP archive|*.zip", Proposed, ExtractFolder(Proposed)});
-  if (!Name) return;
-  const std::string Folder = StripExtension(*Name);
-  Measure(*Asked, [this, Folder](const ReportMaterial& Material) {
+  const std::string Folder = StripExtension(Asked->second);
+  Measure(Asked->first, [this, Folder](const ReportMaterial& Material) {
     PackRequest Pack;
     Pack.Folder = Folder;
     Pack.ReportName = "report.pdf";
@@ -253,11 +255,7 @@ void TFrmReport::ExportEvidence() {
           {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(), Recording.Evidence.Seconds});
     // Laid out here, written with the copies on the worker.
     const QByteArray Pdf = ReportDocument(Material, Pack.Facts.Version).Pdf();
-    const ReportWriter Write = [Pdf](const std::string& Path) -> Outcome {
-      if (const int Error = ReplaceFileContent(Path, std::string_view(Pdf.constData(), static_cast<size_t>(Pdf.size()))))
-        return Failure{"Could not write the report\r\r" + Path + "\r\r" + std::strerror(Error) + ".", Caption};
-      return std::nullopt;
-    };
+    const ReportWriter Write = [Pdf](const std::string& Path) { return WriteReportBytes(Pdf, Path); };
     Run([Pack, Write] { return MakeEvidencePack(Pack, Write); },
         [this, Folder] {
           LastWritten = Folder;

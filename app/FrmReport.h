@@ -53,6 +53,11 @@ class TFrmReport : public QDialog {
  private:
   void BuildForm();
   void AddFiles(QListWidget* List, const std::string& Title, const std::string& Filter);
+  // The request of the fields and a file name from the save dialog (Title, Filter, Name
+  // proposed in the folder); none when busy, a field is wrong or the user cancelled.
+  std::optional<std::pair<ReportRequest, std::string>> AskRequestAndName(const std::string& Title,
+                                                                         const std::string& Filter,
+                                                                         const std::string& Name);
   // Runs Job on the worker, then Then on the window's thread.
   void Run(std::function<Outcome()> Job, std::function<void()> Then, const QString& Status);
   void Tick();

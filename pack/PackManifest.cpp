@@ -1,8 +1,7 @@
 #include "pack/PackManifest.h"
 
-#include <ctime>
-
 #include "analysis/PeakReport.h"
+#include "diary/DiaryEntry.h"
 #include "support/JsonText.h"
 
 std::string Sha256Sums(const std::vector<HashedFile>& Files) {
@@ -31,11 +30,4 @@ std::string ManifestJson(const PackFacts& Facts, const std::vector<HashedFile>& 
   return Json + std::string(Files.empty() ? "" : "\n  ") + "]\n}\n";
 }
 
-std::string UtcNowText() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Utc{};
-  gmtime_r(&Now, &Utc);
-  char Text[32];
-  std::strftime(Text, sizeof Text, "%Y-%m-%dT%H:%M:%SZ", &Utc);
-  return Text;
-}
+std::string UtcNowText() { return FormatDiaryTime(DiaryTimeNow().UtcSeconds, 0); }

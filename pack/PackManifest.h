@@ -20,7 +20,7 @@ struct RecordingFacts {
 
 struct PackFacts {
   std::string Version;                // of the program
-  std::string MadeUtc;                // "2026-12-17T00:10:00Z"
+  std::string MadeUtc;                // "2026-12-17T00:10:00+00:00"
   std::string Equipment;              // as typed, may be empty
   std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: not calibrated
   std::string Report;                 // its name inside the pack
@@ -34,5 +34,5 @@ std::string Sha256Sums(const std::vector<HashedFile>& Files);
 //  "recordings": [{"file", "start", "seconds"}], "files": [{"file", "sha256"}]}
 std::string ManifestJson(const PackFacts& Facts, const std::vector<HashedFile>& Files);
 
-// The time now in UTC as ISO 8601: "2026-12-17T00:10:00Z".
+// The time now in UTC as ISO 8601: "2026-12-17T00:10:00+00:00".
 std::string UtcNowText();

@@ -72,15 +72,6 @@ std::string ClockAfter(const ClockTime& Start, double Seconds) {
   return ClockTime{Time.tm_year + 1900, Time.tm_mon + 1, Time.tm_mday, Time.tm_hour, Time.tm_min, Time.tm_sec}.Text();
 }
 
-std::string LocalTimeNow() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
-  char Text[32];
-  std::strftime(Text, sizeof Text, "%Y-%m-%d %H:%M", &Local);
-  return Text;
-}
-
 QString PeriodSection(const ReportMaterial& Material) {
   QString Html = Heading("Period");
   QStringList Lines;
@@ -206,7 +197,9 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
   const ReportRequest& R = Material.Request;
   QString Html = "<html><head><meta charset=\"utf-8\"><title>" + Title.toHtmlEscaped() + "</title></head><body>\n";
   Html += "<h1>" + Title.toHtmlEscaped() + "</h1>\n";
-  Html += Paragraph("Made with Veltrone " + Escaped(Version) + " on " + Escaped(LocalTimeNow()) + ".");
+  const DiaryTime Made = DiaryTimeNow();
+  Html += Paragraph("Made with Veltrone " + Escaped(Version) + " on " +
+                    Escaped(FormatDiaryTime(Made.UtcSeconds, Made.UtcOffsetMinutes)) + ".");
   if (!R.Name.empty() || !R.Address.empty()) {
     Html += Heading("Who and where");
     if (!R.Name.empty()) Html += Paragraph("Name: " + Escaped(R.Name));

@@ -12,7 +12,10 @@ bool IsHtmlReportName(const std::string& Path) {
 }
 
 Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path) {
-  const QByteArray Bytes = IsHtmlReportName(Path) ? Report.Html() : Report.Pdf();
+  return WriteReportBytes(IsHtmlReportName(Path) ? Report.Html() : Report.Pdf(), Path);
+}
+
+Outcome WriteReportBytes(const QByteArray& Bytes, const std::string& Path) {
   if (const int Error = ReplaceFileContent(Path, std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
       Error != 0)
     return Failure{"Could not write the report\r\r" + Path + "\r\r" + std::strerror(Error) + ".", "Report"};

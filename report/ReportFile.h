@@ -9,3 +9,5 @@
 
 bool IsHtmlReportName(const std::string& Path);
 Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path);
+// Writes the bytes of a report made before (Pdf() or Html()) to Path.
+Outcome WriteReportBytes(const QByteArray& Bytes, const std::string& Path);

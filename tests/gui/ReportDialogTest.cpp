@@ -81,12 +81,16 @@ TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
   EXPECT_TRUE(In<QPushButton>(Dialog, "BtExportEvidence")->isDefault());
   Add(Dialog, "BtAddRecording", Case.Recording);
   Add(Dialog, "BtAddProtocol", Case.Protocol);
+  WriteWholeFile(Home + "/HumDiary.tsv", "time\theard\tplace\tnote\n2026-12-16T23:00:10+00:00\t2\tbedroom\t\n");
+  Dialogs.ChooseFileNext(Home + "/HumDiary.tsv");
+  QTest::mouseClick(In<QPushButton>(Dialog, "BtChooseDiary"), Qt::LeftButton);
   Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
 
   EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts().front();
   EXPECT_TRUE(std::filesystem::exists(Home + "/Evidence.zip"));
   EXPECT_EQ(std::system(("cd " + ShellQuoted(Home + "/Evidence") + " && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/recordings/night.wav"), ReadWholeFile(Case.Recording));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/diary/HumDiary.tsv"), ReadWholeFile(Home + "/HumDiary.tsv"));
   EXPECT_THAT(ReadWholeFile(Home + "/Evidence/manifest.json"), HasSubstr("\"calibration_db\": 75.00"));
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
 }

@@ -77,7 +77,7 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   ASSERT_NE(View, nullptr);
   const QStringList Pages = {"index", "main", "options", "keyboard", "envelope",
                              "protocol", "profiles", "batch", "stimulation", "spectrum",
-                             "recording", "evidence", "results"};
+                             "recording", "evidence", "results", "report"};
   for (const QString& Page : Pages) {
     View->setSource(QUrl("qrc:/help/" + Page + ".html"));
     const QString Html = View->toHtml();
