@@ -109,13 +109,19 @@ void TFrmReport::BuildForm() {
   Form->addRow(tr("&Name:"), EdName);
   Form->addRow(tr("A&ddress:"), EdAddress);
   Form->addRow(tr("&Equipment:"), EdEquipment);
-  Form->addRow(tr("&Protocols:"), WithButtons(LwProtocols, BtAddProtocol, BtRemoveProtocol));
-  Form->addRow(tr("&Recordings:"), WithButtons(LwRecordings, BtAddRecording, BtRemoveRecording));
+  // A row of more than one control names its first as the label's buddy, for the shortcut.
+  const auto Label = [this](const QString& Text, QWidget* Buddy) {
+    auto* Made = new QLabel(Text, this);
+    Made->setBuddy(Buddy);
+    return Made;
+  };
+  Form->addRow(Label(tr("&Protocols:"), LwProtocols), WithButtons(LwProtocols, BtAddProtocol, BtRemoveProtocol));
+  Form->addRow(Label(tr("&Recordings:"), LwRecordings), WithButtons(LwRecordings, BtAddRecording, BtRemoveRecording));
   auto* BtChooseDiary = Button(tr("Choose…"), "BtChooseDiary", this);
   auto* DiaryRow = new QHBoxLayout;
   DiaryRow->addWidget(EdDiary, 1);
   DiaryRow->addWidget(BtChooseDiary);
-  Form->addRow(tr("&Diary:"), DiaryRow);
+  Form->addRow(Label(tr("&Diary:"), EdDiary), DiaryRow);
   Form->addRow(tr("Recordings &started:"), EdStart);
   Form->addRow(tr("&Calibration (dB SPL):"), EdCalibration);
 
