@@ -47,6 +47,12 @@ const std::vector<ThirdOctaveBand>& HumBands() {
   return Bands;
 }
 
+std::optional<size_t> HumBandOf(double Hz) {
+  for (size_t I = 0; I < HumBands().size(); ++I)
+    if (Hz >= HumBands()[I].LowerHz && Hz < HumBands()[I].UpperHz) return I;
+  return std::nullopt;
+}
+
 BandPassFilter::BandPassFilter(const ThirdOctaveBand& Band, double Rate) : SampleRate(Rate) {
   // Bilinear transform s = (1 - z^-1) / (1 + z^-1): analogue frequency tan(pi f / fs).
   const double W1 = std::tan(std::numbers::pi * Band.LowerHz / Rate);

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <complex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ ThirdOctaveBand BandNumber(int Index, double NominalHz);
 
 // The 14 bands from 10 Hz to 200 Hz, lowest first.
 const std::vector<ThirdOctaveBand>& HumBands();
+// The position in HumBands() of the band that holds Hz; none outside 10 to 200 Hz.
+std::optional<size_t> HumBandOf(double Hz);
 
 // One second-order section: y = b0 x + b1 x[-1] + b2 x[-2] - a1 y[-1] - a2 y[-2].
 struct Biquad {

@@ -17,11 +17,10 @@
 #include <ctime>
 
 #include "analysis/CalibratorTone.h"
-#include "analysis/Criteria.h"
-#include "analysis/EvidenceReport.h"
 #include "diary/DiaryFile.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingWriter.h"
+#include "report/EvidenceFigures.h"
 #include "audio/SoundCapture.h"
 #include "settings/CalibrationSettings.h"
 #include "support/AppPaths.h"
@@ -36,8 +35,6 @@ namespace {
 
 const char* const Caption = "Levels over time";
 
-// The table's columns.
-enum Column { Band, Leq, Lmax, L90, Reference, AboveReference, Threshold, AboveThreshold, ColumnCount };
 // The agreement table's columns.
 enum AgreementColumn { AgreementBand, R, PointBiserial, LeqHeard, LeqNotHeard, AgreementColumnCount };
 
@@ -103,10 +100,9 @@ void TEvidenceView::BuildForm() {
   PlLevels->setObjectName("PlLevels");
   SgSpectrogram = new TSpectrogramWidget(this);
   SgSpectrogram->setObjectName("SgSpectrogram");
-  TwBands = new QTableWidget(0, ColumnCount, this);
+  TwBands = new QTableWidget(0, EvidenceFigures::ColumnCount, this);
   TwBands->setObjectName("TwBands");
-  TwBands->setHorizontalHeaderLabels({tr("Band (Hz)"), tr("Leq"), tr("Lmax"), tr("L90"), tr("UK curve"),
-                                      tr("above"), tr("Threshold"), tr("above")});
+  TwBands->setHorizontalHeaderLabels(EvidenceFigures::ColumnHeadings());
   TwBands->verticalHeader()->setVisible(false);
   TwBands->setEditTriggers(QAbstractItemView::NoEditTriggers);
   TwBands->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -243,8 +239,7 @@ void TEvidenceView::ShowEvidence(RecordingEvidence Evidence) {
 }
 
 void TEvidenceView::ShowBandOf(double Hz) {
-  for (size_t I = 0; I < HumBands().size(); ++I)
-    if (Hz >= HumBands()[I].LowerHz && Hz < HumBands()[I].UpperHz) CbBand->setCurrentIndex(static_cast<int>(I));
+  if (const std::optional<size_t> Band = HumBandOf(Hz)) CbBand->setCurrentIndex(static_cast<int>(*Band));
 }
 
 void TEvidenceView::Recompute() {
@@ -365,32 +360,14 @@ void TEvidenceView::ShowDiaryMarks(size_t Band, double StartUtc) {
 }
 
 void TEvidenceView::ShowTable() {
-  const size_t Count = HumBands().size();
-  TwBands->setRowCount(static_cast<int>(Count));
-  const bool Calibrated = Shown && Shown->Scale.Calibrated();
-  for (size_t I = 0; I < Count; ++I) {
-    const ThirdOctaveBand& Band = HumBands()[I];
-    QString Cells[ColumnCount];
-    Cells[Column::Band] = QtText(Band.Label());
-    if (Shown && Shown->Bands.Measured[I]) {
-      const BandFigures& Figures = Shown->Bands.Bands[I];
-      Cells[Leq] = Level(Figures.LeqDb);
-      Cells[Lmax] = Level(Figures.LmaxDb);
-      Cells[L90] = Level(Figures.L90Db);
-      if (Calibrated) {
-        const int Columns[2][2] = {{Reference, AboveReference}, {Threshold, AboveThreshold}};
-        for (int C = 0; C < 2; ++C) {
-          const std::optional<double> Limit = AllCriteria()[C]->LevelAt(Band.NominalHz);
-          if (!Limit) continue;
-          Cells[Columns[C][0]] = Level(*Limit);
-          if (Figures.LeqDb > *Limit) Cells[Columns[C][1]] = "+" + Level(Figures.LeqDb - *Limit);
-        }
-      }
-    }
-    for (int C = 0; C < ColumnCount; ++C) {
-      auto* Item = new QTableWidgetItem(Cells[C]);
+  const RecordingEvidence* Evidence = Shown ? &*Shown : nullptr;
+  const std::vector<EvidenceFigures::BandRow> Rows = EvidenceFigures::BandRows(Evidence);
+  TwBands->setRowCount(static_cast<int>(Rows.size()));
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    for (int C = 0; C < EvidenceFigures::ColumnCount; ++C) {
+      auto* Item = new QTableWidgetItem(Rows[I][C]);
       Item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      if ((C == AboveReference || C == AboveThreshold) && !Cells[C].isEmpty()) {
+      if ((C == EvidenceFigures::AboveReference || C == EvidenceFigures::AboveThreshold) && !Rows[I][C].isEmpty()) {
         QFont Bold = Item->font();
         Bold.setBold(true);
         Item->setFont(Bold);
@@ -400,40 +377,16 @@ void TEvidenceView::ShowTable() {
   }
   TwBands->resizeColumnsToContents();
   TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() + 2);
-  const QString Unit = Shown ? QtText(Shown->Scale.Unit()) : QStringLiteral("dBFS");
-  TwBands->setToolTip(tr("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
-                         "UK curve: %2. Threshold: %3.")
-                          .arg(Unit, QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source)));
+  TwBands->setToolTip(EvidenceFigures::TableNote(Evidence));
 }
 
 void TEvidenceView::ShowLevels() {
-  const int Band = std::max(0, CbBand->currentIndex());
-  const QString Unit = Shown ? QtText(Shown->Scale.Unit()) : QStringLiteral("dBFS");
   const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
-  PlLevels->clearSeries();
-  PlLevels->clearAnnotations();
-  const double Seconds = Shown ? std::max(1.0, Shown->Seconds) : 60.0;
-  PlLevels->setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, Seconds,
-                    Start ? tr("Time of day") : tr("Time from the start (s)"));
-  PlLevels->setTickFormatter(TPlotWidget::Axis::X,
-                             [Start](double Value, int) { return TSpectrogramWidget::timeLabel(Value, Start); });
-  const double Top = Shown && Shown->Scale.Calibrated() ? 110 : 0;
-  PlLevels->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top,
-                    tr("%1 Hz band, 1 s Leq (%2)").arg(CbBand->currentText().chopped(3), Unit));
-  if (!Shown || !Shown->Bands.Measured[static_cast<size_t>(Band)]) return;
-  const std::vector<float>& PerSecond = Shown->Meter->SecondMeanSquares();
-  const size_t Count = BandLevelMeter::BandCount();
-  QList<QPointF> Points;
-  for (size_t Second = 0; Second < PerSecond.size() / Count; ++Second)
-    Points.append({static_cast<double>(Second) + 0.5, Shown->Scale.Level(PerSecond[Second * Count + static_cast<size_t>(Band)])});
-  PlLevels->addLineSeries(tr("1 s Leq"), Points);
-  const BandFigures& Figures = Shown->Bands.Bands[static_cast<size_t>(Band)];
-  PlLevels->addHorizontalLine(Figures.L90Db, tr("L90"), palette().text().color());
-  if (Shown->Scale.Calibrated())
-    if (const std::optional<double> Limit = DefraReferenceCurve().LevelAt(HumBands()[static_cast<size_t>(Band)].NominalHz))
-      PlLevels->addHorizontalLine(*Limit, tr("UK reference curve"), QColor(200, 40, 40));
-  if (Agreement) ShowDiaryMarks(static_cast<size_t>(Band), *StartUtcSeconds());
-  if (!SgSpectrogram->empty()) PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
+  const size_t Band = static_cast<size_t>(std::max(0, CbBand->currentIndex()));
+  EvidenceFigures::DrawBandLevels(*PlLevels, Shown ? &*Shown : nullptr, Band, Start);
+  if (Agreement && Shown && Shown->Bands.Measured[Band]) ShowDiaryMarks(Band, *StartUtcSeconds());
+  if (Shown && !SgSpectrogram->empty())
+    PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
 }
 
 void TEvidenceView::CalibrateFromRecording() {
@@ -527,9 +480,9 @@ void TEvidenceView::TickNight() {
     LevelScale Scale{Calibration()};
     TwBands->setRowCount(static_cast<int>(Count));
     for (size_t Band = 0; Band < Count; ++Band) {
-      TwBands->setItem(static_cast<int>(Band), Column::Band, new QTableWidgetItem(QtText(HumBands()[Band].Label())));
-      TwBands->setItem(static_cast<int>(Band), Leq,
-                       new QTableWidgetItem(NightMeter->Measured(Band) ? Level(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
+      TwBands->setItem(static_cast<int>(Band), EvidenceFigures::Band, new QTableWidgetItem(QtText(HumBands()[Band].Label())));
+      TwBands->setItem(static_cast<int>(Band), EvidenceFigures::Leq,
+                       new QTableWidgetItem(NightMeter->Measured(Band) ? EvidenceFigures::LevelCell(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
     }
   }
   const ClockTime Time = Now();

@@ -180,6 +180,17 @@ void TFrmMain::SetUpMenus() {
   Form->Run1->addAction(HumDiary1);
   HelpViewer::SetHelpContext(HumDiary1, 123);
   connect(HumDiary1, &QAction::triggered, this, &TFrmMain::OpenDiary);
+
+  auto* Report1 = new QAction(QStringLiteral("&Report…"), this);
+  Report1->setObjectName(QStringLiteral("Report1"));
+  auto* ExportEvidence1 = new QAction(QStringLiteral("E&xport evidence…"), this);
+  ExportEvidence1->setObjectName(QStringLiteral("ExportEvidence1"));
+  Form->File1->insertActions(Form->Quit1, {Report1, ExportEvidence1});
+  Form->File1->insertSeparator(Form->Quit1);
+  HelpViewer::SetHelpContext(Report1, 130);
+  HelpViewer::SetHelpContext(ExportEvidence1, 130);
+  connect(Report1, &QAction::triggered, this, [this] { OpenReport(false); });
+  connect(ExportEvidence1, &QAction::triggered, this, [this] { OpenReport(true); });
   connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::RunOctaveCheck);
 
   FrmOctaveCheck = new TFrmOctaveCheck(this);

@@ -25,6 +25,7 @@ class TFrmOptions;
 class TFrmSpectrum;
 class TFrmDiary;
 class TFrmOctaveCheck;
+class TFrmReport;
 class TFrmResults;
 
 class TFrmMain : public QMainWindow, private HumSessionListener {
@@ -99,6 +100,8 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void RunOctaveCheck();
   void OpenDiary();
   TFrmSpectrum& ShowSpectrumWindow();
+  // The report dialog, its export button the default when Evidence.
+  void OpenReport(bool Evidence);
 
   // Key preview: true when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
@@ -124,6 +127,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
   // What the microphone's listening stopped, to be offered again when it ends.
   HumSession::SilencedSound SilencedByMicrophone;
+  TFrmReport* FrmReport = nullptr;      // made when first shown
   QTimer* TiStimulation = nullptr;
   QTimer* TiOctaveCheck = nullptr;  // ends the tones of the octave check
 };

@@ -14,6 +14,7 @@
 #include "analysis/PeakReport.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
+#include "report/SpectrumFigure.h"
 #include "widgets/ExportPicture.h"
 #include "widgets/HelpViewer.h"
 #include "widgets/PlotWidget.h"
@@ -32,16 +33,8 @@ const char* const Caption = "Spectrum";
 constexpr int TickMilliseconds = 125;
 constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
 constexpr double MeterFloorDb = -60;
-// The mains frequencies and their first harmonics.
-constexpr double MainsLines[] = {50, 100, 150, 60, 120, 180};
-
-
-PeakSearch DefaultSearch() {
-  PeakSearch Search;
-  Search.FromHz = TFrmSpectrum::DefaultFromHz;
-  Search.ToHz = TFrmSpectrum::DefaultToHz;
-  return Search;
-}
+// The live picture's resolution: that of a 20 s window.
+constexpr double LiveResolutionHz = 0.05;
 
 }  // namespace
 
@@ -51,10 +44,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   Form->TwPeaks->setColumnCount(3);
   Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence"});
   Form->TwPeaks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Form->PlSpectrum->setAxis(TPlotWidget::Axis::X, PlotScale::Log, DefaultFromHz, DefaultToHz,
-                            "Frequency (Hz)");
-  Form->PlSpectrum->setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -120, 0, "Level (dBFS)");
-  Form->PlSpectrum->setLegendVisible(false);
+  SpectrumFigure::SetUp(*Form->PlSpectrum);
   Timer = new QTimer(this);
   Timer->setInterval(TickMilliseconds);
   HelpViewer::SetHelpContext(this, 120);
@@ -122,6 +112,8 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
 
 // --- reading and analysing a file ---
 
+std::optional<double> TFrmSpectrum::Calibration() const { return Form->EvidenceView->Calibration(); }
+
 void TFrmSpectrum::OpenRecording() {
   if (Busy()) return;
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
@@ -131,7 +123,7 @@ void TFrmSpectrum::OpenRecording() {
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path) {
-  const PeakSearch Search = DefaultSearch();
+  const PeakSearch Search = SpectrumFigure::HumBandSearch();
   EvidenceRequest Request = Form->EvidenceView->Request();
   StartWorker([this, Path, Search, Request](const AnalysisProgress& Progress) mutable {
     RecordingAnalysis Analysis = ::AnalyseFile(Path, Search, [&](double F) { return Progress(F / 2); });
@@ -228,7 +220,9 @@ void TFrmSpectrum::StartRecording() {
   Recording.clear();
   Recording.reserve(RecordingTarget);
   RecordingTicks = 0;
-  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, DefaultToHz, Seconds);
+  // The live picture stays cheap at a fixed resolution; the analysis of the whole
+  // recording afterwards resolves as finely as its length allows.
+  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, SpectrumFigure::ToHz, Seconds, LiveResolutionHz);
   Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
@@ -270,7 +264,7 @@ void TFrmSpectrum::TickRecording() {
   StartWorker([this, Samples = Recording, Rate, Request](const AnalysisProgress& Progress) mutable {
     const std::string Name = "The microphone recording";
     RecordingAnalysis Analysis =
-        AnalyseSamples(Samples, Rate, DefaultSearch(), Name, [&](double F) { return Progress(F / 2); });
+        AnalyseSamples(Samples, Rate, SpectrumFigure::HumBandSearch(), Name, [&](double F) { return Progress(F / 2); });
     Request.WithSpectrogram = Rate >= 2 * Spectrogram::HighestHz;
     WorkerEvidence = GatherEvidence(Samples, Rate, Request, Name, [&](double F) { return Progress(0.5 + F / 2); });
     return Analysis;
@@ -281,56 +275,22 @@ void TFrmSpectrum::TickRecording() {
 // --- the picture and the list ---
 
 void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
-  TPlotWidget& Plot = *Form->PlSpectrum;
-  const double Top = std::min(DefaultToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
-  QList<QPointF> Points;
-  double Highest = -300;
-  for (size_t K = static_cast<size_t>(DefaultFromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
-    const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
-    if (Hz > Top) break;
-    if (Hz < DefaultFromHz) continue;
-    Points.append({Hz, Spectrum.LevelDb[K]});
-    Highest = std::max(Highest, static_cast<double>(Spectrum.LevelDb[K]));
-  }
-  // The level axis: from 10 dB above the highest point down 100 dB, in steps of 10 dB.
-  const double AxisTop = std::min(10.0, std::ceil((Highest + 5) / 10) * 10);
-  if (!Live) {
-    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
-    Plot.resetZoom();
-  } else if (Plot.axis(TPlotWidget::Axis::Y).homeMax() != AxisTop) {
-    // A live picture keeps the user's zoom.
-    const double ViewMin = Plot.axis(TPlotWidget::Axis::X).viewMin();
-    const double ViewMax = Plot.axis(TPlotWidget::Axis::X).viewMax();
-    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
-    Plot.zoomX(ViewMin, ViewMax);
-  }
-  Plot.clearSeries();
-  Plot.clearAnnotations();
   HiddenShown = Hidden();
-  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !HiddenShown);
-  SpectrumSeries = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Points);
-  // The mains lines would tell where 50 Hz lies, so they go with "Hide".
-  if (!HiddenShown)
-    for (const double Hz : MainsLines)
-      Plot.addVerticalLine(Hz, QStringLiteral("%1 Hz").arg(Hz), TPlotWidget::MarkerStyle::Faint);
+  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, Live, HiddenShown);
 }
 
 void TFrmSpectrum::ShowPeaks() {
   Form->TwPeaks->setRowCount(0);
   if (!Shown) return;
-  TPlotWidget& Plot = *Form->PlSpectrum;
   const std::vector<SpectrumPeak>& Peaks = Shown->Peaks;
   Form->TwPeaks->setRowCount(static_cast<int>(Peaks.size()));
   for (size_t I = 0; I < Peaks.size(); ++I) {
     const int Row = static_cast<int>(I);
-    const QString Name = HiddenShown ? QStringLiteral("Peak %1").arg(Row + 1)
-                                     : QtText(FixedPoint(Peaks[I].FrequencyHz, 2)) + " Hz";
-    Form->TwPeaks->setItem(Row, 0, new QTableWidgetItem(Name));
+    Form->TwPeaks->setItem(Row, 0, new QTableWidgetItem(SpectrumFigure::PeakName(Peaks[I], Row, HiddenShown)));
     Form->TwPeaks->setItem(Row, 1, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].LevelDbfs, 1)) + " dBFS"));
     Form->TwPeaks->setItem(Row, 2, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].ProminenceDb, 1)) + " dB"));
-    Plot.addPointMarker(Row, {Peaks[I].FrequencyHz, Peaks[I].LevelDbfs},
-                        HiddenShown ? QString::number(Row + 1) : Name);
   }
+  SpectrumFigure::MarkPeaks(*Form->PlSpectrum, Peaks, HiddenShown);
   if (!Peaks.empty()) Form->TwPeaks->selectRow(0);
 }
 

@@ -60,11 +60,10 @@ class TFrmSpectrum : public QWidget {
   void FollowHide();
 
   bool Busy() const { return Worker.joinable() || Recorder != nullptr; }
+  // The calibration set in the evidence view: dB SPL of a 0 dBFS sine, none when empty.
+  std::optional<double> Calibration() const;
   // The analysis shown (none before the first).
   const std::optional<RecordingAnalysis>& Analysis() const { return Shown; }
-
-  static constexpr double DefaultFromHz = 10;
-  static constexpr double DefaultToHz = 500;
 
  protected:
   void changeEvent(QEvent* Event) override;

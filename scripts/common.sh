@@ -13,10 +13,12 @@ PACKAGES=(
   libsndfile1-dev                 # reading recordings for the spectrum (WAV, FLAC, Ogg, MP3)
   libfftw3-dev                    # the transforms of the spectrum
   zlib1g-dev                      # the PNG pictures of veltrone-analyse
+  libzip-dev                      # the ZIP archive of the evidence pack
   libgtest-dev libgmock-dev       # tests
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
   desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
+  poppler-utils                   # the report's tests read its PDF back (pdftotext)
   groff-base man-db               # the install test renders the manual pages
   dpkg-dev file                   # scripts/package: dpkg-shlibdeps finds the .deb's dependencies
 )

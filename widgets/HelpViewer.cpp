@@ -32,6 +32,7 @@ QString PageOfTopic(const QString& Identifier) {
   if (Identifier == "Recording") return "qrc:/help/recording.html";
   if (Identifier == "Results") return "qrc:/help/results.html";
   if (Identifier == "Diary") return "qrc:/help/diary.html";
+  if (Identifier == "Report") return "qrc:/help/report.html";
   return {};
 }
 
@@ -48,6 +49,7 @@ QString PageOfContext(int Number) {
     case 121: return "qrc:/help/recording.html";
     case 122: return "qrc:/help/results.html";
     case 123: return "qrc:/help/diary.html";
+    case 130: return "qrc:/help/report.html";
   }
   return {};
 }

@@ -41,8 +41,7 @@ void DrawLabel(QPainter& Painter, QPointF Origin, const QString& Text, const QCo
   Painter.drawText(Origin, Text);
 }
 
-QString DefaultTickLabel(double Value, int Decimals) {
-  QLocale Locale;
+QString DefaultTickLabel(QLocale Locale, double Value, int Decimals) {
   Locale.setNumberOptions(QLocale::OmitGroupSeparator);
   return Locale.toString(Value, 'f', Decimals);
 }
@@ -210,7 +209,7 @@ std::vector<TPlotWidget::TickMark> TPlotWidget::tickMarks(Axis Which, double Len
   const PlotAxis& A = axis(Which);
   for (const PlotTick& Tick : A.ticks(Length, Spacing)) {
     QString Label;
-    if (Tick.Major) Label = Look.Formatter ? Look.Formatter(Tick.Value, Tick.Decimals) : DefaultTickLabel(Tick.Value, Tick.Decimals);
+    if (Tick.Major) Label = Look.Formatter ? Look.Formatter(Tick.Value, Tick.Decimals) : DefaultTickLabel(locale(), Tick.Value, Tick.Decimals);
     Marks.push_back({A.toUnit(Tick.Value) * Length, Tick.Major, Label});
   }
   return Marks;
@@ -257,9 +256,10 @@ void TPlotWidget::paintEvent(QPaintEvent*) {
   paintPlot(Painter, QRectF(rect()), true);
 }
 
-QImage TPlotWidget::renderImage(QSize Size) const {
-  QImage Image(Size, QImage::Format_ARGB32_Premultiplied);
+QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
+  QImage Image(Size * Scale, QImage::Format_ARGB32_Premultiplied);
   if (Image.isNull()) return Image;
+  Image.setDevicePixelRatio(Scale);
   QPainter Painter(&Image);
   Painter.setFont(font());
   paintPlot(Painter, QRectF(QPointF(0, 0), QSizeF(Size)), false);

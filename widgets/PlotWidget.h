@@ -71,7 +71,7 @@ class TPlotWidget final : public QWidget {
   // Shows or hides the numbers at an axis's ticks (shown by default); see above.
   void setTickLabelsVisible(Axis Which, bool Visible);
   // Formats an axis's tick labels (default: the value with the digits the tick needs, in
-  // the default QLocale without group separators). Pass {} for the default again.
+  // the widget's locale() without group separators). Pass {} for the default again.
   void setTickFormatter(Axis Which, std::function<QString(double Value, int Decimals)> Formatter);
   // Ticks at whole numbers only on a linear axis (counts); see PlotAxis::setWholeNumbers.
   void setWholeNumberTicks(Axis Which, bool Whole);
@@ -120,8 +120,9 @@ class TPlotWidget final : public QWidget {
   void clearAnnotations();
 
   // --- pictures ---
-  // The plot as it would look at Size (no drag rectangle), on the palette's colours.
-  QImage renderImage(QSize Size) const;
+  // The plot as it would look at Size (no drag rectangle), on the palette's colours; with
+  // Scale pixels per point (an image of Size * Scale pixels, for print).
+  QImage renderImage(QSize Size, qreal Scale = 1) const;
   // Writes renderImage(size()) as a PNG file; false when it cannot be written.
   bool savePng(const std::string& Path) const;
 

@@ -1,0 +1,38 @@
+#pragma once
+// The manifest of an evidence pack: SHA256SUMS, which `sha256sum -c` checks in the pack's
+// folder, and manifest.json with the equipment, the calibration, the times and the
+// program's version.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct HashedFile {
+  std::string Name;    // inside the pack, '/' between folders
+  std::string Sha256;  // 64 hexadecimal digits
+};
+
+struct RecordingFacts {
+  std::string Name;   // inside the pack
+  std::string Start;  // "2026-12-16 23:00:00", empty when unknown
+  double Seconds = 0;
+};
+
+struct PackFacts {
+  std::string Version;                // of the program
+  std::string MadeUtc;                // "2026-12-17T00:10:00+00:00"
+  std::string Equipment;              // as typed, may be empty
+  std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: not calibrated
+  std::string Report;                 // its name inside the pack
+  std::vector<RecordingFacts> Recordings;
+};
+
+// One line per file: the digest, two blanks, the name.
+std::string Sha256Sums(const std::vector<HashedFile>& Files);
+
+// {"program", "version", "made_utc", "report", "equipment", "calibration_db",
+//  "recordings": [{"file", "start", "seconds"}], "files": [{"file", "sha256"}]}
+std::string ManifestJson(const PackFacts& Facts, const std::vector<HashedFile>& Files);
+
+// The time now in UTC as ISO 8601: "2026-12-17T00:10:00+00:00".
+std::string UtcNowText();

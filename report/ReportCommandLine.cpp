@@ -1,0 +1,100 @@
+// veltrone-report: the report of a case from protocols and recordings, as PDF or HTML,
+// without a window (the offscreen platform unless another is set).
+
+#include <CLI/CLI.hpp>
+#include <QApplication>
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "report/ReportDocument.h"
+#include "report/ReportFile.h"
+#include "report/ReportMaterial.h"
+#include "support/Paths.h"
+#include "support/Terminal.h"
+#include "support/UserDialogs.h"
+
+namespace {
+
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+const char* HelpFooter =
+    "The report holds who and where (only as given by --name and --address), the period,\n"
+    "the equipment and calibration, the statistics and plots of the matches by ear of\n"
+    "each --protocol, their octave checks, the spectrum with its peaks and the\n"
+    "third-octave band levels against the UK reference curve of each --recording, with\n"
+    "--diary the diary and how the levels of each recording follow it (its start must be\n"
+    "known: from the file or --start), a short summary and what the measurement can and cannot show. Files are named without\n"
+    "their folders. An OUT ending in .html gives one HTML file with its figures inside.\n"
+    "\n"
+    "Exit status: 0 when the report was written; 1 when an input could not be read or\n"
+    "the report not written (nothing is written then); 2 for a wrong command line.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ReportRequest Request;
+  std::string Out;
+  std::string Start;
+
+  CLI::App App{"Writes the report of a low-frequency hum: matches by ear, recordings,\n"
+               "band levels against the criteria, on a few A4 pages (PDF) or as HTML."};
+  App.footer(HelpFooter);
+  App.set_version_flag("--version", std::string("veltrone-report ") + VELTRONE_VERSION);
+  App.add_option("-o,--output", Out, "The report file: OUT.pdf, or OUT.html")->required();
+  App.add_option("--protocol", Request.Protocols, "A protocol of matches by ear (repeatable)")->take_all();
+  App.add_option("--recording", Request.Recordings, "A recording to measure (repeatable)")->take_all();
+  std::string Diary;
+  App.add_option("--diary", Diary, "The hum diary: how its entries agree with the band levels");
+  App.add_option("--start", Start, "When the recordings started: 2026-12-16T23:00:00");
+  App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
+      ->check(CLI::Range(-100.0, 300.0));
+  App.add_option("--name", Request.Name, "Who: as it should appear in the report");
+  App.add_option("--address", Request.Address, "Where: as it should appear in the report");
+  App.add_option("--equipment", Request.Equipment, "The microphone and recorder used");
+  try {
+    App.parse(argc, argv);
+    if (!Start.empty()) {
+      Request.Start = ParseRecordingStart(Start);
+      if (!Request.Start) throw CLI::ValidationError("--start", "not a date and time like 2026-12-16T23:00:00: " + Start);
+    }
+    if (!Diary.empty()) Request.Diary = Diary;
+    if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))
+      throw CLI::ValidationError("--calibration", "not a finite number");
+    if (Request.Protocols.empty() && Request.Recordings.empty())
+      throw CLI::ValidationError("--protocol/--recording", "give at least one protocol or recording");
+  } catch (const CLI::ParseError& Error) {
+    return App.exit(Error) == 0 ? 0 : ExitUsage;
+  }
+
+  // The report's folder is checked first, so that no long analysis ends in nothing.
+  const std::string Folder = ExtractFolder(Out);
+  if (!Folder.empty() && !IsExistingFolder(Folder)) {
+    std::cerr << "veltrone-report: cannot write " << Out << ": the folder does not exist\n";
+    return ExitFailed;
+  }
+
+  QApplication Application(argc, argv);
+  const bool ShowProgress = IsTerminal(StandardError);
+  int Shown = -1;
+  Result<ReportMaterial> Material = GatherReportMaterial(Request, [&](double Fraction) {
+    const int Percent = static_cast<int>(Fraction * 100);
+    if (ShowProgress && Percent != Shown) std::cerr << "\rMeasuring: " << Percent << "%" << std::flush;
+    Shown = Percent;
+    return true;
+  });
+  if (ShowProgress && Shown >= 0) std::cerr << "\r\033[K" << std::flush;
+  if (!Material.Ok()) {
+    std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Material.Problem().Text) << "\n";
+    return ExitFailed;
+  }
+  const ReportDocument Report(Material.Value(), VELTRONE_VERSION);
+  if (const Outcome Problem = WriteReportFile(Report, Out)) {
+    std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
+    return ExitFailed;
+  }
+  return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The report as one QTextDocument, built once from its material: title, who and where
+// (only what the user typed), the period, the equipment and calibration, the summary,
+// the blind protocol's statistics and plots, the octave checks, each recording's spectrum
+// with its peaks and its band levels against the criteria, and what the measurement can
+// and cannot show. The figures are the windows' own (drawn by the same code), with
+// C-locale numbers; files are named without their folders.
+
+#include <QImage>
+#include <QList>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+
+#include "report/ReportMaterial.h"
+
+class ReportDocument {
+ public:
+  ReportDocument(const ReportMaterial& Material, const std::string& Version);
+
+  const QTextDocument& Document() const { return *Text; }
+  // The document as one HTML file, its figures embedded as data: URIs.
+  QByteArray Html() const;
+  // The document on A4 pages.
+  QByteArray Pdf() const;
+
+ private:
+  QString AddFigure(const QImage& Image);
+
+  std::unique_ptr<QTextDocument> Text;
+  QList<std::pair<QString, QImage>> Figures;  // resource name, picture
+};

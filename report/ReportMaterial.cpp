@@ -1,0 +1,55 @@
+#include "report/ReportMaterial.h"
+
+#include "analysis/AnalysisError.h"
+#include "report/SpectrumFigure.h"
+
+namespace {
+
+Failure MaterialFailure(const std::string& Text) { return {Text, "Report"}; }
+
+}  // namespace
+
+Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const AnalysisProgress& Progress) {
+  ReportMaterial Material;
+  Material.Request = Request;
+  for (const std::string& Path : Request.Protocols) {
+    std::string Error;
+    std::optional<ProtocolContent> Content = ReadProtocolFile(Path, Error);
+    if (!Content) return MaterialFailure("Could not read the protocol " + Path + ": " + Error + ".");
+    Material.Protocols.push_back({Path, std::move(*Content)});
+  }
+  if (Request.Diary) {
+    Result<DiaryContents> Diary = ReadDiary(*Request.Diary);
+    if (!Diary.Ok()) return Diary.Problem();
+    Material.Diary = std::move(Diary.Value());
+  }
+  const double Count = static_cast<double>(Request.Recordings.size());
+  for (size_t I = 0; I < Request.Recordings.size(); ++I) {
+    const std::string& Path = Request.Recordings[I];
+    // Each recording is read twice: for its spectrum, then for its band levels.
+    const auto Part = [&](double Offset) -> AnalysisProgress {
+      return [&, Offset](double F) { return !Progress || Progress((static_cast<double>(I) + Offset + F / 2) / Count); };
+    };
+    try {
+      RecordingAnalysis Analysis = AnalyseFile(Path, SpectrumFigure::HumBandSearch(), Part(0));
+      EvidenceRequest Measure;
+      Measure.Scale.OffsetDb = Request.CalibrationDb;
+      RecordingEvidence Evidence = GatherEvidence(Path, Measure, Part(0.5));
+      if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
+      if (Request.Start) Evidence.Start = Request.Start;
+      std::optional<DiaryAgreement> Agreement;
+      if (Material.Diary && Evidence.Start) {
+        const ClockTime& S = *Evidence.Start;
+        const DiaryTime Start = LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second);
+        Agreement = AgreeWithDiary(*Evidence.Meter, static_cast<double>(Start.UtcSeconds), Material.Diary->Entries,
+                                   Evidence.Scale);
+      }
+      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement)});
+    } catch (const AnalysisCancelled&) {
+      return MaterialFailure("cancelled");
+    } catch (const std::exception& Error) {
+      return MaterialFailure(Error.what());
+    }
+  }
+  return Material;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What a report is made of: what the user chose (who and where as typed, the protocols,
+// recordings, the start time, the calibration, the equipment) and what was read and
+// measured from it, by the same code as the windows: the protocols as the results window
+// reads them, each recording's spectrum and peaks as the spectrum window finds them, and
+// its evidence (band levels) as the evidence view measures it, and how they follow the
+// hum diary.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/DiaryAgreement.h"
+#include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingEvidence.h"
+#include "diary/DiaryFile.h"
+#include "results/ResultsTable.h"
+#include "support/Failure.h"
+
+struct ReportRequest {
+  std::string Name;       // who, as typed; may be empty
+  std::string Address;    // where, as typed; may be empty
+  std::string Equipment;  // the microphone and recorder, as typed; may be empty
+  std::vector<std::string> Protocols;
+  std::vector<std::string> Recordings;
+  std::optional<std::string> Diary;  // the hum diary
+  // When the recordings started; in place of what their files tell.
+  std::optional<ClockTime> Start;
+  std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: levels in dBFS
+};
+
+struct RecordingMaterial {
+  std::string Path;
+  RecordingAnalysis Analysis;
+  RecordingEvidence Evidence;
+  // How its levels follow the diary; none without a diary or a known start.
+  std::optional<DiaryAgreement> Agreement;
+};
+
+struct ReportMaterial {
+  ReportRequest Request;
+  std::vector<NamedProtocol> Protocols;
+  std::vector<RecordingMaterial> Recordings;
+  std::optional<DiaryContents> Diary;
+};
+
+// Reads and measures everything Request names, telling the fraction done. A protocol or
+// recording that cannot be read fails the whole (a report must not leave out silently
+// what the user chose), naming the file and the reason; "cancelled" when Progress
+// answered false.
+Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const AnalysisProgress& Progress = {});

@@ -1,0 +1,135 @@
+// The report dialog offscreen, opened from the main window's File menu: a report written
+// as PDF, the evidence pack, and what the user is told when something fails.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <regex>
+
+#include "app/FrmReport.h"
+#include "tests/gui/MainWindowFixture.h"
+#include "tests/report/ReportFixture.h"
+#include "tests/testkit/RunProgram.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int Patience = 60000;  // ms; the sanitized build is slow
+
+class ReportDialog : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    WriteSettings(std::string(KnownVersion) + "[Calibration]\ndefault=75\n");
+    Open();
+  }
+
+  // The dialog as File > Report… (or File > Export evidence…) opens it.
+  TFrmReport* OpenDialog(const char* Action) {
+    Control<QAction>(Action)->trigger();
+    auto* Dialog = Window->findChild<TFrmReport*>();
+    EXPECT_TRUE(Dialog && Dialog->isVisible());
+    return Dialog;
+  }
+  template <class T = QWidget>
+  T* In(TFrmReport* Dialog, const char* Name) const {
+    return FindControl<T>(*Dialog, Name);
+  }
+  void Add(TFrmReport* Dialog, const char* Button, const std::string& Path) {
+    Dialogs.ChooseFilesNext({Path});
+    QTest::mouseClick(In<QPushButton>(Dialog, Button), Qt::LeftButton);
+  }
+  void Click(TFrmReport* Dialog, const char* Button, const std::string& SaveAs) {
+    Dialogs.ChooseFileNext(SaveAs);
+    QTest::mouseClick(In<QPushButton>(Dialog, Button), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!Dialog->Busy(), Patience);
+  }
+
+  ScriptedUserDialogs Dialogs;
+  ReportCase Case;
+  std::string Home = TestHomeFolder();
+};
+
+TEST_F(ReportDialog, WritesThePdfWithWhatWasTypedAndTheRememberedCalibration) {
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  EXPECT_EQ(In<QLineEdit>(Dialog, "EdCalibration")->text(), "75.00");
+  In<QLineEdit>(Dialog, "EdName")->setText("Ann Example");
+  Add(Dialog, "BtAddRecording", Case.Recording);
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwRecordings")->item(0)->text(), "night.wav");
+  Click(Dialog, "BtWriteReport", Home + "/Case.pdf");
+
+  EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts().front();
+  EXPECT_EQ(Dialog->Written(), Home + "/Case.pdf");
+  EXPECT_THAT(In<QLabel>(Dialog, "LbReportStatus")->text().toStdString(), HasSubstr("Report written"));
+  ASSERT_EQ(std::system(("pdftotext " + ShellQuoted(Home + "/Case.pdf") + " " + ShellQuoted(Home + "/Case.txt")).c_str()), 0);
+  const std::string Text = std::regex_replace(ReadWholeFile(Home + "/Case.txt"), std::regex("\\s+"), " ");
+  EXPECT_THAT(Text, HasSubstr("Name: Ann Example"));
+  EXPECT_THAT(Text, HasSubstr("The levels in the 40 Hz band exceed the reference curve by"));
+  EXPECT_EQ(Text.find("Address"), std::string::npos) << "nothing the user did not type";
+}
+
+TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
+  TFrmReport* Dialog = OpenDialog("ExportEvidence1");
+  ASSERT_TRUE(Dialog);
+  EXPECT_TRUE(In<QPushButton>(Dialog, "BtExportEvidence")->isDefault());
+  Add(Dialog, "BtAddRecording", Case.Recording);
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  WriteWholeFile(Home + "/HumDiary.tsv", "time\theard\tplace\tnote\n2026-12-16T23:00:10+00:00\t2\tbedroom\t\n");
+  Dialogs.ChooseFileNext(Home + "/HumDiary.tsv");
+  QTest::mouseClick(In<QPushButton>(Dialog, "BtChooseDiary"), Qt::LeftButton);
+  Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
+
+  EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts().front();
+  EXPECT_TRUE(std::filesystem::exists(Home + "/Evidence.zip"));
+  EXPECT_EQ(std::system(("cd " + ShellQuoted(Home + "/Evidence") + " && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/recordings/night.wav"), ReadWholeFile(Case.Recording));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/diary/HumDiary.tsv"), ReadWholeFile(Home + "/HumDiary.tsv"));
+  EXPECT_THAT(ReadWholeFile(Home + "/Evidence/manifest.json"), HasSubstr("\"calibration_db\": 75.00"));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST_F(ReportDialog, FailuresAreToldAndNothingIsWritten) {
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  // Nothing chosen: told before any file dialog.
+  QTest::mouseClick(In<QPushButton>(Dialog, "BtWriteReport"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("at least one protocol or recording"));
+  EXPECT_TRUE(Dialogs.FileDialogs.empty());
+
+  // A start time that is no time.
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  In<QLineEdit>(Dialog, "EdStart")->setText("tonight");
+  QTest::mouseClick(In<QPushButton>(Dialog, "BtWriteReport"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("start time is not understood"));
+  In<QLineEdit>(Dialog, "EdStart")->clear();
+
+  // A file that is not a recording.
+  WriteWholeFile(Home + "/text.wav", "not a recording");
+  Add(Dialog, "BtAddRecording", Home + "/text.wav");
+  Click(Dialog, "BtWriteReport", Home + "/Case.pdf");
+  ASSERT_EQ(Dialogs.Boxes.size(), 3u);
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("text.wav"));
+  EXPECT_FALSE(std::filesystem::exists(Home + "/Case.pdf"));
+  EXPECT_THAT(In<QLabel>(Dialog, "LbReportStatus")->text().toStdString(), HasSubstr("Nothing was written"));
+
+  // An evidence folder that already holds files of the user's.
+  qDeleteAll(In<QListWidget>(Dialog, "LwRecordings")->findItems("*", Qt::MatchWildcard));
+  std::filesystem::create_directories(Home + "/Evidence");
+  WriteWholeFile(Home + "/Evidence/mine.txt", "keep");
+  Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
+  ASSERT_EQ(Dialogs.Boxes.size(), 4u);
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("already exists and is not empty"));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/mine.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(Home + "/Evidence.zip"));
+}
+
+}  // namespace
