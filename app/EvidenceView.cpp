@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "analysis/CalibratorTone.h"
+#include "analysis/EvidenceReport.h"
 #include "diary/DiaryFile.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingWriter.h"

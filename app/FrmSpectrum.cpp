@@ -397,5 +397,5 @@ void TFrmSpectrum::SavePng() {
 }
 
 std::vector<std::string> TFrmSpectrum::Provenance() const {
-  return ExportProvenance(ShownName, *Shown, DefaultSearch(), NumericDateTimeNow());
+  return ExportProvenance(ShownName, *Shown, SpectrumFigure::HumBandSearch(), NumericDateTimeNow());
 }

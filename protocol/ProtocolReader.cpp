@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -163,7 +164,7 @@ class ProtocolParser {
       DayOffset += SecondsPerDay;  // past midnight
     }
     LastTime = *Seconds + DayOffset;
-    Content.Matches.push_back({LastTime - FirstTime, *Frequency});
+    Content.Matches.push_back({*Seconds, LastTime - FirstTime, *Frequency});
   }
 
   ProtocolContent Content;
@@ -215,6 +216,13 @@ std::optional<double> ParseClockTime(std::string_view Text) {
   if (Am && Hours == 12) Hours = 0;
   if (Hours > 23 || Parts[1] > 59 || Parts[2] > 59) return std::nullopt;
   return Hours * 3600.0 + Parts[1] * 60.0 + Parts[2];
+}
+
+std::string ClockTimeText(double SecondsSinceMidnight) {
+  const long Seconds = std::lround(SecondsSinceMidnight);
+  char Text[16];
+  std::snprintf(Text, sizeof Text, "%02ld:%02ld:%02ld", Seconds / 3600 % 24, Seconds / 60 % 60, Seconds % 60);
+  return Text;
 }
 
 ProtocolContent ParseProtocolText(const std::string& Text) {

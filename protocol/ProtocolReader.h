@@ -27,6 +27,7 @@ constexpr long long MaxProtocolFileBytes = 16LL << 20;
 constexpr size_t ListedSkippedLines = 10;
 
 struct ProtocolMatch {
+  double ClockSeconds;    // the time of day as written, e.g. "14:03:27" is 50607
   double ElapsedSeconds;  // since the file's first match (a day is added after midnight)
   double Frequency;       // Hz, above 0
 };
@@ -53,6 +54,8 @@ std::string SkippedLinesText(const ProtocolContent& Content);
 // The seconds since midnight of a clock time such as "14:03:27", "2:03:27 PM" or
 // "14.03"; nothing when the text holds no such time.
 std::optional<double> ParseClockTime(std::string_view Text);
+// "14:03:27" for 50607 seconds since midnight.
+std::string ClockTimeText(double SecondsSinceMidnight);
 
 // Reads FileName as a stream. On failure nothing, with Error set to a sentence naming the
 // reason ("No such file or directory", "Is a folder", "Not a Veltrone protocol", "More

@@ -89,7 +89,8 @@ QString PeriodSection(const ReportMaterial& Material) {
     Line += Matches.empty() ? QStringLiteral("no matches.")
                             : QStringLiteral("%1 matches from %2 to %3.")
                                   .arg(Matches.size())
-                                  .arg(Escaped(Matches.front().Time), Escaped(Matches.back().Time));
+                                  .arg(Escaped(ClockTimeText(Matches.front().ClockSeconds)),
+                                       Escaped(ClockTimeText(Matches.back().ClockSeconds)));
     Lines << Line;
   }
   if (Lines.isEmpty()) Lines << QStringLiteral("Neither recordings nor protocols were given.");

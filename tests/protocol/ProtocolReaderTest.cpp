@@ -41,6 +41,7 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
   EXPECT_TRUE(Content->HasHeader);
   EXPECT_EQ(Content->Date, "14.12.2024");
   EXPECT_THAT(ElapsedTimes(*Content), ElementsAre(0, 34));
+  EXPECT_EQ(ClockTimeText(Content->Matches[1].ClockSeconds), "14:04:01");
   EXPECT_THAT(Content->Frequencies(), ElementsAre(63.0, 58.5));
   ASSERT_EQ(Content->OctaveChecks.size(), 1u);
   EXPECT_EQ(Content->OctaveChecks[0].Answer, 2);
