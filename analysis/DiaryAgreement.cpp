@@ -162,3 +162,22 @@ DiaryAgreement AgreeWithDiary(const BandLevelMeter& Meter, double StartUtcSecond
   }
   return Agreement;
 }
+
+bool BeyondChance(double R, std::size_t Count) {
+  if (Count < 3 || !std::isfinite(R)) return false;
+  // Two-sided 5 % points of Student's t for 1 to 30 degrees of freedom; beyond, 2.0
+  // stays on the safe side of the limit 1.96.
+  static constexpr double Critical[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306, 2.262, 2.228,
+                                        2.201,  2.179, 2.160, 2.145, 2.131, 2.120, 2.110, 2.101, 2.093, 2.086,
+                                        2.080,  2.074, 2.069, 2.064, 2.060, 2.056, 2.052, 2.048, 2.045, 2.042};
+  const std::size_t Freedom = Count - 2;
+  const double T = Freedom <= std::size(Critical) ? Critical[Freedom - 1] : 2.0;
+  const double Limit = T / std::sqrt(static_cast<double>(Freedom) + T * T);
+  return std::fabs(R) >= 1 || std::fabs(R) > Limit;
+}
+
+std::size_t MinutesWithDiary(const DiaryAgreement& Agreement) {
+  std::size_t Count = 0;
+  for (const AgreementMinute& Minute : Agreement.Minutes) Count += Minute.Loudness.has_value();
+  return Count;
+}

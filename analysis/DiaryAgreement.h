@@ -57,3 +57,10 @@ DiaryAgreement AgreeWithDiary(const BandLevelMeter& Meter, double StartUtcSecond
 // The Pearson correlation of X and Y (the same length); nothing when there are fewer
 // than two pairs or either does not vary.
 std::optional<double> PearsonR(const std::vector<double>& X, const std::vector<double>& Y);
+
+// Whether a correlation R over Count pairs lies beyond chance: a two-sided test at the 5 %
+// level (Student's t with Count - 2 degrees of freedom). With few minutes even a high r
+// may be chance: over 4 minutes it takes r of 0.95.
+bool BeyondChance(double R, std::size_t Count);
+// The minutes of Agreement with a diary state: the pairs its correlations are taken over.
+std::size_t MinutesWithDiary(const DiaryAgreement& Agreement);

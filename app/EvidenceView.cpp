@@ -340,26 +340,6 @@ void TEvidenceView::ShowAgreement() {
   }
 }
 
-void TEvidenceView::ShowDiaryMarks(size_t Band, double StartUtc) {
-  QList<QPointF> Minutes;
-  for (const AgreementMinute& Minute : Agreement->Minutes)
-    Minutes.append({static_cast<double>(Minute.UtcSeconds) - StartUtc + 30, Minute.LeqDb[Band]});
-  PlLevels->addLineSeries(tr("1 min Leq"), Minutes, QColor(230, 140, 20));
-  const std::vector<float>& PerSecond = Shown->Meter->SecondMeanSquares();
-  const size_t Count = BandLevelMeter::BandCount();
-  const size_t Seconds = PerSecond.size() / Count;
-  for (const DiaryEntry& Entry : *Diary) {
-    const double At = static_cast<double>(Entry.UtcSeconds) - StartUtc;
-    if (At < 0 || At >= static_cast<double>(Seconds)) continue;
-    const double LevelThen = Shown->Scale.Level(PerSecond[static_cast<size_t>(At) * Count + Band]);
-    PlLevels->addPointMarker(static_cast<int>(Entry.Loudness), {At, LevelThen},
-                             Entry.Heard() ? QString::number(Entry.Loudness) : tr("not heard"),
-                             Entry.Heard() ? QColor(200, 40, 40) : QColor(40, 110, 200));
-  }
-  PlLevels->addLegendEntry(tr("diary: heard (loudness)"), QColor(200, 40, 40));
-  PlLevels->addLegendEntry(tr("diary: not heard"), QColor(40, 110, 200));
-}
-
 void TEvidenceView::ShowTable() {
   const RecordingEvidence* Evidence = Shown ? &*Shown : nullptr;
   const std::vector<EvidenceFigures::BandRow> Rows = EvidenceFigures::BandRows(Evidence);
@@ -385,7 +365,8 @@ void TEvidenceView::ShowLevels() {
   const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
   const size_t Band = static_cast<size_t>(std::max(0, CbBand->currentIndex()));
   EvidenceFigures::DrawBandLevels(*PlLevels, Shown ? &*Shown : nullptr, Band, Start);
-  if (Agreement && Shown && Shown->Bands.Measured[Band]) ShowDiaryMarks(Band, *StartUtcSeconds());
+  if (Agreement && Shown && Shown->Bands.Measured[Band])
+    EvidenceFigures::DrawDiaryMarks(*PlLevels, *Shown, *Agreement, *Diary, Band, *StartUtcSeconds());
   if (Shown && !SgSpectrogram->empty())
     PlLevels->zoomX(SgSpectrogram->timeAxis().viewMin(), SgSpectrogram->timeAxis().viewMax());
 }

@@ -61,7 +61,6 @@ class TEvidenceView : public QWidget {
   void ShowLevels();
   void ShowAgreement();
   // The diary's entries as marks on the level plot of Band, over its per-minute Leq.
-  void ShowDiaryMarks(size_t Band, double StartUtc);
   void ChooseDiary();
   // The recording's start typed or taken from the file, in UTC seconds (local time).
   std::optional<double> StartUtcSeconds() const;

@@ -76,4 +76,25 @@ void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t
       Plot.addHorizontalLine(*Limit, QStringLiteral("UK reference curve"), QColor(200, 40, 40));
 }
 
+void DrawDiaryMarks(TPlotWidget& Plot, const RecordingEvidence& Evidence, const DiaryAgreement& Agreement,
+                    const std::vector<DiaryEntry>& Diary, size_t Band, double StartUtc) {
+  QList<QPointF> Minutes;
+  for (const AgreementMinute& Minute : Agreement.Minutes)
+    Minutes.append({static_cast<double>(Minute.UtcSeconds) - StartUtc + 30, Minute.LeqDb[Band]});
+  Plot.addLineSeries(QStringLiteral("1 min Leq"), Minutes, QColor(230, 140, 20));
+  const std::vector<float>& PerSecond = Evidence.Meter->SecondMeanSquares();
+  const size_t Count = BandLevelMeter::BandCount();
+  const size_t Seconds = PerSecond.size() / Count;
+  for (const DiaryEntry& Entry : Diary) {
+    const double At = static_cast<double>(Entry.UtcSeconds) - StartUtc;
+    if (At < 0 || At >= static_cast<double>(Seconds)) continue;
+    const double LevelThen = Evidence.Scale.Level(PerSecond[static_cast<size_t>(At) * Count + Band]);
+    Plot.addPointMarker(static_cast<int>(Entry.Loudness), {At, LevelThen},
+                        Entry.Heard() ? QString::number(Entry.Loudness) : QStringLiteral("not heard"),
+                        Entry.Heard() ? QColor(200, 40, 40) : QColor(40, 110, 200));
+  }
+  Plot.addLegendEntry(QStringLiteral("diary: heard (loudness)"), QColor(200, 40, 40));
+  Plot.addLegendEntry(QStringLiteral("diary: not heard"), QColor(40, 110, 200));
+}
+
 }  // namespace EvidenceFigures

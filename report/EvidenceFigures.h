@@ -2,7 +2,7 @@
 // The evidence of a recording as the spectrum window's second view and the report show
 // it: the third-octave band table against the criteria (the UK reference curve and the
 // hearing threshold, with how far the Leq lies above each), and the 1-second Leq of one
-// band over time with its L90 and the reference curve.
+// band over time with its L90 and the reference curve, and the diary's entries on it.
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/RecordingEvidence.h"
 
@@ -37,5 +38,11 @@ QString TableNote(const RecordingEvidence* Evidence);
 // The levels over time of band Band (of HumBands()); times of day from Start when known.
 void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t Band,
                     const std::optional<ClockTime>& Start);
+
+// Over what DrawBandLevels drew: the band's 1-minute Leq as the agreement with the diary
+// takes it, and a mark at each diary entry within the recording (its loudness, or "not
+// heard"). StartUtc: the recording's start in seconds since 1970, UTC.
+void DrawDiaryMarks(TPlotWidget& Plot, const RecordingEvidence& Evidence, const DiaryAgreement& Agreement,
+                    const std::vector<DiaryEntry>& Diary, size_t Band, double StartUtc);
 
 }  // namespace EvidenceFigures

@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "analysis/PeakReport.h"
-#include "report/DiaryFigure.h"
 #include "report/EvidenceFigures.h"
 #include "report/ReportSummary.h"
 #include "report/ResultsFigures.h"
@@ -263,11 +262,16 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
     const size_t Band = Agreement.BestBand.value_or(HumBandOf(40).value_or(0));
     const QString Unit = EvidenceFigures::Unit(&Recording.Evidence);
     Html += Heading("The diary and the levels of " + QtText(ExtractName(Recording.Path)), 3);
-    Html += Paragraph(QStringLiteral("%1 diary entries fall within the recording. The %2 Hz band minute by minute, "
-                                     "the minutes the hum was noted as heard marked red, those not heard grey.")
+    Html += Paragraph(QStringLiteral("%1 diary entries fall within the recording. The %2 Hz band second by second "
+                                     "and minute by minute, with the diary's entries marked: the loudness noted "
+                                     "in red, \"not heard\" in blue.")
                           .arg(Agreement.EntriesInside)
                           .arg(QtText(HumBands()[Band].Label())));
-    Html += AddFigure(Figure([&](TPlotWidget& Plot) { DiaryFigure::Draw(Plot, Agreement, Band, Unit); }));
+    Html += AddFigure(Figure([&](TPlotWidget& Plot) {
+      EvidenceFigures::DrawBandLevels(Plot, &Recording.Evidence, Band, Recording.Evidence.Start);
+      EvidenceFigures::DrawDiaryMarks(Plot, Recording.Evidence, Agreement, Material.Diary->Entries, Band,
+                                      Recording.StartUtcSeconds);
+    }));
     Html += AgreementTable(Agreement, Unit);
   }
   Html += Heading("What the measurement can and cannot show") + Sentences(LimitSentences(Material));

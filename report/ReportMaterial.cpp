@@ -38,13 +38,13 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
       if (Request.Start) Evidence.Start = Request.Start;
       std::optional<DiaryAgreement> Agreement;
+      double StartUtc = 0;
       if (Material.Diary && Evidence.Start) {
         const ClockTime& S = *Evidence.Start;
-        const DiaryTime Start = LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second);
-        Agreement = AgreeWithDiary(*Evidence.Meter, static_cast<double>(Start.UtcSeconds), Material.Diary->Entries,
-                                   Evidence.Scale);
+        StartUtc = static_cast<double>(LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second).UtcSeconds);
+        Agreement = AgreeWithDiary(*Evidence.Meter, StartUtc, Material.Diary->Entries, Evidence.Scale);
       }
-      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement)});
+      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc});
     } catch (const AnalysisCancelled&) {
       return MaterialFailure("cancelled");
     } catch (const std::exception& Error) {

@@ -35,6 +35,7 @@ struct RecordingMaterial {
   RecordingEvidence Evidence;
   // How its levels follow the diary; none without a diary or a known start.
   std::optional<DiaryAgreement> Agreement;
+  double StartUtcSeconds = 0;  // of the recording, when Agreement is there
 };
 
 struct ReportMaterial {

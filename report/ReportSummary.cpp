@@ -93,8 +93,14 @@ std::vector<std::string> SummarySentences(const ReportMaterial& Material) {
                            FixedPoint(Excess->ExcessDb, 1) + " dB (" + ExtractName(Recording.Path) + ")";
     if (Recording.Agreement && Recording.Agreement->Bands[Excess->Band].R) {
       const double R = *Recording.Agreement->Bands[Excess->Band].R;
-      Sentence += (R >= StrongCorrelation ? " and rise and fall with the diary, " : "; they follow the diary only weakly, ") +
-                  Correlation(R);
+      const std::size_t Minutes = MinutesWithDiary(*Recording.Agreement);
+      if (R < StrongCorrelation)
+        Sentence += "; they follow the diary only weakly, " + Correlation(R);
+      else if (!BeyondChance(R, Minutes))
+        Sentence += "; over " + std::to_string(Minutes) + " minutes their agreement with the diary, " +
+                    Correlation(R) + ", may still be chance";
+      else
+        Sentence += " and rise and fall with the diary, " + Correlation(R);
       if (Recording.Agreement->BestBand == Excess->Band) Follows = Recording.Path;
     }
     Sentences.push_back(Sentence + ".");

@@ -143,4 +143,18 @@ TEST(DiaryAgreement, MinutesFollowTheClockAndHoldTheDiary) {
   EXPECT_NEAR(Agreement.Minutes[1].LeqDb[Band40], -20, 0.2);
 }
 
+// The 5 % limits of r: 0.950 over 4 pairs, 0.632 over 10, 0.361 over 30 (tables of
+// Pearson's r); a perfect r is beyond chance from 3 pairs on, nothing below 3.
+TEST(DiaryAgreementChance, HighCorrelationsOfFewMinutesMayBeChance) {
+  struct Case {
+    double R;
+    std::size_t Count;
+    bool Beyond;
+  };
+  const Case Cases[] = {{0.94, 4, false}, {0.96, 4, true},   {0.62, 10, false}, {0.64, 10, true},
+                        {0.35, 30, false}, {0.37, 30, true}, {-0.97, 4, true},  {1.0, 3, true},
+                        {0.99, 3, false},  {1.0, 2, false}};
+  for (const Case& C : Cases) EXPECT_EQ(BeyondChance(C.R, C.Count), C.Beyond) << C.R << " over " << C.Count;
+}
+
 }  // namespace
