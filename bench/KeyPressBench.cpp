@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/FrmMain.h"
+#include "bench/ThrowAwayHome.h"
 #include "settings/Options.h"
 
 namespace {
@@ -72,13 +73,7 @@ BENCHMARK(EnvelopeOffAutoDuration)->Apply(PerPress);
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
-  std::string Pattern = (fs::temp_directory_path() / "veltrone-bench-XXXXXX").string();
-  const std::string Home = mkdtemp(Pattern.data());
-  setenv("HOME", Home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (Home + "/cache").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string Home = EnterThrowAwayHome();
 
   int Result = 0;
   {

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/FrmMain.h"
+#include "bench/ThrowAwayHome.h"
 
 namespace {
 
@@ -50,13 +51,7 @@ int main(int argc, char** argv) {
   }
   const bool MainWindow = std::strcmp(argv[1], "main") == 0;
   namespace fs = std::filesystem;
-  std::string Pattern = (fs::temp_directory_path() / "veltrone-bench-XXXXXX").string();
-  const std::string Home = mkdtemp(Pattern.data());
-  setenv("HOME", Home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (Home + "/config").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (Home + "/cache").c_str(), 1);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string Home = EnterThrowAwayHome();
   fs::create_directories(Home + "/config");
   std::ofstream(Home + "/config/Veltrone.ini") << "[General]\nAbout Box Showed=1\nVersion=0.65\n";
 
