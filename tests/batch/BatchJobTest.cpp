@@ -307,6 +307,52 @@ TEST_F(BatchJobRun, NoThreadForTheJobIsReported) {
   EXPECT_TRUE(NamesInFolder(Folder).empty());
 }
 
+// The tasks (processes and threads) of this user, which RLIMIT_NPROC counts.
+rlim_t TasksOfThisUser() {
+  rlim_t Count = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string Status = ReadWholeFile(Entry.path().string() + "/status");
+    const size_t Uid = Status.find("\nUid:\t");
+    const size_t Threads = Status.find("\nThreads:\t");
+    if (Uid == std::string::npos || Threads == std::string::npos) continue;
+    if (std::stoul(Status.substr(Uid + 6)) == getuid())
+      Count += std::stoul(Status.substr(Threads + 10));
+  }
+  return Count;
+}
+
+// Where the system makes only one thread for the job (which also needs one to commit a
+// group while the next one fills), the job runs on what it has: no abort, every file
+// written, no temporary file left. The first group of files is full (64 MiB) while the
+// worker still has files to make, at most Jobs ahead.
+TEST_F(BatchJobRun, WithOneThreadToSpareEveryFileIsWritten) {
+  SKIP_UNLESS_ORDINARY_USER();
+  ScriptedUserDialogs Dialogs;
+  Settings.BatchDuration = 60;  // 5.3 MB a file: 13 files fill a group
+  Jobs = 4;
+  rlimit Saved{};
+  getrlimit(RLIMIT_NPROC, &Saved);
+  rlimit OneMore = Saved;
+  OneMore.rlim_cur = TasksOfThisUser() + 1;
+  setrlimit(RLIMIT_NPROC, &OneMore);
+  const BatchResult Result = Run(1, 20, 1);
+  setrlimit(RLIMIT_NPROC, &Saved);
+  // Another process of this user that started meanwhile may have taken the one thread.
+  if (Result.End == BatchEnd::Stopped && Result.FilesWritten == 0) {
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::StartsWith("The batch could not start"));
+    EXPECT_TRUE(NamesInFolder(Folder).empty());
+    return;
+  }
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  EXPECT_EQ(Result.FilesWritten, 20);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  const std::vector<std::string> Names = NamesInFolder(Folder);
+  EXPECT_EQ(Names.size(), 20u);
+  EXPECT_THAT(Names, testing::Each(testing::Not(testing::StartsWith("."))));
+  ExpectWaveFile(Folder + "/20. 20.00 Hz Test.wav", 60 * 44100);
+}
+
 TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
   TOptions Settings;
   Settings.BatchDuration = 20;
