@@ -287,11 +287,13 @@ int32_t DefaultBatchJobs() {
 }
 
 int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount) {
-  // A worker holds one file's wave and, with the envelope on, its envelope.
+  // A worker holds one file's wave and, with the envelope on, its envelope; each keeps a
+  // left and a right buffer, a mono file's right one a copy of the left.
   const TWave Format;
+  constexpr int ChannelBuffers = 2;
   const long double BytesPerFile =
       (static_cast<long double>(Settings.BatchDuration) * Format.SampleRate + 1) *
-      Format.Channels * (sizeof(int16_t) + (Settings.EnvOn ? sizeof(float) : 0));
+      ChannelBuffers * (sizeof(int16_t) + (Settings.EnvOn ? sizeof(float) : 0));
   const long double Memory =
       static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
   const long double Fitting = std::floor(Memory / 4 / BytesPerFile);

@@ -367,4 +367,19 @@ TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
   EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), 1);
 }
 
+// A worker's wave holds two buffers of 16-bit samples, and its envelope two of floats:
+// files for which a quarter of the memory holds three workers' buffers run on three.
+TEST(BatchWorkerCount, CountsEveryBufferAWorkerHolds) {
+  const long double Quarter =
+      static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 4;
+  const auto Cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  for (const bool EnvelopeOn : {false, true}) {
+    TOptions Settings;
+    Settings.EnvOn = EnvelopeOn;
+    const int BytesPerSample = 2 * (2 + (EnvelopeOn ? 4 : 0));
+    Settings.BatchDuration = static_cast<double>(Quarter / 3.5L / BytesPerSample / 44100);
+    EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), std::min(3, Cores)) << EnvelopeOn;
+  }
+}
+
 }  // namespace
