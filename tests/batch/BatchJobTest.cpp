@@ -1,6 +1,8 @@
 #include "batch/BatchJob.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/OrdinaryUser.h"
+#include "tests/testkit/ReadOnlyFolder.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
@@ -284,6 +287,28 @@ TEST_F(BatchJobRun, ALockedFolderIsRefusedAndItsWritableOldFilesStay) {
   EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::HasSubstr("(Permission denied)"));
   EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav"));
   EXPECT_EQ(ReadWholeFile(Folder + "/1. 1.00 Hz Test.wav"), "old");
+}
+
+// The same where the permission bits do not stop the user (root): a folder mounted
+// read-only whose old files are writable.
+TEST_F(BatchJobRun, AReadOnlyFolderIsRefusedAndItsWritableOldFilesStay) {
+  std::filesystem::remove(Folder);
+  const ReadOnlyFolder Locked(Folder, {{"1. 1.00 Hz Test.wav", "old 1"}, {"3. 5.00 Hz Test.wav", "old 3"}});
+  if (!Locked.Mounted()) GTEST_SKIP() << Locked.Reason();
+  const int Writable = open((Folder + "/1. 1.00 Hz Test.wav").c_str(), O_WRONLY);
+  ASSERT_GE(Writable, 0) << "the old file should be writable";
+  close(Writable);
+  ScriptedUserDialogs Dialogs;
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Refused);
+  EXPECT_EQ(Starts, 0);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "No file can be written into the batch folder\r\r" + Folder +
+                "\r\r(Read-only file system).\r\rChoose a folder you may write to.");
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav", "3. 5.00 Hz Test.wav"));
+  EXPECT_EQ(ReadWholeFile(Folder + "/1. 1.00 Hz Test.wav"), "old 1");
+  EXPECT_EQ(ReadWholeFile(Folder + "/3. 5.00 Hz Test.wav"), "old 3");
 }
 
 // Where the system makes no thread, the job says so and writes nothing (not even a

@@ -22,6 +22,7 @@
 #include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/FolderEvents.h"
 #include "tests/testkit/OrdinaryUser.h"
+#include "tests/testkit/ReadOnlyFolder.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
@@ -144,6 +145,21 @@ TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlaceOnlyWhenAllowed)
   EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
   // A new file still needs the folder's write permission.
   EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new", InPlaceWrite::Allowed), EACCES);
+}
+
+// The same in a folder mounted read-only around a writable file, which stops root too.
+TEST(ReplacingFile, AWritableFileInAReadOnlyFolderIsWrittenInPlaceOnlyWhenAllowed) {
+  const std::string Folder = InHome("readonly");
+  const ReadOnlyFolder Locked(Folder, {{"file.ini", "a longer old content"}});
+  if (!Locked.Mounted()) GTEST_SKIP() << Locked.Reason();
+  const std::string Path = Folder + "/file.ini";
+  EXPECT_EQ(CheckFolderTakesFiles(Folder), EROFS);
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), EROFS);
+  EXPECT_EQ(ReadWholeFile(Path), "a longer old content");
+  EXPECT_EQ(ReplaceFileContent(Path, "new", InPlaceWrite::Allowed), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "new");
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
+  EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new", InPlaceWrite::Allowed), EROFS);
 }
 
 // Written in place on a full disk (no inode left for a temporary file, no space for the
