@@ -2,8 +2,9 @@
 // A folder that takes no new file while some files in it stay writable, for root too
 // (which the permission bits do not stop): a small tmpfs holds the files, its view at
 // Folder is mounted read-only, and each writable file is mounted writable on its own name
-// there. Only where the process may mount (root on most machines); Mounted() tells, and
-// Reason() says why not. Everything is unmounted when it goes.
+// there. The files' file system is a tmpfs, or another of the kind FileSystem names (a
+// ramfs, which cannot reserve space). Only where the process may mount (root on most
+// machines); Mounted() tells, and Reason() says why not. Everything is unmounted when it goes.
 
 #include <sys/mount.h>
 
@@ -19,11 +20,12 @@ class ReadOnlyFolder {
  public:
   // Folder (made here) shows Files (name and content), of which only the files are writable.
   ReadOnlyFolder(const std::string& Folder,
-                 const std::vector<std::pair<std::string, std::string>>& Files)
+                 const std::vector<std::pair<std::string, std::string>>& Files,
+                 const char* FileSystem = "tmpfs")
       : Store(Folder + ".store"), View(Folder) {
     std::filesystem::create_directory(Store);
     std::filesystem::create_directory(View);
-    if (!Mount("veltrone-test", Store, "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0777")) return;
+    if (!Mount("veltrone-test", Store, FileSystem, MS_NOSUID | MS_NODEV, "mode=0777")) return;
     for (const auto& [Name, Content] : Files) WriteWholeFile(Store + "/" + Name, Content);
     if (!Mount(Store, View, nullptr, MS_BIND, nullptr) ||
         !Mount("", View, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr))
