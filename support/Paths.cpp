@@ -264,12 +264,15 @@ std::string WithFilterExtension(const std::string& Name, const std::string& Filt
   return Name + First;
 }
 
-bool RefusedAsNoFile(const std::string& Path) {
+bool IsPipeOrDevice(const std::string& Path) {
   // Nothing is opened to tell: opening a pipe for writing waits for a reader.
   std::error_code Error;
   const fs::file_status Status = fs::status(fs::path(Path), Error);
-  if (Error || !fs::exists(Status) || fs::is_regular_file(Status) || fs::is_directory(Status))
-    return false;
+  return !Error && fs::exists(Status) && !fs::is_regular_file(Status) && !fs::is_directory(Status);
+}
+
+bool RefusedAsNoFile(const std::string& Path) {
+  if (!IsPipeOrDevice(Path)) return false;
   ErrorBox(Path + "\r\ris not a file but a pipe, a device or a socket, so nothing can be saved "
                   "under this name.\r\rChoose another name.",
            "Save");

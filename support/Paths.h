@@ -42,8 +42,10 @@ bool ConfirmOverwrite(const std::string& Path);
 // added in lower case, unless it already ends in one of the filter's extensions.
 std::string WithFilterExtension(const std::string& Name, const std::string& Filter);
 
-// True, after an error box (caption "Save") saying so, when Path (or the end of its links)
-// is a pipe, device or socket, which no save writes: nothing is opened to tell.
+// Whether Path (or the end of its links) is a pipe, device or socket, which no save
+// writes; nothing is opened to tell.
+bool IsPipeOrDevice(const std::string& Path);
+// True, after an error box (caption "Save") saying so, when IsPipeOrDevice(Path).
 bool RefusedAsNoFile(const std::string& Path);
 
 // The save dialog of Request, then ConfirmOverwrite for the chosen name with its filter's
