@@ -203,7 +203,9 @@ void TFrmDiary::ChooseFile() {
   const std::optional<std::string> Chosen =
       CurrentUserDialogs().AskFileName({FileDialogKind::Save, "Hum diary file", DiaryFilter, Path, {}});
   if (!Chosen) return;
-  Path = WithFilterExtension(*Chosen, DiaryFilter);
+  const std::string Named = WithFilterExtension(*Chosen, DiaryFilter);
+  if (RefusedAsNoFile(Named)) return;
+  Path = Named;
   if (!DiarySettings(IniFileName).RememberDiaryFile(Path))
     ErrorBox("The diary file could not be remembered in\r\r" + IniFileName, Caption);
   Reload();

@@ -67,20 +67,28 @@ class ProgressLine {
   bool Drawn = false;
 };
 
-// Why Folder cannot be made or used, when the boxes of the folder check do not say it; ""
-// when the folder is there or the reason is not known.
+// Why Folder cannot be made or used, when the boxes of the folder check do not say it: what
+// stands in the way at the nearest of Folder and the folders above it that has an entry.
+// "" when the folder is there or the reason is not known.
 std::string FolderProblem(const std::string& Folder) {
   namespace fs = std::filesystem;
   std::error_code Error;
   if (Folder.empty() || fs::is_directory(Folder, Error)) return "";
-  if (fs::is_symlink(fs::symlink_status(Folder, Error)))
-    return "it is a symbolic link to " + fs::read_symlink(Folder, Error).string() +
-           ", which does not exist; remove the link or create the folder it names";
-  fs::path Existing = fs::path(Folder).parent_path();
-  while (!Existing.empty() && !fs::exists(Existing, Error)) Existing = Existing.parent_path();
+  fs::path Existing = Folder;
+  while (!Existing.empty() && !fs::exists(fs::symlink_status(Existing, Error)))
+    Existing = Existing.parent_path();
   if (Existing.empty()) Existing = ".";
-  if (fs::is_directory(Existing, Error) && access(Existing.c_str(), W_OK | X_OK) != 0)
-    return "no folder can be made in " + Existing.string() + " (" + std::strerror(errno) +
+  const bool Itself = Existing == fs::path(Folder);
+  const std::string Name = Itself ? std::string("it") : Existing.string();
+  if (fs::is_symlink(fs::symlink_status(Existing, Error)) && !fs::exists(Existing, Error))
+    return Name + " is a symbolic link to " + fs::read_symlink(Existing, Error).string() +
+           ", which does not exist; remove the link or create the folder it names";
+  // A file at the folder's own name: the folder check's box says so.
+  if (Itself) return "";
+  if (!fs::is_directory(Existing, Error))
+    return Name + " is a file, not a folder; choose a folder elsewhere";
+  if (access(Existing.c_str(), W_OK | X_OK) != 0)
+    return "no folder can be made in " + Name + " (" + std::strerror(errno) +
            "); choose a folder you may write to";
   return "";
 }

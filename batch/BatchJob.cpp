@@ -200,7 +200,8 @@ class ParallelRun {
 // group and reach the disk and their names together when it commits; their boxes and
 // counts follow the commit, so that the boxes stay in file order. A group commits on a
 // thread of its own while the next one fills, so the workers go on generating while the
-// disk flushes: at most one group is on its way and one filling.
+// disk flushes: at most one group is on its way and one filling. Where the system makes
+// no thread for a commit, the group commits on the calling thread.
 class GroupCommit {
  public:
   void Add(FileOutcome Outcome) {
@@ -217,7 +218,13 @@ class GroupCommit {
     Reap(Idle, Events, Result);
     OnItsWay = std::move(Filling);
     Filling = std::make_unique<FileGroup>();
-    Committing = std::async(std::launch::async, [Group = OnItsWay.get()] { return Group->Files.Commit(); });
+    try {
+      Committing = std::async(std::launch::async, [Group = OnItsWay.get()] { return Group->Files.Commit(); });
+    } catch (const std::system_error&) {
+      std::promise<std::vector<int>> Done;
+      Done.set_value(OnItsWay->Files.Commit());
+      Committing = Done.get_future();
+    }
   }
 
   // Commits the files taken since the last commit and waits until all files are on the
@@ -280,11 +287,13 @@ int32_t DefaultBatchJobs() {
 }
 
 int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount) {
-  // A worker holds one file's wave and, with the envelope on, its envelope.
+  // A worker holds one file's wave and, with the envelope on, its envelope; each keeps a
+  // left and a right buffer, a mono file's right one a copy of the left.
   const TWave Format;
+  constexpr int ChannelBuffers = 2;
   const long double BytesPerFile =
       (static_cast<long double>(Settings.BatchDuration) * Format.SampleRate + 1) *
-      Format.Channels * (sizeof(int16_t) + (Settings.EnvOn ? sizeof(float) : 0));
+      ChannelBuffers * (sizeof(int16_t) + (Settings.EnvOn ? sizeof(float) : 0));
   const long double Memory =
       static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
   const long double Fitting = std::floor(Memory / 4 / BytesPerFile);

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include "support/Paths.h"
+
 namespace {
 
 Failure ZipFailure(const std::string& ZipPath, const std::string& Reason) {
@@ -12,6 +14,9 @@ Failure ZipFailure(const std::string& ZipPath, const std::string& Reason) {
 
 Outcome WriteZip(const std::string& ZipPath, const std::string& Folder, const std::string& Top,
                  const std::vector<std::string>& Names) {
+  // Said here: libzip refuses it only with "Operation not supported".
+  if (IsPipeOrDevice(ZipPath))
+    return ZipFailure(ZipPath, "It is not a file but a pipe, a device or a socket");
   int Code = 0;
   zip_t* Archive = zip_open(ZipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &Code);
   if (!Archive) {

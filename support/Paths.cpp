@@ -264,11 +264,27 @@ std::string WithFilterExtension(const std::string& Name, const std::string& Filt
   return Name + First;
 }
 
+bool IsPipeOrDevice(const std::string& Path) {
+  // Nothing is opened to tell: opening a pipe for writing waits for a reader.
+  std::error_code Error;
+  const fs::file_status Status = fs::status(fs::path(Path), Error);
+  return !Error && fs::exists(Status) && !fs::is_regular_file(Status) && !fs::is_directory(Status);
+}
+
+bool RefusedAsNoFile(const std::string& Path) {
+  if (!IsPipeOrDevice(Path)) return false;
+  ErrorBox(Path + "\r\ris not a file but a pipe, a device or a socket, so nothing can be saved "
+                  "under this name.\r\rChoose another name.",
+           "Save");
+  return true;
+}
+
 std::optional<std::string> AskNewFileName(const FileDialogRequest& Request) {
   std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(Request);
   if (!Chosen) return std::nullopt;
   // A folder stays as chosen, for its writer to refuse.
   if (!IsExistingFolder(*Chosen)) Chosen = WithFilterExtension(*Chosen, Request.Filter);
+  if (RefusedAsNoFile(*Chosen)) return std::nullopt;
   if (!ConfirmOverwrite(*Chosen)) return std::nullopt;
   return Chosen;
 }

@@ -42,7 +42,13 @@ bool ConfirmOverwrite(const std::string& Path);
 // added in lower case, unless it already ends in one of the filter's extensions.
 std::string WithFilterExtension(const std::string& Name, const std::string& Filter);
 
+// Whether Path (or the end of its links) is a pipe, device or socket, which no save
+// writes; nothing is opened to tell.
+bool IsPipeOrDevice(const std::string& Path);
+// True, after an error box (caption "Save") saying so, when IsPipeOrDevice(Path).
+bool RefusedAsNoFile(const std::string& Path);
+
 // The save dialog of Request, then ConfirmOverwrite for the chosen name with its filter's
 // extension (WithFilterExtension; a folder stays as chosen): the name, or nothing when
-// the dialog was cancelled or the overwrite declined.
+// the dialog was cancelled or the overwrite declined, or the name was RefusedAsNoFile.
 std::optional<std::string> AskNewFileName(const FileDialogRequest& Request);

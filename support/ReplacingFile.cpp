@@ -6,6 +6,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -128,13 +130,30 @@ void StartWriteback(int Descriptor) {
 #endif
 }
 
-// Allocates the disk blocks of the file's first Size bytes without changing its size or
-// content. 0, or the errno value (ENOSPC on a full disk); a file system that cannot
-// reserve space counts as done.
+// Allocates the disk blocks of the file's first Size bytes without changing its content
+// up to its end. 0, or the errno value (ENOSPC on a full disk) with the file as it was.
+// Where the file system cannot reserve blocks beyond the end, zeros written after the end
+// take them instead (as posix_fallocate's fallback does, which needs a readable
+// descriptor), and the file is cut back to its old size when that fails.
 int ReserveSpace(int Descriptor, off_t Size) {
 #ifdef __linux__
   if (fallocate(Descriptor, FALLOC_FL_KEEP_SIZE, 0, Size) == 0) return 0;
-  return errno == EOPNOTSUPP || errno == ENOSYS ? 0 : errno;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  struct stat Status;
+  if (fstat(Descriptor, &Status) != 0) return errno;
+  static constexpr std::array<char, 64 * 1024> Zeros{};
+  for (off_t At = Status.st_size; At < Size;) {
+    const auto Piece = static_cast<size_t>(std::min<off_t>(Size - At, Zeros.size()));
+    const ssize_t Written = pwrite(Descriptor, Zeros.data(), Piece, At);
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written <= 0) {
+      const int Error = Written < 0 ? errno : ENOSPC;
+      (void)ftruncate(Descriptor, Status.st_size);
+      return Error;
+    }
+    At += Written;
+  }
+  return 0;
 #else
   (void)Descriptor;
   (void)Size;

@@ -1,6 +1,8 @@
 #include "batch/BatchJob.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/testkit/OrdinaryUser.h"
+#include "tests/testkit/ReadOnlyFolder.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
@@ -286,6 +289,28 @@ TEST_F(BatchJobRun, ALockedFolderIsRefusedAndItsWritableOldFilesStay) {
   EXPECT_EQ(ReadWholeFile(Folder + "/1. 1.00 Hz Test.wav"), "old");
 }
 
+// The same where the permission bits do not stop the user (root): a folder mounted
+// read-only whose old files are writable.
+TEST_F(BatchJobRun, AReadOnlyFolderIsRefusedAndItsWritableOldFilesStay) {
+  std::filesystem::remove(Folder);
+  const ReadOnlyFolder Locked(Folder, {{"1. 1.00 Hz Test.wav", "old 1"}, {"3. 5.00 Hz Test.wav", "old 3"}});
+  if (!Locked.Mounted()) GTEST_SKIP() << Locked.Reason();
+  const int Writable = open((Folder + "/1. 1.00 Hz Test.wav").c_str(), O_WRONLY);
+  ASSERT_GE(Writable, 0) << "the old file should be writable";
+  close(Writable);
+  ScriptedUserDialogs Dialogs;
+  const BatchResult Result = Run(1, 6, 2);
+  EXPECT_EQ(Result.End, BatchEnd::Refused);
+  EXPECT_EQ(Starts, 0);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "No file can be written into the batch folder\r\r" + Folder +
+                "\r\r(Read-only file system).\r\rChoose a folder you may write to.");
+  EXPECT_THAT(NamesInFolder(Folder), ElementsAre("1. 1.00 Hz Test.wav", "3. 5.00 Hz Test.wav"));
+  EXPECT_EQ(ReadWholeFile(Folder + "/1. 1.00 Hz Test.wav"), "old 1");
+  EXPECT_EQ(ReadWholeFile(Folder + "/3. 5.00 Hz Test.wav"), "old 3");
+}
+
 // Where the system makes no thread, the job says so and writes nothing (not even a
 // temporary file). RLIMIT_NPROC binds ordinary users only.
 TEST_F(BatchJobRun, NoThreadForTheJobIsReported) {
@@ -307,6 +332,52 @@ TEST_F(BatchJobRun, NoThreadForTheJobIsReported) {
   EXPECT_TRUE(NamesInFolder(Folder).empty());
 }
 
+// The tasks (processes and threads) of this user, which RLIMIT_NPROC counts.
+rlim_t TasksOfThisUser() {
+  rlim_t Count = 0;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string Status = ReadWholeFile(Entry.path().string() + "/status");
+    const size_t Uid = Status.find("\nUid:\t");
+    const size_t Threads = Status.find("\nThreads:\t");
+    if (Uid == std::string::npos || Threads == std::string::npos) continue;
+    if (std::stoul(Status.substr(Uid + 6)) == getuid())
+      Count += std::stoul(Status.substr(Threads + 10));
+  }
+  return Count;
+}
+
+// Where the system makes only one thread for the job (which also needs one to commit a
+// group while the next one fills), the job runs on what it has: no abort, every file
+// written, no temporary file left. The first group of files is full (64 MiB) while the
+// worker still has files to make, at most Jobs ahead.
+TEST_F(BatchJobRun, WithOneThreadToSpareEveryFileIsWritten) {
+  SKIP_UNLESS_ORDINARY_USER();
+  ScriptedUserDialogs Dialogs;
+  Settings.BatchDuration = 60;  // 5.3 MB a file: 13 files fill a group
+  Jobs = 4;
+  rlimit Saved{};
+  getrlimit(RLIMIT_NPROC, &Saved);
+  rlimit OneMore = Saved;
+  OneMore.rlim_cur = TasksOfThisUser() + 1;
+  setrlimit(RLIMIT_NPROC, &OneMore);
+  const BatchResult Result = Run(1, 20, 1);
+  setrlimit(RLIMIT_NPROC, &Saved);
+  // Another process of this user that started meanwhile may have taken the one thread.
+  if (Result.End == BatchEnd::Stopped && Result.FilesWritten == 0) {
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::StartsWith("The batch could not start"));
+    EXPECT_TRUE(NamesInFolder(Folder).empty());
+    return;
+  }
+  EXPECT_EQ(Result.End, BatchEnd::Finished);
+  EXPECT_EQ(Result.FilesWritten, 20);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  const std::vector<std::string> Names = NamesInFolder(Folder);
+  EXPECT_EQ(Names.size(), 20u);
+  EXPECT_THAT(Names, testing::Each(testing::Not(testing::StartsWith("."))));
+  ExpectWaveFile(Folder + "/20. 20.00 Hz Test.wav", 60 * 44100);
+}
+
 TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
   TOptions Settings;
   Settings.BatchDuration = 20;
@@ -319,6 +390,21 @@ TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
   Settings.BatchDuration = 365.0 * 24 * 3600;
   Settings.EnvOn = true;
   EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), 1);
+}
+
+// A worker's wave holds two buffers of 16-bit samples, and its envelope two of floats:
+// files for which a quarter of the memory holds three workers' buffers run on three.
+TEST(BatchWorkerCount, CountsEveryBufferAWorkerHolds) {
+  const long double Quarter =
+      static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 4;
+  const auto Cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  for (const bool EnvelopeOn : {false, true}) {
+    TOptions Settings;
+    Settings.EnvOn = EnvelopeOn;
+    const int BytesPerSample = 2 * (2 + (EnvelopeOn ? 4 : 0));
+    Settings.BatchDuration = static_cast<double>(Quarter / 3.5L / BytesPerSample / 44100);
+    EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), std::min(3, Cores)) << EnvelopeOn;
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/testkit/ReadOnlyFolder.h"
 #include "tests/testkit/RunProgram.h"
 #include "tests/testkit/TestHome.h"
 #include "tests/batch/WaveFileCheck.h"
@@ -156,6 +157,36 @@ TEST_F(CommandLine, AFolderThatIsADanglingLinkIsNamedWithTheReason) {
                                  Gone + ", which does not exist; remove the link or create the "
                                         "folder it names.\n"));
   EXPECT_FALSE(std::filesystem::exists(Gone));
+}
+
+// A folder that cannot be made below a file, below a link to nothing, or on a disk that
+// takes nothing: after the folder check's box, the reason, naming what stands in the way.
+TEST_F(CommandLine, AFolderThatCannotBeMadeIsNamedWithTheReason) {
+  const std::string Home = TestHomeFolder();
+  WriteWholeFile(Home + "/notes.txt", "a file");
+  std::filesystem::create_symlink(Home + "/gone", Home + "/link");
+  const std::string ReadOnly = Home + "/readonly";
+  const ReadOnlyFolder Locked(ReadOnly, {});
+  const struct {
+    std::string Folder, Reason;
+  } Cases[] = {
+      {Home + "/notes.txt/batch",
+       Home + "/notes.txt is a file, not a folder; choose a folder elsewhere"},
+      {Home + "/link/batch", Home + "/link is a symbolic link to " + Home +
+                                 "/gone, which does not exist; remove the link or create the "
+                                 "folder it names"},
+      {ReadOnly + "/batch",
+       "no folder can be made in " + ReadOnly + " (Read-only file system); choose a folder you may write to"},
+  };
+  for (const auto& Case : Cases) {
+    if (Case.Folder.starts_with(ReadOnly) && !Locked.Mounted()) continue;  // needs root
+    Folder = Case.Folder;
+    const ProgramOutcome Run = RunBatch(ThreeFiles({"--envelope", "off", "--yes"}));
+    EXPECT_EQ(Run.ExitCode, 1) << Case.Folder;
+    EXPECT_THAT(Run.Err, HasSubstr("Error: The folder could not be created!\n")) << Case.Folder;
+    EXPECT_THAT(Run.Err, HasSubstr("veltrone-batch: " + Case.Folder + ": " + Case.Reason + ".\n"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(Home + "/gone"));
 }
 
 // The values are checked before the folder, which is made only for a run that can start.

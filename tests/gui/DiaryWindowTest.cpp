@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -118,6 +120,21 @@ TEST_F(DiaryWindow, ADiaryThatCannotBeWrittenKeepsTheNoteAndSaysWhy) {
   Window.reset();
   Open();
   EXPECT_EQ(Control<QLineEdit>("EdDiaryFile")->text().toStdString(), Missing);
+}
+
+// A pipe chosen as the diary is refused at once and the diary stays the one before.
+TEST_F(DiaryWindow, APipeIsRefusedAsTheDiary) {
+  Open();
+  const std::string Pipe = TestHomeFolder() + "/pipe.tsv";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  Dialogs.ChooseFileNext(Pipe);
+  Click("BtChooseDiary");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::StartsWith(Pipe + "\r\ris not a file but a pipe"));
+  EXPECT_EQ(Control<QLineEdit>("EdDiaryFile")->text().toStdString(), Diary());
+  Click("BtLoudness2");
+  EXPECT_EQ(Saved().size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
 TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {

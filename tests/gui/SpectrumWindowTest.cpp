@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -163,6 +165,24 @@ TEST_F(SpectrumWindow, ExportsThePeaksAsCsvAndThePlotAsPng) {
   ASSERT_EQ(Dialogs.Boxes.size(), 2u);  // the question, then the error
   EXPECT_THAT(Dialogs.Boxes[1].Request.Text, HasSubstr("could not be written"));
   EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
+// A pipe at the chosen name is refused at once with a box that says what it is; the
+// window never waits for a reader of the pipe.
+TEST_F(SpectrumWindow, ExportsOntoAPipeAreRefusedWithoutWaiting) {
+  Analyse(Hum);
+  const std::pair<const char*, std::string> Cases[] = {
+      {"BtExportCsv", TestHomeFolder() + "/pipe.csv"}, {"BtSavePng", TestHomeFolder() + "/pipe.png"}};
+  for (const auto& [Button, Pipe] : Cases) {
+    SCOPED_TRACE(Button);
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    Dialogs.Boxes.clear();
+    Dialogs.ChooseFileNext(Pipe);
+    QTest::mouseClick(Control<QPushButton>(Button), Qt::LeftButton);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::StartsWith(Pipe + "\r\ris not a file but a pipe"));
+    EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
+  }
 }
 
 TEST_F(SpectrumWindow, AnUnreadableFileGivesOneBoxAndTheWindowStaysUsable) {

@@ -1,6 +1,7 @@
 // The evidence pack: sha256sum -c passes in its folder and fails after a change, the ZIP
 // holds the same files, names that repeat stay apart, and failures leave the originals.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -130,6 +131,17 @@ TEST_F(PackFixture, FailuresNameTheirCauseAndLeaveTheOriginals) {
     EXPECT_EQ(ReadWholeFile(Home + "/a/HumProtocol.txt"), "20:00:00\t40.00\r\n") << C.What;
   }
   EXPECT_EQ(ReadWholeFile(Folder + "/mine.txt"), "keep");
+}
+
+// A pipe at the archive's name is refused without being opened, and stays.
+TEST_F(PackFixture, APipeAtTheArchivesNameIsRefused) {
+  const std::string Archive = Home + "/out/Evidence.zip";
+  ASSERT_EQ(mkfifo(Archive.c_str(), 0600), 0);
+  const Outcome Problem = MakeEvidencePack(Request, WriteFakeReport);
+  ASSERT_TRUE(Problem);
+  EXPECT_EQ(Problem->Text, "Could not write the archive\r\r" + Archive +
+                               "\r\rIt is not a file but a pipe, a device or a socket.");
+  EXPECT_TRUE(std::filesystem::is_fifo(Archive));
 }
 
 }  // namespace

@@ -305,3 +305,24 @@ TEST(Paths, ASavedNameGetsItsFiltersExtension) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "File\r\r" + InHome("old.wav") + "\r\rexists! Overwrite?");
 }
+
+// A pipe, a device or a socket at the chosen name (or at the end of its link) is refused
+// with a box that says so, without opening it: no save waits for a reader.
+TEST(Paths, ASavedNameThatIsNoRegularFileIsRefused) {
+  ASSERT_EQ(mkfifo(InHome("pipe.wav").c_str(), 0600), 0);
+  fs::create_symlink(InHome("pipe.wav"), InHome("link.wav"));
+  ScriptedUserDialogs Dialogs;
+  for (const std::string Chosen : {InHome("pipe.wav"), InHome("link.wav"), std::string("/dev/null")}) {
+    SCOPED_TRACE(Chosen);
+    Dialogs.Boxes.clear();
+    Dialogs.ChooseFileNext(Chosen);
+    EXPECT_EQ(AskNewFileName({FileDialogKind::Save, "Save", "All files|*", {}, {}}), std::nullopt);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+              Chosen + "\r\ris not a file but a pipe, a device or a socket, so nothing can be "
+                       "saved under this name.\r\rChoose another name.");
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Save");
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+  }
+  EXPECT_TRUE(fs::is_fifo(InHome("pipe.wav")));
+}

@@ -21,7 +21,9 @@
 
 #include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/FolderEvents.h"
+#include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/OrdinaryUser.h"
+#include "tests/testkit/ReadOnlyFolder.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
@@ -146,6 +148,21 @@ TEST(ReplacingFile, AWritableFileInALockedFolderIsWrittenInPlaceOnlyWhenAllowed)
   EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new", InPlaceWrite::Allowed), EACCES);
 }
 
+// The same in a folder mounted read-only around a writable file, which stops root too.
+TEST(ReplacingFile, AWritableFileInAReadOnlyFolderIsWrittenInPlaceOnlyWhenAllowed) {
+  const std::string Folder = InHome("readonly");
+  const ReadOnlyFolder Locked(Folder, {{"file.ini", "a longer old content"}});
+  if (!Locked.Mounted()) GTEST_SKIP() << Locked.Reason();
+  const std::string Path = Folder + "/file.ini";
+  EXPECT_EQ(CheckFolderTakesFiles(Folder), EROFS);
+  EXPECT_EQ(ReplaceFileContent(Path, "new"), EROFS);
+  EXPECT_EQ(ReadWholeFile(Path), "a longer old content");
+  EXPECT_EQ(ReplaceFileContent(Path, "new", InPlaceWrite::Allowed), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "new");
+  EXPECT_EQ(NamesInFolder(Folder), std::vector<std::string>{"file.ini"});
+  EXPECT_EQ(ReplaceFileContent(Folder + "/new.ini", "new", InPlaceWrite::Allowed), EROFS);
+}
+
 // Written in place on a full disk (no inode left for a temporary file, no space for the
 // longer content), the old file stays whole: the new size is reserved before the write.
 TEST(ReplacingFile, InPlaceOnAFullDiskLeavesTheOldFileWhole) {
@@ -160,6 +177,24 @@ TEST(ReplacingFile, InPlaceOnAFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(ReplaceFileContent(Path, std::string(100 * 1024, 'x'), InPlaceWrite::Allowed), ENOSPC);
   EXPECT_EQ(ReadWholeFile(Path), Old);
   // What fits is written in place.
+  EXPECT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=2\n", InPlaceWrite::Allowed), 0);
+  EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=2\n");
+}
+
+// On a file system that cannot reserve space without growing the file (a ramfs), the
+// file grows to the new size before the first byte changes, and is cut back when it
+// cannot: a file that may not grow (a size limit, as on a full disk) keeps its old content.
+TEST(ReplacingFile, InPlaceWithoutSpaceReservationLeavesTheOldFileWhole) {
+  const std::string Folder = InHome("ramfs");
+  const std::string Old = "[Options]\n" + std::string(8 * 1024, 'o') + "\n";
+  const ReadOnlyFolder Locked(Folder, {{"Veltrone.ini", Old}}, "ramfs");
+  if (!Locked.Mounted()) GTEST_SKIP() << Locked.Reason();
+  const std::string Path = Folder + "/Veltrone.ini";
+  {
+    const FileSizeLimit Limit(12 * 1024);
+    EXPECT_EQ(ReplaceFileContent(Path, std::string(16 * 1024, 'x'), InPlaceWrite::Allowed), EFBIG);
+  }
+  EXPECT_TRUE(ReadWholeFile(Path) == Old) << "the old file changed";
   EXPECT_EQ(ReplaceFileContent(Path, "[Options]\nVersion=2\n", InPlaceWrite::Allowed), 0);
   EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVersion=2\n");
 }
