@@ -71,8 +71,8 @@ TEarAgainstMeasurement::TEarAgainstMeasurement(std::function<std::string()> Fold
 }
 
 TEarAgainstMeasurement::~TEarAgainstMeasurement() {
-  WorkerCancel = true;
-  if (Worker.joinable()) Worker.join();
+  JobCancelled = true;
+  if (Job.valid()) Job.wait();
 }
 
 void TEarAgainstMeasurement::ShowMatches(const std::vector<NamedProtocol>& Shown, const ResultsRow& Row) {
@@ -97,25 +97,17 @@ void TEarAgainstMeasurement::ChooseRecording() {
 
 void TEarAgainstMeasurement::AnalyseRecording(const std::string& Path) {
   if (Busy()) return;
-  WorkerCancel = false;
-  WorkerDone = false;
-  WorkerFraction = 0;
-  WorkerResult.reset();
-  WorkerError.clear();
-  WorkerName = QFileInfo(QtText(Path)).fileName().toStdString();
-  Worker = std::thread([this, Path] {
-    try {
-      WorkerResult = ::AnalyseFile(Path, SpectrumFigure::HumBandSearch(), [this](double Fraction) {
-        WorkerFraction = Fraction;
-        return !WorkerCancel;
-      });
-    } catch (const AnalysisCancelled&) {
-    } catch (const std::exception& Error) {
-      WorkerError = Error.what();
-    }
-    WorkerDone = true;
+  JobCancelled = false;
+  JobFraction = 0;
+  JobName = QFileInfo(QtText(Path)).fileName().toStdString();
+  // A failure or the cancellation travels back through the future.
+  Job = std::async(std::launch::async, [this, Path] {
+    return ::AnalyseFile(Path, SpectrumFigure::HumBandSearch(), [this](double Fraction) {
+      JobFraction = Fraction;
+      return !JobCancelled;
+    });
   });
-  LbEarRecording->setText(QStringLiteral("Analysing %1 …").arg(QtText(WorkerName)));
+  LbEarRecording->setText(QStringLiteral("Analysing %1 …").arg(QtText(JobName)));
   BtEarRecording->setEnabled(false);
   BtEarCancel->setEnabled(true);
   PbEar->setValue(0);
@@ -124,33 +116,32 @@ void TEarAgainstMeasurement::AnalyseRecording(const std::string& Path) {
 }
 
 void TEarAgainstMeasurement::Cancel() {
-  if (Busy()) WorkerCancel = true;  // the next tick ends it
+  if (Busy()) JobCancelled = true;  // the next tick ends it
 }
 
 void TEarAgainstMeasurement::Tick() {
   if (!Busy()) return;
-  PbEar->setValue(static_cast<int>(WorkerFraction * 100));
-  if (WorkerDone) FinishWorker();
+  PbEar->setValue(static_cast<int>(JobFraction * 100));
+  if (Job.wait_for(std::chrono::seconds(0)) == std::future_status::ready) FinishJob();
 }
 
-void TEarAgainstMeasurement::FinishWorker() {
-  Worker.join();
+void TEarAgainstMeasurement::FinishJob() {
   Timer->stop();
   BtEarRecording->setEnabled(true);
   BtEarCancel->setEnabled(false);
   PbEar->setVisible(false);
-  if (!WorkerError.empty()) {
-    LbEarRecording->setText(Recording ? QtText(AnalysisSummary(RecordingName, *Recording)) : QString());
-    ErrorBox(WorkerError, Caption);
-    return;
-  }
-  if (!WorkerResult) {
+  const QString Before = Recording ? QtText(AnalysisSummary(RecordingName, *Recording)) : QString();
+  try {
+    Recording = Job.get();
+  } catch (const AnalysisCancelled&) {
     LbEarRecording->setText(QStringLiteral("Cancelled."));
     return;
+  } catch (const std::exception& Error) {
+    LbEarRecording->setText(Before);
+    ErrorBox(Error.what(), Caption);
+    return;
   }
-  Recording = std::move(WorkerResult);
-  WorkerResult.reset();
-  RecordingName = WorkerName;
+  RecordingName = JobName;
   LbEarRecording->setText(QtText(AnalysisSummary(RecordingName, *Recording)));
   Redraw();
 }

@@ -9,9 +9,9 @@
 #include <QWidget>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "analysis/EarVerdict.h"
@@ -43,13 +43,14 @@ class TEarAgainstMeasurement : public QWidget {
   void AnalyseRecording(const std::string& Path);
   void Cancel();
 
-  bool Busy() const { return Worker.joinable(); }
+  bool Busy() const { return Job.valid(); }
   // The verdict shown; none before a recording was analysed.
   const std::optional<EarVerdict>& Verdict() const { return Shown; }
 
  private:
   void Tick();
-  void FinishWorker();
+  // Takes the analysis that has ended: its result, its failure or its cancellation.
+  void FinishJob();
   void Redraw();
 
   QPushButton* BtEarRecording;
@@ -68,11 +69,9 @@ class TEarAgainstMeasurement : public QWidget {
   std::string RecordingName;
   std::optional<EarVerdict> Shown;
 
-  std::thread Worker;
-  std::atomic<double> WorkerFraction{0};
-  std::atomic<bool> WorkerCancel{false};
-  std::atomic<bool> WorkerDone{false};
-  std::optional<RecordingAnalysis> WorkerResult;
-  std::string WorkerError;
-  std::string WorkerName;
+  // The analysis under way on its own thread, and what it shares with the window's.
+  std::future<RecordingAnalysis> Job;
+  std::atomic<double> JobFraction{0};
+  std::atomic<bool> JobCancelled{false};
+  std::string JobName;
 };
