@@ -200,6 +200,24 @@ TEST_F(ResultsWindowTest, TheMatchesAgainstTheSpectrumOfARecording) {
   EXPECT_EQ(Verdict->text(), Shown);
 }
 
+TEST_F(ResultsWindowTest, CancelStopsTheAnalysisOfTheRecording) {
+  Open();
+  const std::string Long = InHome("long.wav");
+  ASSERT_TRUE(WriteRecording(Long, {1200, 8000, {{{50, 0.3}}}}, Wav16()));
+  Trigger("Results1");
+  auto* Ear = Results()->findChild<TEarAgainstMeasurement*>("EarAgainstMeasurement");
+  Dialogs.ChooseFileNext(Long);
+  Click("BtEarRecording");
+  EXPECT_FALSE(FindControl<QPushButton>(*Results(), "BtEarRecording")->isEnabled());
+  ASSERT_TRUE(FindControl<QPushButton>(*Results(), "BtEarCancel")->isEnabled());
+  Click("BtEarCancel");
+  QTRY_VERIFY_WITH_TIMEOUT(!Ear->Busy(), 60000);
+  EXPECT_FALSE(Ear->Verdict());
+  EXPECT_EQ(FindControl<QLabel>(*Results(), "LbEarRecording")->text(), "Cancelled.");
+  EXPECT_TRUE(FindControl<QPushButton>(*Results(), "BtEarRecording")->isEnabled());
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
 // A protocol of garbage lines: the summary gives their number and where the first ones
 // are, not every line number.
 TEST_F(ResultsWindowTest, ManySkippedLinesAreCountedNotListed) {
