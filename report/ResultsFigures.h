@@ -18,7 +18,8 @@ void DrawMatches(TPlotWidget& Plot, const std::vector<NamedProtocol>& Files, con
 void DrawHistogram(TPlotWidget& Plot, const std::vector<NamedProtocol>& Files, const ResultsRow& All);
 // The ear against the measurement: the spectrum of Recording with its peaks, as the
 // spectrum window draws it, and the matches of Files on its frequency axis (a row of
-// points near the top per file) with their median as a line. Hidden leaves out every
+// points near the top per file) with their median as a line, the view from 2.5 times
+// below the lowest match to 2.5 times above the highest. Hidden leaves out every
 // frequency as a number.
 void DrawMatchesOnSpectrum(TPlotWidget& Plot, const RecordingAnalysis& Recording,
                            const std::vector<NamedProtocol>& Files, const ResultsRow& All, bool Hidden);
