@@ -121,6 +121,8 @@ TFrmBeatFinder::TFrmBeatFinder(AudioOut& Output, BeatFinderLinks Links, QWidget*
   connect(BtBeatsStopped, &QPushButton::clicked, this, [this] { Finish(true); });
   connect(BtNoBeats, &QPushButton::clicked, this, [this] { Finish(false); });
   connect(BtClose, &QPushButton::clicked, this, &QDialog::reject);
+  for (QWidget* Child : findChildren<QWidget*>()) Child->installEventFilter(this);
+  BtPlayTone->setFocus();
 }
 
 bool TFrmBeatFinder::Run(double CentreHz, BeatCentreSource CentreSource) {
@@ -143,6 +145,39 @@ void TFrmBeatFinder::StartOffsetChanged() {
 void TFrmBeatFinder::Step(int Steps) {
   ShowFailure(Tones.Step(Steps, StepHz()));
   ShowState();
+}
+
+bool TFrmBeatFinder::StepKey(const QKeyEvent& Event, const QObject* Target) {
+  int Direction = 0;
+  switch (Event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Minus: Direction = -1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Plus: Direction = 1; break;
+    case Qt::Key_Down: Direction = -1; [[fallthrough]];
+    case Qt::Key_Up: {
+      if (Direction == 0) Direction = 1;
+      // The start offset and the lists keep their own Up and Down.
+      const auto* Widget = qobject_cast<const QWidget*>(Target);
+      for (const QWidget* Own : {static_cast<QWidget*>(SpStartOffset), static_cast<QWidget*>(CbDirection),
+                                 static_cast<QWidget*>(CbStep)})
+        if (Widget && (Widget == Own || Own->isAncestorOf(Widget))) return false;
+      break;
+    }
+    default: return false;
+  }
+  if (Event.modifiers() & Qt::ShiftModifier) {
+    ShowFailure(Tones.Step(Direction, Steps[0]));
+    ShowState();
+  } else {
+    Step(Direction);
+  }
+  return true;
+}
+
+bool TFrmBeatFinder::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() == QEvent::KeyPress && StepKey(*static_cast<QKeyEvent*>(Event), Watched)) return true;
+  return QDialog::eventFilter(Watched, Event);
 }
 
 void TFrmBeatFinder::Play(BeatFinder::Sound What) {
@@ -172,24 +207,7 @@ void TFrmBeatFinder::Finish(bool BeatsStopped) {
 }
 
 void TFrmBeatFinder::keyPressEvent(QKeyEvent* Event) {
-  const bool Fine = Event->modifiers() & Qt::ShiftModifier;
-  const auto StepBy = [&](int Direction) {
-    if (Fine) {
-      ShowFailure(Tones.Step(Direction, Steps[0]));
-      ShowState();
-    } else {
-      Step(Direction);
-    }
-  };
-  switch (Event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-    case Qt::Key_Minus: StepBy(-1); return;
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Plus: StepBy(1); return;
-    default: QDialog::keyPressEvent(Event);
-  }
+  if (!StepKey(*Event, this)) QDialog::keyPressEvent(Event);
 }
 
 void TFrmBeatFinder::ShowState() {

@@ -1,7 +1,8 @@
 #pragma once
 // The beat finder's dialog: a tone a fraction of a hertz beside a centre (a peak of a
-// recording, or the matched frequency), stepped up and down by the buttons or the arrow
-// keys (Shift: the finest step) while the listener listens for slow beats with the hum;
+// recording, or the matched frequency), stepped up and down by the buttons or the keys
+// (Left, Right, + and - wherever the focus is; Up and Down too, except in the fields that
+// take them; Shift: the finest step) while the listener listens for slow beats with the hum;
 // a demonstration plays the centre and the tone together. "The beats stopped" or "No
 // beats at any offset" records the result in the protocol and closes the dialog. With
 // "Hide" on, the centre and the tone are not shown as frequencies, only their offset.
@@ -42,10 +43,14 @@ class TFrmBeatFinder : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override;
+  // The step keys, before the control with the focus takes them.
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
   void StartOffsetChanged();
   void Step(int Steps);
+  // Steps by the key of Event when it is a step key for Target; false otherwise.
+  bool StepKey(const QKeyEvent& Event, const QObject* Target);
   void Play(BeatFinder::Sound What);
   void StopSound();
   void Finish(bool BeatsStopped);

@@ -3,10 +3,12 @@
 // from the stream's samples; the result lands in the protocol as a "#" line.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -90,11 +92,22 @@ TEST_F(BeatFinderStream, PlaysTheSteppedToneAndTheDemonstrationAndRecordsWhereTh
     Click(Dialog, "BtPlayTone");
     Tone = MeasureFrom(HandedOver, 38.7, 39.5, 1);
 
-    // Two steps of 0.05 Hz down by the button, one of 0.01 Hz by Shift and the left arrow.
+    // Two steps of 0.05 Hz down by the button, one of 0.01 Hz by Shift and the left arrow,
+    // also with the focus in the field of the start offset; Up and Down stay the field's.
+    Click(Dialog, "BtLower");
+    Click(Dialog, "BtLower");
+    auto* Field = FindControl<QDoubleSpinBox>(Dialog, "SpStartOffset")->findChild<QLineEdit*>();
+    ASSERT_NE(Field, nullptr);
+    QTest::keyClick(Field, Qt::Key_Up);
+    EXPECT_EQ(FindControl<QDoubleSpinBox>(Dialog, "SpStartOffset")->value(), 0.55);
+    QTest::keyClick(Field, Qt::Key_Down);
+    EXPECT_EQ(FindControl<QDoubleSpinBox>(Dialog, "SpStartOffset")->value(), 0.5);
+    EXPECT_EQ(FindControl<QLabel>(Dialog, "LbTone")->text().section('\n', 0, 0),
+              "Tone 0.50 Hz above the centre: 39.10 Hz") << "a new start offset moves the tone there";
     Click(Dialog, "BtLower");
     Click(Dialog, "BtLower");
     HandedOver = DiskAudioStream::Written();
-    QTest::keyClick(&Dialog, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(Field, Qt::Key_Left, Qt::ShiftModifier);
     Stepped = MeasureFrom(HandedOver, 38.6, 39.4, 1);
     EXPECT_EQ(FindControl<QLabel>(Dialog, "LbTone")->text().section('\n', 0, 0),
               "Tone 0.39 Hz above the centre: 38.99 Hz");
@@ -156,11 +169,15 @@ TEST_F(BeatFinderStream, APeakOfTheSpectrumIsTheCentreAndNoBeatsNamesTheOffsetsT
   const double Peak = Spectrum->Analysis()->Peaks.at(0).FrequencyHz;
   ASSERT_NEAR(Peak, 43.7, 0.01);
 
+  // With "Hide" on, the dialog shows the offset alone.
+  QTest::mouseClick(Control<QCheckBox>("ChBHideFreq"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Settings().HideFrequency);
   Dialogs.AnswerNext(BoxAnswer::Yes);  // "Start a new protocol?"
   Dialogs.ChooseFileNext(InHome("HumProtocol_14.12.2024_1.txt"));
   std::vector<double> Tone;
   WhenOpen([&](QDialog& Dialog) {
-    EXPECT_EQ(FindControl<QLabel>(Dialog, "LbCentre")->text(), "Centre: 43.70 Hz, the chosen peak");
+    EXPECT_EQ(FindControl<QLabel>(Dialog, "LbCentre")->text(), "Centre: the chosen peak (hidden)");
+    EXPECT_EQ(FindControl<QLabel>(Dialog, "LbTone")->text().section('\n', 0, 0), "Tone 0.50 Hz above the centre");
     FindControl<QComboBox>(Dialog, "CbDirection")->setCurrentIndex(1);  // below
     FindControl<QDoubleSpinBox>(Dialog, "SpStartOffset")->setValue(0.3);
     const uint64_t HandedOver = DiskAudioStream::Written();
