@@ -3,9 +3,9 @@
 // file and one for all of them), every match over time (one colour per file, the median
 // and the interquartile range of the matches in the median's octave), a histogram with
 // the octave errors marked, and the matches on the spectrum of a chosen recording with the
-// verdict of the ear against the measurement. The table exports as CSV, both plots as one titled PNG. It only
-// reads files, so the hum goes on and a protocol that is still open is read as far as it is
-// on disk. While "Hide" is on, no figure is shown, since every match tells the hidden
+// verdict of the ear against the measurement. The table exports as CSV, the first two
+// plots as one titled PNG. It only reads files, so the hum goes on and a protocol that is
+// still open is read as far as it is on disk. While "Hide" is on, no figure is shown, since every match tells the hidden
 // frequency.
 
 #include <QWidget>
