@@ -5,8 +5,8 @@
 // the octave errors marked, and the matches on the spectrum of a chosen recording with the
 // verdict of the ear against the measurement. The table exports as CSV, the first two
 // plots as one titled PNG. It only reads files, so the hum goes on and a protocol that is
-// still open is read as far as it is on disk. While "Hide" is on, no figure is shown, since every match tells the hidden
-// frequency.
+// still open is read as far as it is on disk. While "Hide" is on, no figure is shown,
+// since every match tells the hidden frequency.
 
 #include <QWidget>
 #include <memory>
