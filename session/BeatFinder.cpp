@@ -14,16 +14,19 @@ double Rounded(double Hz) { return std::round(Hz * 1000) / 1000; }
 
 void BeatFinder::Begin(double Centre, double StartOffsetHz, bool Above) {
   CentreHz = Centre;
-  const double Size = std::clamp(StartOffsetHz, MinStartOffsetHz, MaxBeatOffsetHz);
-  OffsetHz = Held(Above ? Size : -Size);
+  OffsetHz = StartingOffset(StartOffsetHz, Above);
   Lowest.reset();
   Highest.reset();
 }
 
 Outcome BeatFinder::MoveTo(double StartOffsetHz, bool Above) {
-  const double Size = std::clamp(StartOffsetHz, MinStartOffsetHz, MaxBeatOffsetHz);
-  OffsetHz = Held(Above ? Size : -Size);
+  OffsetHz = StartingOffset(StartOffsetHz, Above);
   return Follow();
+}
+
+double BeatFinder::StartingOffset(double StartOffsetHz, bool Above) const {
+  const double Size = std::clamp(StartOffsetHz, MinStartOffsetHz, MaxBeatOffsetHz);
+  return Held(Above ? Size : -Size);
 }
 
 Outcome BeatFinder::Step(int Steps, double StepHz) {

@@ -62,6 +62,9 @@ class BeatFinder {
   Outcome Play(Sound What, double Amplitude);
   // The offset held within ±MaxBeatOffsetHz and above half the centre, to 0.001 Hz.
   double Held(double Offset) const;
+  // A start offset of StartOffsetHz above or below, its size within MinStartOffsetHz to
+  // MaxBeatOffsetHz, held.
+  double StartingOffset(double StartOffsetHz, bool Above) const;
   // Plays again what plays, after a change of the tone.
   Outcome Follow();
   void NoteOffset();

@@ -1,5 +1,6 @@
 #include "session/BeatTone.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
