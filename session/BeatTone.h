@@ -4,8 +4,8 @@
 // sines) with no seam, no click and no amplitude dip at the loop's end. A loop of N
 // samples plays each tone at exactly k x OutputRate / N for a whole number k of periods;
 // N is chosen so that this lies within LoopToleranceHz of the frequency asked for, or as
-// close as the longest loop allows: one tone always meets it, two tones at once lie within
-// a few thousandths of a hertz.
+// close as the longest loop allows (a tone of the hum's band meets it; two tones at once
+// may lie a few thousandths of a hertz off).
 
 #include <cstdint>
 #include <vector>
