@@ -178,6 +178,15 @@ void TFrmMain::SetUpMenus() {
   HumDiary1->setShortcut(Qt::Key_F12);
   Form->Run1->addSeparator();
   Form->Run1->addAction(HumDiary1);
+
+  auto* BeatFinder1 = new QAction(QStringLiteral("Beat &finder…"), this);
+  BeatFinder1->setObjectName(QStringLiteral("BeatFinder1"));
+  Form->Run1->insertAction(HumDiary1, BeatFinder1);
+  HelpViewer::SetHelpContext(BeatFinder1, 124);
+  connect(BeatFinder1, &QAction::triggered, this, [this] {
+    const HumSession::BeatCentre Centre = Hum.BeatFinderCentre();
+    RunBeatFinder(Centre.Hz, Centre.Source);
+  });
   HelpViewer::SetHelpContext(HumDiary1, 123);
   connect(HumDiary1, &QAction::triggered, this, &TFrmMain::OpenDiary);
 

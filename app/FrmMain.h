@@ -24,6 +24,7 @@ class TFrmBatch;
 class TFrmOptions;
 class TFrmSpectrum;
 class TFrmDiary;
+class TFrmBeatFinder;
 class TFrmOctaveCheck;
 class TFrmReport;
 class TFrmResults;
@@ -98,6 +99,9 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void OpenBatch();
   void OpenResults();
   void RunOctaveCheck();
+  // The beat finder around CentreHz: the hum stops while its tones play and plays again
+  // afterwards if it played.
+  void RunBeatFinder(double CentreHz, BeatCentreSource Source);
   void OpenDiary();
   TFrmSpectrum& ShowSpectrumWindow();
   // The report dialog, its export button the default when Evidence.
@@ -125,6 +129,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
   TFrmDiary* FrmDiary = nullptr;        // made when first shown
   TFrmOctaveCheck* FrmOctaveCheck = nullptr;
+  TFrmBeatFinder* FrmBeatFinder = nullptr;  // made when first shown
   // What the microphone's listening stopped, to be offered again when it ends.
   HumSession::SilencedSound SilencedByMicrophone;
   TFrmReport* FrmReport = nullptr;      // made when first shown

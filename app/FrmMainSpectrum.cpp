@@ -1,6 +1,7 @@
 // The main window's road to the spectrum window: a peak chosen there becomes the main
-// frequency and plays; "Hide" here hides the peak frequencies there; while the microphone
-// listens, the hum and the stimulation are stopped, and offered again afterwards.
+// frequency and plays, or the centre of the beat finder; "Hide" here hides the peak
+// frequencies there; while the microphone listens, the hum and the stimulation are
+// stopped, and offered again afterwards.
 
 #include <QCheckBox>
 #include <QPointer>
@@ -28,6 +29,7 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
                      : std::string();
     };
     Links.ListeningEnded = [this] { Hum.OfferToResume(std::exchange(SilencedByMicrophone, {})); };
+    Links.FindBeats = [this](double Hz) { RunBeatFinder(Hz, BeatCentreSource::SpectrumPeak); };
     FrmSpectrum = new TFrmSpectrum(std::move(Links), this);
   }
   FrmSpectrum->show();

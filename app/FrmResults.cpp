@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/EarAgainstMeasurement.h"
 #include "widgets/ExportPicture.h"
 #include "report/ResultsFigures.h"
 #include "widgets/PlotWidget.h"
@@ -30,6 +31,9 @@ TFrmResults::TFrmResults(const TOptions& Settings, QWidget* Parent)
   Form->SplResults->setStretchFactor(0, 1);
   Form->SplResults->setStretchFactor(1, 3);
   Form->TableResults->verticalHeader()->hide();
+  Ear = new TEarAgainstMeasurement([this] { return Options.ProtocolFolder; }, this);
+  Form->SplResults->addWidget(Ear);
+  Form->SplResults->setStretchFactor(2, 3);
   ShowResults();
 }
 
@@ -65,6 +69,7 @@ void TFrmResults::ShowResults() {
   FillTable(Rows);
   DrawMatches(Rows.back());
   DrawHistogram(Rows.back());
+  Ear->ShowMatches(Files, Rows.back());
   Form->BtReload->setEnabled(!FileNames.empty());
   FollowHide();
 
@@ -92,6 +97,7 @@ void TFrmResults::FollowHide() {
   const bool Hidden = Options.HideFrequency;
   Form->SplResults->setVisible(!Hidden);
   Form->LbHidden->setVisible(Hidden);
+  Ear->SetHidden(Hidden);
   Form->BtExportTable->setEnabled(!Hidden && !Files.empty());
   Form->BtExportPlot->setEnabled(!Hidden && !Files.empty());
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The results window: the statistics of chosen protocol files in a table (one row per
 // file and one for all of them), every match over time (one colour per file, the median
-// and the interquartile range of the matches in the median's octave), and a histogram with
-// the octave errors marked. The table exports as CSV, both plots as one titled PNG. It only
-// reads files, so the hum goes on and a protocol that is still open is read as far as it is
-// on disk. While "Hide" is on, no figure is shown, since every match tells the hidden
-// frequency.
+// and the interquartile range of the matches in the median's octave), a histogram with
+// the octave errors marked, and the matches on the spectrum of a chosen recording with the
+// verdict of the ear against the measurement. The table exports as CSV, the first two
+// plots as one titled PNG. It only reads files, so the hum goes on and a protocol that is
+// still open is read as far as it is on disk. While "Hide" is on, no figure is shown,
+// since every match tells the hidden frequency.
 
 #include <QWidget>
 #include <memory>
@@ -18,6 +19,7 @@ namespace Ui {
 class TFrmResults;
 }
 class TOptions;
+class TEarAgainstMeasurement;
 
 class TFrmResults : public QWidget {
   Q_OBJECT
@@ -54,4 +56,5 @@ class TFrmResults : public QWidget {
   const TOptions& Options;
   std::vector<std::string> FileNames;  // as chosen, for a reload
   std::vector<NamedProtocol> Files;
+  TEarAgainstMeasurement* Ear;  // the matches on the spectrum of a recording
 };

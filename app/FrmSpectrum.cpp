@@ -50,6 +50,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   HelpViewer::SetHelpContext(this, 120);
   HelpViewer::SetHelpContext(Form->BtRecord, 121);
   HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
+  HelpViewer::SetHelpContext(Form->BtBeatFinder, 124);
   ConnectHandlers();
   SetBusy(false);
   FollowHide();
@@ -70,6 +71,11 @@ void TFrmSpectrum::ConnectHandlers() {
   connect(Form->BtExportCsv, &QPushButton::clicked, this, &TFrmSpectrum::ExportCsv);
   connect(Form->BtSavePng, &QPushButton::clicked, this, &TFrmSpectrum::SavePng);
   connect(Form->BtPlay, &QPushButton::clicked, this, &TFrmSpectrum::PlaySelectedPeak);
+  connect(Form->BtBeatFinder, &QPushButton::clicked, this, [this] {
+    const int Row = Form->TwPeaks->currentRow();
+    if (Shown && Row >= 0 && static_cast<size_t>(Row) < Shown->Peaks.size() && Links.FindBeats)
+      Links.FindBeats(Shown->Peaks[static_cast<size_t>(Row)].FrequencyHz);
+  });
   connect(Form->TwPeaks, &QTableWidget::cellDoubleClicked, this,
           [this](int Row, int) { PlayPeak(Row); });
   connect(Form->TwPeaks, &QTableWidget::itemSelectionChanged, this, [this] {
@@ -98,6 +104,7 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
   Form->BtSaveRecording->setEnabled(!IsBusy && !Recording.empty());
   Form->BtCancel->setEnabled(IsBusy);
   Form->BtPlay->setEnabled(HasPeaks && Form->TwPeaks->currentRow() >= 0);
+  Form->BtBeatFinder->setEnabled(Form->BtPlay->isEnabled());
   // The list of peaks holds their frequencies: not while they are hidden.
   Form->BtExportCsv->setEnabled(HasPeaks && !Hidden());
   Form->BtSavePng->setEnabled(Shown.has_value());

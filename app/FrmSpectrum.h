@@ -38,6 +38,8 @@ struct SpectrumLinks {
   // The microphone has stopped listening (done, cancelled or refused): offers to play
   // again what was stopped.
   std::function<void()> ListeningEnded;
+  // Opens the beat finder with the peak at Hz as its centre.
+  std::function<void(double Hz)> FindBeats;
 };
 
 class TFrmSpectrum : public QWidget {

@@ -2,7 +2,7 @@
 // The protocol file's format, shared by its writer and its reader: three header lines
 // (the date, a blank line, the column titles), then one line per saved match, the time
 // and the frequency with two decimals separated by a tab; "#" lines carry notes such as
-// an octave check. Single-byte text with CR LF line ends.
+// an octave check or a beat finder's result. Single-byte text with CR LF line ends.
 
 #include <string>
 #include <string_view>

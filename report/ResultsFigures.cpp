@@ -3,6 +3,7 @@
 #include <QColor>
 #include <algorithm>
 
+#include "report/SpectrumFigure.h"
 #include "results/Histogram.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
@@ -98,6 +99,31 @@ void DrawHistogram(TPlotWidget& Figure, const std::vector<NamedProtocol>& Files,
   Plot->addLegendEntry(QStringLiteral("Other (%1)").arg(S.Octave.Other),
                        ClassColor(OctaveClass::Other));
   Plot->addVerticalLine(S.Median, "Median " + Hz(S.Median));
+}
+
+}  // namespace ResultsFigures
+
+namespace ResultsFigures {
+
+void DrawMatchesOnSpectrum(TPlotWidget& Plot, const RecordingAnalysis& Recording,
+                           const std::vector<NamedProtocol>& Files, const ResultsRow& All, bool Hidden) {
+  SpectrumFigure::Draw(Plot, Recording.Spectrum, false, Hidden);
+  SpectrumFigure::MarkPeaks(Plot, Recording.Peaks, Hidden);
+  Plot.setLegendVisible(true);
+  // One row of points per file, from 2 dB below the top down: above the peaks' labels.
+  const double Top = Plot.axis(TPlotWidget::Axis::Y).homeMax();
+  for (size_t I = 0; I < Files.size(); ++I) {
+    QList<QPointF> Points;
+    const double Row = Top - 2 - 3 * static_cast<double>(I);
+    for (const ProtocolMatch& Match : Files[I].Content.Matches) Points << QPointF(Match.Frequency, Row);
+    Plot.addScatterSeries(QtText(ExtractName(Files[I].Name)), Points);
+  }
+  const MatchStatistics& S = All.Statistics;
+  if (S.Count == 0) return;
+  Plot.addVerticalLine(S.Median, Hidden ? QStringLiteral("Median") : "Median " + Hz(S.Median));
+  // The view reaches from the octave and more below the lowest match to above the highest,
+  // where a peak of the matches' harmonics or subharmonics lies.
+  Plot.zoomX(S.Min / 2.5, S.Max * 2.5);
 }
 
 }  // namespace ResultsFigures

@@ -524,3 +524,17 @@ void HumSession::FinishOctaveCheck(const std::array<double, 3>& Tones, std::opti
     ShowFailure(Protocol.AppendNote(FormatOctaveCheckLine({LongTimeNow(), Tones, *Answer, OctaveCheckOf})));
   if (WasPlaying) CalculateWave();
 }
+
+// --- beat finder ---
+
+HumSession::BeatCentre HumSession::BeatFinderCentre() const {
+  if (SavedMatch) return {*SavedMatch, BeatCentreSource::SavedMatch};
+  return {MainFrequency, BeatCentreSource::FrequencySet};
+}
+
+bool HumSession::RecordBeatFinding(BeatFinding Finding) {
+  if (!EnsureProtocolOpen()) return false;
+  Finding.Time = LongTimeNow();
+  // A line that did not reach the file is reported.
+  return !ShowFailure(Protocol.AppendNote(FormatBeatFinderLine(Finding)));
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The hum as a session: the main frequency and the volume of the looping hum, the
-// envelope, the frequency protocol, the stimulation and the octave check. The main
+// envelope, the frequency protocol, the stimulation, the octave check and the beat
+// finder's results. The main
 // window is a view of it: it turns keys, wheel and mouse into the commands below and
 // shows what the session reports through its listener. No Qt and no sound device: the
 // sound goes to an AudioOut, boxes and file dialogs to the installed user dialogs.
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "audio/AudioOut.h"
+#include "protocol/BeatFinderLine.h"
 #include "protocol/OctaveCheckLine.h"
 #include "protocol/ProtocolFile.h"
 #include "settings/EnvelopeSettings.h"
@@ -193,6 +195,18 @@ class HumSession {
                          bool WasPlaying);
   // Stops whatever the output plays.
   void StopOutput();
+
+  // --- beat finder ---
+  struct BeatCentre {
+    double Hz;
+    BeatCentreSource Source;  // SavedMatch or FrequencySet
+  };
+  // The centre of a beat finder opened from the main window: the last match saved in
+  // this protocol, or the main frequency when none was saved yet.
+  BeatCentre BeatFinderCentre() const;
+  // Writes Finding, stamped with the time now, into the protocol, asking to start one
+  // when none is open; false when nothing was written (declined, or after a box).
+  bool RecordBeatFinding(BeatFinding Finding);
 
   // The files of the temporary folder.
   std::string HumFileName() const;

@@ -49,6 +49,7 @@ QString PageOfContext(int Number) {
     case 121: return "qrc:/help/recording.html";
     case 122: return "qrc:/help/results.html";
     case 123: return "qrc:/help/diary.html";
+    case 124: return "qrc:/help/beats.html";
     case 130: return "qrc:/help/report.html";
   }
   return {};

@@ -9,7 +9,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/EarAgainstMeasurement.h"
 #include "app/FrmResults.h"
+#include "tests/analysis/SyntheticRecording.h"
 #include "tests/gui/FeatureFixture.h"
 #include "widgets/PlotWidget.h"
 
@@ -136,6 +138,84 @@ TEST_F(ResultsWindowTest, HideHidesEveryFigureAndSaysWhy) {
     QTest::mouseClick(Hide, Qt::LeftButton);
   }
   EXPECT_EQ(Cell(1, 3), "63.00");
+}
+
+// The ear against the measurement: the matches drawn on the spectrum of a chosen recording
+// of a 38.62 Hz hum, with the verdict on their median (a peak, then a subharmonic after a
+// reload with other matches), hidden with "Hide"; a file that is no recording is named in a
+// box.
+TEST_F(ResultsWindowTest, TheMatchesAgainstTheSpectrumOfARecording) {
+  Open();
+  WriteWholeFile(InHome("night.txt"), "21:00:00\t38.55\r\n21:01:00\t38.60\r\n21:02:00\t38.70\r\n");
+  const std::string Hum = InHome("hum.wav");
+  ASSERT_TRUE(WriteRecording(Hum, {20, 8000, {{{38.62, 0.3}}}}, Wav16()));
+  Trigger("Results1");
+  Results()->OpenFiles({InHome("night.txt")});
+  auto* Ear = Results()->findChild<TEarAgainstMeasurement*>("EarAgainstMeasurement");
+  ASSERT_NE(Ear, nullptr);
+  auto* Verdict = FindControl<QLabel>(*Results(), "LbEarVerdict");
+  EXPECT_EQ(Verdict->text(), "");
+
+  Dialogs.ChooseFileNext(Hum);
+  Click("BtEarRecording");
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(Dialogs.FileDialogs[0].Request.InitialFolder, Home());
+  EXPECT_TRUE(Ear->Busy());
+  ASSERT_TRUE(QTest::qWaitFor([Ear] { return !Ear->Busy(); }, 60000));
+  ASSERT_TRUE(Ear->Verdict());
+  EXPECT_EQ(Ear->Verdict()->Kind, EarVerdictKind::Peak);
+  EXPECT_NEAR(Ear->Verdict()->PeakHz, 38.62, 0.02);
+  EXPECT_TRUE(QRegularExpression("^The median 38\\.60 Hz lies within 0\\.\\d+ Hz of the peak at 38\\.6\\d Hz\\.$")
+                  .match(Verdict->text())
+                  .hasMatch())
+      << Verdict->text().toStdString();
+
+  // An octave below: a subharmonic of the peak.
+  WriteWholeFile(InHome("night.txt"), "21:00:00\t19.30\r\n21:01:00\t19.31\r\n21:02:00\t19.33\r\n");
+  Click("BtReload");
+  ASSERT_TRUE(Ear->Verdict());
+  EXPECT_EQ(Ear->Verdict()->Kind, EarVerdictKind::Subharmonic);
+  EXPECT_TRUE(Verdict->text().startsWith("The median 19.31 Hz lies within ")) << Verdict->text().toStdString();
+  EXPECT_TRUE(Verdict->text().contains(" Hz / 2, a subharmonic of the peak at 38.6")) << Verdict->text().toStdString();
+
+  // "Hide": no verdict and no view; back when it goes off.
+  const QString Shown = Verdict->text();
+  auto* Hide = Control<QCheckBox>("ChBHideFreq");
+  QTest::mouseClick(Hide, Qt::LeftButton);
+  EXPECT_FALSE(Ear->isVisible());
+  EXPECT_EQ(Verdict->text(), "");
+  QTest::mouseClick(Hide, Qt::LeftButton);
+  EXPECT_TRUE(Ear->isVisible());
+  EXPECT_EQ(Verdict->text(), Shown);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+
+  // No recording: its box, and the verdict of the last recording stays.
+  WriteWholeFile(InHome("noise.wav"), "not a sound file");
+  Dialogs.ChooseFileNext(InHome("noise.wav"));
+  Click("BtEarRecording");
+  ASSERT_TRUE(QTest::qWaitFor([Ear] { return !Ear->Busy(); }, 60000));
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Caption, "Results");
+  EXPECT_NE(Dialogs.Boxes[0].Request.Text.find("noise.wav"), std::string::npos) << Dialogs.Boxes[0].Request.Text;
+  EXPECT_EQ(Verdict->text(), Shown);
+}
+
+TEST_F(ResultsWindowTest, CancelStopsTheAnalysisOfTheRecording) {
+  Open();
+  const std::string Long = InHome("long.wav");
+  ASSERT_TRUE(WriteRecording(Long, {1200, 8000, {{{50, 0.3}}}}, Wav16()));
+  Trigger("Results1");
+  auto* Ear = Results()->findChild<TEarAgainstMeasurement*>("EarAgainstMeasurement");
+  Dialogs.ChooseFileNext(Long);
+  Click("BtEarRecording");
+  EXPECT_FALSE(FindControl<QPushButton>(*Results(), "BtEarRecording")->isEnabled());
+  ASSERT_TRUE(FindControl<QPushButton>(*Results(), "BtEarCancel")->isEnabled());
+  Click("BtEarCancel");
+  QTRY_VERIFY_WITH_TIMEOUT(!Ear->Busy(), 60000);
+  EXPECT_FALSE(Ear->Verdict());
+  EXPECT_EQ(FindControl<QLabel>(*Results(), "LbEarRecording")->text(), "Cancelled.");
+  EXPECT_TRUE(FindControl<QPushButton>(*Results(), "BtEarRecording")->isEnabled());
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 // A protocol of garbage lines: the summary gives their number and where the first ones

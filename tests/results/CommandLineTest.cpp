@@ -39,6 +39,26 @@ TEST_F(ResultsCommandLine, TsvOfTwoFiles) {
   EXPECT_EQ(Run.Err, "veltrone-results: b.txt: 1 line(s) not understood and skipped: 2\n");
 }
 
+// The notes of a beat finder between the matches are passed over: same rows, no complaint.
+TEST_F(ResultsCommandLine, BeatFinderLinesAreNotes) {
+  WriteWholeFile(TestHomeFolder() + "/c.txt",
+                 "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n"
+                 "14:03:27\t63.00\r\n"
+                 "# Beat finder\t14:03:50\tcentre 63.00 Hz (saved match)\tbeats stopped at 63.25 Hz\t"
+                 "offset +0.25 Hz\r\n"
+                 "14:04:01\t61.50\r\n"
+                 "# Beat finder\t14:04:20\tcentre 61.50 Hz (saved match)\tno beats at any offset\t"
+                 "offsets tried -0.50 to +0.75 Hz\r\n"
+                 "14:05:13\t126.00\r\n");
+  const ProgramOutcome Plain = RunResults({"--format", "tsv", "a.txt"});
+  const ProgramOutcome WithNotes = RunResults({"--format", "tsv", "c.txt"});
+  EXPECT_EQ(WithNotes.ExitCode, 0);
+  EXPECT_EQ(WithNotes.Err, "");
+  std::string Expected = Plain.Out;
+  for (size_t At = Expected.find("a.txt"); At != std::string::npos; At = Expected.find("a.txt")) Expected[At] = 'c';
+  EXPECT_EQ(WithNotes.Out, Expected);
+}
+
 TEST_F(ResultsCommandLine, AnUnreadableFileIsNamedAndTheOthersGoOn) {
   const ProgramOutcome Run = RunResults({"missing.txt", "a.txt"});
   EXPECT_EQ(Run.ExitCode, 1);

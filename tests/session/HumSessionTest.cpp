@@ -347,6 +347,32 @@ TEST_F(HumSessionTest, TheOctaveCheckAfterASaveTestsTheSavedMatch) {
   EXPECT_EQ(*std::max_element(Next->begin(), Next->end()), 2 * Session.Frequency());
 }
 
+// The beat finder's centre is the last saved match, else the frequency set; its finding is
+// written only into a protocol, which is asked for when none is open.
+TEST_F(HumSessionTest, TheBeatFinderCentresOnTheSavedMatchAndItsFindingGoesIntoTheProtocol) {
+  Settings.ChangeFrequency = true;
+  Session.PlayFrequency(38.7);
+  EXPECT_EQ(Session.BeatFinderCentre().Hz, 38.7);
+  EXPECT_EQ(Session.BeatFinderCentre().Source, BeatCentreSource::FrequencySet);
+  const BeatFinding Finding{"", 38.7, BeatCentreSource::SavedMatch, true, 0.25, 0.25, 0.5};
+  Dialogs.AnswerNext(BoxAnswer::No);
+  EXPECT_FALSE(Session.RecordBeatFinding(Finding));
+  EXPECT_EQ(Dialogs.Texts(), (std::vector<std::string>{"Start a new protocol?"}));
+
+  const std::string Protocol = TestHomeFolder() + "/P.txt";
+  Dialogs.ChooseFileNext(Protocol);
+  ASSERT_TRUE(Session.StartProtocol());
+  Session.SaveFrequency();
+  ASSERT_NE(Session.Frequency(), 38.7) << "the random jump";
+  EXPECT_EQ(Session.BeatFinderCentre().Hz, 38.7);
+  EXPECT_EQ(Session.BeatFinderCentre().Source, BeatCentreSource::SavedMatch);
+  ASSERT_TRUE(Session.RecordBeatFinding(Finding));
+  const std::string Text = ReadWholeFile(Protocol);
+  EXPECT_TRUE(Text.ends_with("\tcentre 38.70 Hz (saved match)\tbeats stopped at 38.95 Hz\toffset +0.25 Hz\r\n"))
+      << Text;
+  EXPECT_NE(Text.find("\r\n# Beat finder\t"), std::string::npos) << "stamped with the time now";
+}
+
 // An octave above that cannot be sampled is refused before anything is asked or played.
 TEST_F(HumSessionTest, TheOctaveCheckRefusesAToneAtHalfTheSampleRate) {
   Session.EnterFrequency("11025");

@@ -3,8 +3,9 @@
 // output stream into a file. The driver is chosen before SDL's first start in the test
 // binary (a global environment) and stays for the whole run. The stream runs in about
 // real time, as a device would, so that the timing of calls against the stream is the
-// user's. The stream file grows with silence also while the player's device is paused,
-// so positions are file positions.
+// user's; a Fast stream takes 1 ms per buffer, many times faster, for tests of long
+// steady sounds. The stream file grows with silence also while the player's device is
+// paused, so positions are file positions.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,12 +25,16 @@ class DiskAudioStream final : public testing::Environment {
  public:
   static constexpr uint64_t BufferFrames = 512;  // the player's buffer
 
+  enum class Speed { RealTime, Fast };
+  explicit DiskAudioStream(Speed Pace = Speed::RealTime) : Pace(Pace) {}
+
   void SetUp() override {
     namespace fs = std::filesystem;
     std::string Pattern = (fs::temp_directory_path() / "veltrone-sound-XXXXXX").string();
     Folder = mkdtemp(Pattern.data());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", File().c_str(), 1);
+    if (Pace == Speed::Fast) setenv("SDL_DISKAUDIODELAY", "1", 1);
   }
   void TearDown() override {
     std::error_code Ignored;
@@ -64,6 +69,7 @@ class DiskAudioStream final : public testing::Environment {
  private:
   static std::string File() { return Folder + "/stream.raw"; }
   static inline std::string Folder;
+  Speed Pace;
 };
 
 // The longest run of exact zeros in Samples.

@@ -57,6 +57,8 @@ TEST_F(HelpViewerTest, TopicsAndNumbersOpenTheirPages) {
       {[] { HelpViewer::ShowContext(122); }, "context-122", "results.html", "Blind sessions, results and the octave check"},
       {[] { HelpViewer::ShowTopic("Diary"); }, "Diary", "diary.html", "The hum diary and its agreement with the levels"},
       {[] { HelpViewer::ShowContext(123); }, "context-123", "diary.html", "The hum diary and its agreement with the levels"},
+      {[] { HelpViewer::ShowContext(124); }, "context-124", "beats.html",
+       "The beat finder: is the hum a sound in the room?"},
       {[] { HelpViewer::ShowTopic("Report"); }, "Report", "report.html", "The report and the evidence pack"},
       {[] { HelpViewer::ShowContext(130); }, "context-130", "report.html", "The report and the evidence pack"},
   };
@@ -79,7 +81,7 @@ TEST_F(HelpViewerTest, EveryLinkOfThePagesLeadsToAPage) {
   ASSERT_NE(View, nullptr);
   const QStringList Pages = {"index", "main", "options", "keyboard", "envelope",
                              "protocol", "profiles", "batch", "stimulation", "spectrum",
-                             "recording", "evidence", "results", "diary", "report"};
+                             "recording", "evidence", "results", "diary", "report", "beats"};
   for (const QString& Page : Pages) {
     View->setSource(QUrl("qrc:/help/" + Page + ".html"));
     const QString Html = View->toHtml();
