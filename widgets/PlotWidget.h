@@ -102,7 +102,17 @@ class TPlotWidget final : public QWidget {
   QColor seriesColor(int Series) const;
 
   // --- annotations ---
-  void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong);
+  // Color, when valid, takes the place of the style's colour (a Faint line keeps it
+  // translucent and dashed).
+  void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong,
+                       const QColor& Color = {});
+  // The vertical lines added since the last clearAnnotations, in that order.
+  struct Marked {
+    double X;
+    QString Label;
+    MarkerStyle Style;
+  };
+  std::vector<Marked> verticalLines() const;
   // A dot at At in the accent colour (or Color), the label above it; a double click on it
   // emits markerActivated(Id). Ids are the caller's; they need not be unique.
   void addPointMarker(int Id, QPointF At, const QString& Label = {}, const QColor& Color = {});
@@ -176,6 +186,7 @@ class TPlotWidget final : public QWidget {
     double X;
     QString Label;
     MarkerStyle Style;
+    QColor Color;
   };
   struct PointMarker {
     int Id;
