@@ -151,6 +151,10 @@ QColor TPlotWidget::defaultColor(int Index) const {
 
 QColor TPlotWidget::accentColor() const { return isDarkPalette() ? QColor(255, 110, 90) : QColor(200, 30, 30); }
 
+QString TPlotWidget::seriesName(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(AllSeries.size()) ? AllSeries[Index].Name : QString();
+}
+
 QColor TPlotWidget::seriesColor(int Index) const {
   if (Index < 0 || Index >= static_cast<int>(AllSeries.size())) return {};
   const QColor& Own = AllSeries[Index].Color;

@@ -98,8 +98,10 @@ class TPlotWidget final : public QWidget {
   void setLegendVisible(bool Visible);
   // Removes all series and legend entries.
   void clearSeries();
-  // The colour a series is drawn in.
+  // The colour a series is drawn in, and its name (invalid and empty for no series).
   QColor seriesColor(int Series) const;
+  QString seriesName(int Series) const;
+  bool legendVisible() const { return LegendVisible; }
 
   // --- annotations ---
   // Color, when valid, takes the place of the style's colour (a Faint line keeps it
