@@ -63,6 +63,9 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   CurrentChoice = SpectrumSettings(SettingsFilePath()).Load();
   if (CheckSpectrumChoice(CurrentChoice)) CurrentChoice = SpectrumChoice{};
   ShowChoice();
+  // Wide enough for "20000.000" in the window's font.
+  const int FieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("20000.000")) + 16;
+  for (QLineEdit* Field : {Form->EdFrom, Form->EdTo, Form->EdResolution}) Field->setMaximumWidth(FieldWidth);
   SpectrumFigure::SetUp(*Form->PlSpectrum, Search());
   Timer = new QTimer(this);
   Timer->setInterval(TickMilliseconds);

@@ -117,9 +117,10 @@ void MarkTone(TPlotWidget& Plot, double Hz, const QString& What, const PeakSearc
   // Violet: apart from the series' colours and the peaks' red.
   const QColor Violet(150, 40, 200);
   const QColor Colour = Plot.palette().color(QPalette::Base).lightness() < 128 ? Violet.lighter(160) : Violet;
-  Plot.addVerticalLine(Hz, What + " " + QtText(FixedPoint(Hz, 2)) + " Hz", TPlotWidget::MarkerStyle::Strong, Colour);
+  // Labelled at the bottom, clear of the mains lines' labels and the peaks.
+  Plot.addVerticalLine(Hz, What + " " + QtText(FixedPoint(Hz, 2)) + " Hz", TPlotWidget::MarkerStyle::Strong, Colour, true);
   for (int Order = 2; Order <= HighestNamedHarmonic && Order * Hz <= Band.ToHz; ++Order)
-    Plot.addVerticalLine(Order * Hz, QStringLiteral("%1 ×").arg(Order), TPlotWidget::MarkerStyle::Faint, Colour);
+    Plot.addVerticalLine(Order * Hz, QStringLiteral("%1 ×").arg(Order), TPlotWidget::MarkerStyle::Faint, Colour, true);
 }
 
 }  // namespace SpectrumFigure

@@ -44,7 +44,8 @@ QString PeakName(const SpectrumPeak& Peak, int Row, bool Hidden);
 void MarkPeaks(TPlotWidget& Plot, const std::vector<SpectrumPeak>& Peaks, bool Hidden);
 // Marks a tone of Hz that plays: a solid line labelled What and the frequency ("Hum
 // 38.50 Hz"), and a fainter one labelled "2 ×", "3 ×", … at each of its harmonics up to
-// the HighestNamedHarmonic that lie in Band, all in a colour of their own.
+// the HighestNamedHarmonic that lie in Band, all in a colour of their own and labelled at
+// the bottom.
 void MarkTone(TPlotWidget& Plot, double Hz, const QString& What, const PeakSearch& Band = HumBandSearch());
 
 }  // namespace SpectrumFigure

@@ -163,8 +163,9 @@ QColor TPlotWidget::seriesColor(int Index) const {
 
 // --- annotations ---
 
-void TPlotWidget::addVerticalLine(double X, const QString& Label, MarkerStyle Style, const QColor& Color) {
-  VerticalLines.push_back({X, Label, Style, Color});
+void TPlotWidget::addVerticalLine(double X, const QString& Label, MarkerStyle Style, const QColor& Color,
+                                  bool LabelBelow) {
+  VerticalLines.push_back({X, Label, Style, Color, LabelBelow});
   update();
 }
 
@@ -469,9 +470,11 @@ void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const 
     Painter.setPen(QPen(Color, Faint ? 1 : 1.5, Faint ? Qt::DashLine : Qt::SolidLine));
     Painter.drawLine(QPointF(X, Plot.top()), QPointF(X, Plot.bottom()));
     if (Line.Label.isEmpty()) continue;
-    // The label runs upwards along the right of the line, ending near the top.
+    // The label runs upwards along the right of the line, ending near the top (or
+    // beginning near the bottom).
     Painter.save();
-    Painter.translate(X + 3 + Metrics.ascent(), Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
+    Painter.translate(X + 3 + Metrics.ascent(), Line.LabelBelow ? Plot.bottom() - Gap
+                                                                : Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
     Painter.rotate(-90);
     DrawLabel(Painter, QPointF(0, 0), Line.Label, Faint ? WithAlpha(Own, 170) : Color, Background);
     Painter.restore();

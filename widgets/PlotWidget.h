@@ -105,9 +105,10 @@ class TPlotWidget final : public QWidget {
 
   // --- annotations ---
   // Color, when valid, takes the place of the style's colour (a Faint line keeps it
-  // translucent and dashed).
+  // translucent and dashed). The label runs up along the line from near the top, or from
+  // near the bottom when LabelBelow (clear of the labels at the top).
   void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong,
-                       const QColor& Color = {});
+                       const QColor& Color = {}, bool LabelBelow = false);
   // The vertical lines added since the last clearAnnotations, in that order.
   struct Marked {
     double X;
@@ -189,6 +190,7 @@ class TPlotWidget final : public QWidget {
     QString Label;
     MarkerStyle Style;
     QColor Color;
+    bool LabelBelow;
   };
   struct PointMarker {
     int Id;
