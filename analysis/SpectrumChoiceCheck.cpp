@@ -15,13 +15,6 @@ Failure Refused(const std::string& Text) { return {Text, Caption}; }
 
 std::string Hz(double Value) { return DisplayGeneral(Value) + " Hz"; }
 
-bool IsAutomatic(const std::string& Text) {
-  std::string Lower;
-  for (const char C : Text)
-    if (C != ' ') Lower += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  return Lower.empty() || Lower == "auto" || Lower == "automatic";
-}
-
 // Text as a finite number, or the box naming Field.
 Result<double> Number(const std::string& Text, const char* Field, const std::string& Allowed) {
   double Value = 0;
@@ -43,6 +36,13 @@ std::string ResolutionAllowed() {
 }
 
 }  // namespace
+
+bool IsAutomaticResolution(const std::string& Text) {
+  std::string Lower;
+  for (const char C : Text)
+    if (C != ' ') Lower += static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  return Lower.empty() || Lower == "auto" || Lower == "automatic";
+}
 
 Outcome CheckSpectrumChoice(const SpectrumChoice& Choice) {
   if (!(Choice.FromHz >= 0) || !(Choice.FromHz < HighestBandHz))
@@ -69,7 +69,7 @@ Result<SpectrumChoice> ReadSpectrumChoice(const SpectrumChoiceText& Text) {
   if (!To.Ok()) return To.Problem();
   Choice.FromHz = From.Value();
   Choice.ToHz = To.Value();
-  if (!IsAutomatic(Text.ResolutionHz)) {
+  if (!IsAutomaticResolution(Text.ResolutionHz)) {
     const Result<double> Resolution = Number(Text.ResolutionHz, "the resolution", ResolutionAllowed());
     if (!Resolution.Ok()) return Resolution.Problem();
     if (Resolution.Value() == 0)

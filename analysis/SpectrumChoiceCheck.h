@@ -21,6 +21,10 @@ struct SpectrumChoiceText {
   int Windows = 5;
 };
 
+// True for a resolution text that asks for the automatic resolution: empty, "auto" or
+// "automatic" (any case, blanks ignored).
+bool IsAutomaticResolution(const std::string& Text);
+
 // The choice, with a point or a comma in the numbers; or the box that says which value is
 // refused and what is allowed: From 0 Hz or more; To above From by MinBandWidthHz at least
 // and at most HighestBandHz; a resolution from FinestResolutionHz to CoarsestResolutionHz;

@@ -149,7 +149,7 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
   Form->BtRemoveRecording->setEnabled(!IsBusy && Shown.size() > 1);
   for (QWidget* Field : std::initializer_list<QWidget*>{Form->EdFrom, Form->EdTo, Form->EdResolution, Form->BtApplyAnalysis})
     Field->setEnabled(!IsBusy);
-  Form->SpWindows->setEnabled(!IsBusy && Form->EdResolution->text().trimmed().isEmpty());
+  Form->SpWindows->setEnabled(!IsBusy && IsAutomaticResolution(TextOf(Form->EdResolution)));
   // The lists of peaks and levels hold their frequencies: not while they are hidden.
   Form->BtExportCsv->setEnabled(!IsBusy && HasPeaks && !Hidden());
   Form->BtExportSpectrum->setEnabled(!IsBusy && !Shown.empty() && !Hidden());

@@ -329,7 +329,11 @@ TEST_F(SpectrumWindow, TheBandResolutionAndAveragingAnalyseAgainAndAreRemembered
 
   // The averaging counts with an automatic resolution: 11 windows of 20 s, 0.3 Hz.
   Choose("10", "500", "", 11);
-  EXPECT_FALSE(Control<QSpinBox>("SpWindows")->isEnabled() && !Control<QLineEdit>("EdResolution")->text().isEmpty());
+  EXPECT_TRUE(Control<QSpinBox>("SpWindows")->isEnabled());
+  Control<QLineEdit>("EdResolution")->setText("0.1");
+  EXPECT_FALSE(Control<QSpinBox>("SpWindows")->isEnabled()) << "a resolution of its own sets the windows";
+  Control<QLineEdit>("EdResolution")->setText("Auto");
+  EXPECT_TRUE(Control<QSpinBox>("SpWindows")->isEnabled());
   EXPECT_NEAR(Window->Analysis()->Spectrum.ResolutionHz, 0.3, 0.01);
   EXPECT_EQ(Cell(0, 0), "50.00 Hz");
 
