@@ -42,7 +42,8 @@ constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
 constexpr double MeterFloorDb = -60;
 // The live picture's resolution: that of a 20 s window.
 constexpr double LiveResolutionHz = 0.05;
-const char* const MicrophoneName = "Microphone recording";
+const char* const MicrophoneName = "Microphone recording";  // shown
+const char* const MicrophoneSource = "The microphone recording";  // in messages
 
 // True when Widget is (inside) a plot, whose wheel zooms.
 bool InPlot(const QWidget* Widget) {
@@ -169,18 +170,18 @@ std::optional<double> TFrmSpectrum::Calibration() const { return Form->EvidenceV
 
 void TFrmSpectrum::OpenRecording() {
   if (Busy()) return;
-  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Open, "Analyse Recording",
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
-  if (Chosen) AnalyseFile(*Chosen);
+  if (const std::optional<std::string> Chosen = AskRecording("Analyse Recording")) AnalyseFile(*Chosen);
 }
 
 void TFrmSpectrum::AddRecording() {
   if (Busy()) return;
-  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Open, "Add Recording",
+  if (const std::optional<std::string> Chosen = AskRecording("Add Recording")) AnalyseFile(*Chosen, true);
+}
+
+std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) {
+  return CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Open, Title,
        "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
-  if (Chosen) AnalyseFile(*Chosen, true);
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
@@ -226,7 +227,7 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
     };
     try {
       for (ShownRecording& Recording : WorkerRecordings) {
-        const std::string Source = Recording.Path.empty() ? "The microphone recording" : Recording.Path;
+        const std::string Source = Recording.Path.empty() ? MicrophoneSource : Recording.Path;
         Recording.Analysis = Recording.Path.empty()
                                  ? AnalyseSamples(*Recording.Samples, Recording.Rate, Band, Source, Part)
                                  : ::AnalyseFile(Recording.Path, Band, Part);
@@ -236,7 +237,7 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
         const ShownRecording& First = WorkerRecordings.front();
         Request.WithSpectrogram = First.Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
         WorkerEvidence = First.Path.empty()
-                             ? GatherEvidence(*First.Samples, First.Rate, Request, "The microphone recording", Part)
+                             ? GatherEvidence(*First.Samples, First.Rate, Request, MicrophoneSource, Part)
                              : GatherEvidence(First.Path, Request, Part);
       }
       WorkerFinished = true;

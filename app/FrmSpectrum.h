@@ -116,6 +116,8 @@ class TFrmSpectrum : public QWidget {
   void StopRecorder();
   // Stops the recorder and hands the sound back through ListeningEnded.
   void EndListening();
+  // The file chosen in an open dialog of Title, if any.
+  static std::optional<std::string> AskRecording(const char* Title);
   // Name, or Name with " (2)", " (3)", … when a shown recording has it.
   std::string UniqueName(const std::string& Name) const;
 
