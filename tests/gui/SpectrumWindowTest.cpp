@@ -376,6 +376,27 @@ TEST_F(SpectrumWindow, BadBandInputIsRefusedAndChangesNothing) {
   EXPECT_EQ(Control<QLineEdit>("EdTo")->text(), "500");
 }
 
+// A re-analysis cancelled half-way keeps what was shown, and the fields show again the
+// choice it was analysed with; nothing is remembered.
+TEST_F(SpectrumWindow, ACancelledReanalysisKeepsTheChoiceThatHolds) {
+  const std::string Long = TestHomeFolder() + "/long.wav";
+  ASSERT_TRUE(WriteRecording(Long, {1200, 8000, {{{50, 0.3}}}}, Wav16()));
+  Analyse(Long);
+  const double Resolution = Window->Analysis()->Spectrum.ResolutionHz;
+  Control<QLineEdit>("EdResolution")->setText("0.5");
+  QTest::keyClick(Control<QLineEdit>("EdResolution"), Qt::Key_Return);
+  ASSERT_TRUE(Window->Busy());
+  EXPECT_FALSE(Control<QLineEdit>("EdFrom")->isEnabled());
+  QTest::mouseClick(Control<QPushButton>("BtCancel"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Cancelled.");
+  EXPECT_EQ(Window->Analysis()->Spectrum.ResolutionHz, Resolution);
+  EXPECT_EQ(Control<QLineEdit>("EdResolution")->text(), "");
+  EXPECT_EQ(Window->Choice(), SpectrumChoice{});
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/config/Veltrone.ini"));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
 // The microphone through SDL's disk driver, which reads the "captured" stream from a raw
 // file of mono 32-bit floats at 48 kHz, in real time.
 class Microphone : public SpectrumWindow {
