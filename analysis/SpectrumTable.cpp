@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/PeakReport.h"
+#include "support/Numbers.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::string SpectraAsCsv(const std::vector<NamedAnalysis>& Recordings, const Pea
     const double Bin = Recording.Analysis->Spectrum.BinHz;
     if (Bin > 0 && (Finest == nullptr || Bin < Finest->Analysis->Spectrum.BinHz)) Finest = &Recording;
   }
-  Text += "# Band: " + FixedPoint(Band.FromHz, 2) + " to " + FixedPoint(Band.ToHz, 2) + " Hz\n";
+  Text += "# Band: " + DisplayGeneral(Band.FromHz) + " to " + DisplayGeneral(Band.ToHz) + " Hz\n";
   if (Finest != nullptr) {
     Text += "# Frequency grid: every " + FixedPoint(Finest->Analysis->Spectrum.BinHz, 4) +
             " Hz, the bin spacing of the finest spectrum (" + Finest->Name + ")";

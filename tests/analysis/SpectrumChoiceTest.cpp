@@ -116,7 +116,7 @@ TEST(SpectrumTable, TwoRecordingsOnTheFinerGrid) {
   EXPECT_THAT(Csv, testing::StartsWith("# night.wav: 40.0 s at 8000 Hz, resolution 0.075 Hz\n"
                                        "# day, kitchen.wav: 10.0 s at 600 Hz, resolution 0.300 Hz\n"
                                        "# The band is cut at 300 Hz, half the sample rate.\n"
-                                       "# Band: 20.00 to 400.00 Hz\n"
+                                       "# Band: 20 to 400 Hz\n"
                                        "# Frequency grid: every "));
   EXPECT_THAT(Csv, HasSubstr(" Hz, the bin spacing of the finest spectrum (night.wav); the levels of "
                              "coarser spectra are interpolated linearly in dB"));

@@ -278,7 +278,7 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
   const std::string Text = ReadWholeFile(Csv);
   EXPECT_THAT(Text, testing::StartsWith("# hum.wav: 20.0 s at 8000 Hz, resolution "));
   EXPECT_THAT(Text, HasSubstr("\n# day.wav: 8.0 s at 4000 Hz, resolution "));
-  EXPECT_THAT(Text, HasSubstr("\n# Band: 10.00 to 500.00 Hz\n# Frequency grid: every "));
+  EXPECT_THAT(Text, HasSubstr("\n# Band: 10 to 500 Hz\n# Frequency grid: every "));
   EXPECT_THAT(Text, HasSubstr("(hum.wav); the levels of coarser spectra are interpolated"));
   EXPECT_THAT(Text, testing::ContainsRegex("\n# Exported [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\n"
                                            "frequency_hz,hum.wav \\(dBFS\\),day.wav \\(dBFS\\)\n"));
@@ -316,16 +316,21 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
 
 TEST_F(SpectrumWindow, TheBandResolutionAndAveragingAnalyseAgainAndAreRemembered) {
   Analyse(Hum);
-  Choose("60", "200", "0,5", 5);
+  Choose("60.5", "200", "0,5", 5);
   EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   ASSERT_NE(Window->Analysis(), nullptr);
   EXPECT_NEAR(Window->Analysis()->Spectrum.ResolutionHz, 0.5, 0.01);
   ASSERT_EQ(Control<QTableWidget>("TwPeaks")->rowCount(), 1) << "50 Hz lies below the band";
   EXPECT_EQ(Cell(0, 0), "73.40 Hz");
   auto* Plot = Control<TPlotWidget>("PlSpectrum");
-  EXPECT_EQ(Plot->axis(TPlotWidget::Axis::X).homeMin(), 60);
+  EXPECT_EQ(Plot->axis(TPlotWidget::Axis::X).homeMin(), 60.5);
   EXPECT_EQ(Plot->axis(TPlotWidget::Axis::X).homeMax(), 200);
-  EXPECT_EQ(SpectrumSettings(TestHomeFolder() + "/config/Veltrone.ini").Load(), (SpectrumChoice{60, 200, 0.5, 5}));
+  EXPECT_EQ(SpectrumSettings(TestHomeFolder() + "/config/Veltrone.ini").Load(), (SpectrumChoice{60.5, 200, 0.5, 5}));
+  // The exports name the band.
+  const std::string Csv = TestHomeFolder() + "/peaks.csv";
+  Dialogs.ChooseFileNext(Csv);
+  QTest::mouseClick(Control<QPushButton>("BtExportCsv"), Qt::LeftButton);
+  EXPECT_THAT(ReadWholeFile(Csv), HasSubstr("\n# Band searched: 60.5 to 200 Hz\n"));
 
   // The averaging counts with an automatic resolution: 11 windows of 20 s, 0.3 Hz.
   Choose("10", "500", "", 11);
