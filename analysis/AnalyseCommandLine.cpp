@@ -11,6 +11,7 @@
 #include "analysis/EvidenceCommand.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/SpectrumChoiceCheck.h"
 #include "support/Terminal.h"
 
 namespace {
@@ -65,7 +66,8 @@ const char* HelpFooter =
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
     "stands above the median level around it; peaks of less than 6 dB are left out.\n"
     "The resolution grows with the recording: its windows are a third of its length (at\n"
-    "most 2^19 samples at the analysis rate); --resolution asks for a window of 1 / HZ s.\n"
+    "most 2^19 samples at the analysis rate); --resolution asks for a window of 1 / HZ s,\n"
+    "--windows N for windows of 2 / (N + 1) of its length (more: a smoother floor).\n"
     "\n"
     "Formats: text for reading; tsv with the header line\n"
     "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"
@@ -112,6 +114,10 @@ int main(int argc, char** argv) {
   App.add_option("--resolution", Search.ResolutionHz,
                  "Resolution of the spectrum in Hz (default: a third of the recording's length)")
       ->check(Hertz(true));
+  App.add_option("--windows", Search.AveragedWindows,
+                 "Half-overlapping windows averaged when the resolution is automatic")
+      ->check(CLI::Range(size_t{1}, static_cast<size_t>(MaxAveragedWindows)))
+      ->capture_default_str();
   App.add_option("--top", Top, "Number of peaks per file")
       ->check(CLI::Range(1, 100000))
       ->capture_default_str();

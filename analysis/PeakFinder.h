@@ -20,8 +20,11 @@ struct PeakSearch {
   // Bumps of noise rarely stand this far above the floor of an averaged spectrum.
   double MinProminenceDb = 6;
   // The spectrum's resolution (sample rate / window length) wanted; 0: as fine as the
-  // recording allows while still averaging five windows.
+  // recording allows while still averaging AveragedWindows windows.
   double ResolutionHz = 0;
+  // With ResolutionHz 0: the half-overlapping windows the recording is cut into and
+  // averaged (more give a smoother floor at a coarser resolution).
+  size_t AveragedWindows = 5;
 };
 
 // The strongest peaks between FromHz and ToHz, strongest first. A peak is the highest

@@ -5,6 +5,7 @@
 
 #include "analysis/PeakNames.h"
 #include "support/JsonText.h"
+#include "support/Numbers.h"
 
 std::string FixedPoint(double Value, int Decimals) {
   char Text[64];
@@ -32,7 +33,7 @@ std::vector<std::string> ExportProvenance(const std::string& File, const Recordi
                                           const PeakSearch& Search, const std::string& ExportedAt) {
   std::vector<std::string> Lines = {
       AnalysisSummary(File, Analysis),
-      "Band searched: " + FixedPoint(Search.FromHz, 0) + " to " + FixedPoint(Search.ToHz, 0) + " Hz"};
+      "Band searched: " + DisplayGeneral(Search.FromHz) + " to " + DisplayGeneral(Search.ToHz) + " Hz"};
   Lines.insert(Lines.end(), Analysis.Notes.begin(), Analysis.Notes.end());
   Lines.push_back("Exported " + ExportedAt);
   return Lines;

@@ -88,7 +88,7 @@ RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
                           NextBlock Next) {
   RecordingAnalysis Result;
   const PeakSearch Band = CheckedBand(Search, Rate, Frames, Name, Result.Notes);
-  SpectrumAnalyser Analyser(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz);
+  SpectrumAnalyser Analyser(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz, Band.AveragedWindows);
   std::vector<float> Block(BlockFrames);
   UnusableSamples Unusable;
   double Done = 0;

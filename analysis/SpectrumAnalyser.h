@@ -11,13 +11,14 @@
 class SpectrumAnalyser {
  public:
   // TopHz: the highest frequency of interest. ExpectedSeconds: how long the recording is
-  // (or will be); it sets the window length: a third of it, so that a recording gives at
-  // least five overlapping windows to average and the resolution grows with its length
-  // (ten minutes resolve tones 0.1 Hz apart). ResolutionHz, when above 0, asks for a
-  // window of its own length instead. Either way at most the whole recording and at most
-  // MaxWindowSamples.
+  // (or will be); it sets the window length: 2 / (Windows + 1) of it (a third for five),
+  // so that a recording gives Windows half-overlapping windows to average and the
+  // resolution grows with its length (ten minutes resolve tones 0.1 Hz apart).
+  // ResolutionHz, when above 0, asks for a window of its own length instead. Either way at
+  // most the whole recording and at most MaxWindowSamples.
   // Filter comes before Welch: the window length depends on it.
-  SpectrumAnalyser(double InputRate, double TopHz, double ExpectedSeconds, double ResolutionHz = 0);
+  SpectrumAnalyser(double InputRate, double TopHz, double ExpectedSeconds, double ResolutionHz = 0,
+                   size_t Windows = 5);
 
   // Bounds the memory of the transform to about 25 MB (262 s, 0.004 Hz, at the 2 kHz of
   // the default band).

@@ -310,9 +310,13 @@ void TFrmMain::StateChanged() {
   ShowSoundState();
   ShowProtocolState();
   ShowStimulation();
+  if (FrmSpectrum) FrmSpectrum->FollowTone();
 }
 
-void TFrmMain::FrequencySet() { ShowFrequency(); }
+void TFrmMain::FrequencySet() {
+  ShowFrequency();
+  if (FrmSpectrum) FrmSpectrum->FollowTone();
+}
 
 void TFrmMain::BusyBegins(const std::string& Text) {
   Busy.reset();

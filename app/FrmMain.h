@@ -109,6 +109,9 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
 
   // Key preview: true when the key was consumed.
   bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+  // A key of the table above or a turn of the wheel, as a command to the session; true
+  // when it was one. The spectrum window hands its keys and wheel here too.
+  bool SessionInput(QEvent* Event);
   bool EdFreqKeyPress(const QString& Text, int Key);
   // True when a press at Position of Area lands on no control of Area.
   static bool IsFreeArea(const QWidget* Area, const QPoint& Position);

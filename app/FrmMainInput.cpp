@@ -56,14 +56,11 @@ bool TFrmMain::IsFreeArea(const QWidget* Area, const QPoint& Position) {
   return Area->rect().contains(Position) && Area->childAt(Position) == nullptr;
 }
 
-bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
-  auto* Target = qobject_cast<QWidget*>(Watched);
-  if (Target == nullptr || Target->window() != this) return false;
+bool TFrmMain::SessionInput(QEvent* Event) {
   switch (Event->type()) {
     case QEvent::KeyPress: {
       const auto* Key = static_cast<QKeyEvent*>(Event);
-      if (FormKeyDown(Key->key(), Key->modifiers())) return true;
-      return Target == Form->EdFreq && EdFreqKeyPress(Key->text(), Key->key());
+      return FormKeyDown(Key->key(), Key->modifiers());
     }
     case QEvent::Wheel: {
       // The wheel ignores the modifiers; on X11 Qt turns the wheel with Alt held into a
@@ -76,6 +73,22 @@ bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
       Hum.Wheel(Delta);
       return true;
     }
+    default:
+      return false;
+  }
+}
+
+bool TFrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  auto* Target = qobject_cast<QWidget*>(Watched);
+  if (Target == nullptr || Target->window() != this) return false;
+  switch (Event->type()) {
+    case QEvent::KeyPress: {
+      if (SessionInput(Event)) return true;
+      const auto* Key = static_cast<QKeyEvent*>(Event);
+      return Target == Form->EdFreq && EdFreqKeyPress(Key->text(), Key->key());
+    }
+    case QEvent::Wheel:
+      return SessionInput(Event);
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {  // the second press of a double click
       const auto* Mouse = static_cast<QMouseEvent*>(Event);

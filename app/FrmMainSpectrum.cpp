@@ -1,7 +1,8 @@
 // The main window's road to the spectrum window: a peak chosen there becomes the main
 // frequency and plays, or the centre of the beat finder; "Hide" here hides the peak
 // frequencies there; while the microphone listens, the hum and the stimulation are
-// stopped, and offered again afterwards.
+// stopped, and offered again afterwards. The tone that sounds is marked there, and the
+// keys and wheel there tune it as here.
 
 #include <QCheckBox>
 #include <QPointer>
@@ -19,6 +20,12 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
     Links.FrequencyHidden = [Box = QPointer<QCheckBox>(Form->ChBHideFreq)] {
       return Box && Box->isChecked();
     };
+    Links.SoundingTone = [this]() -> std::optional<SpectrumLinks::Tone> {
+      const std::optional<HumSession::SoundingTone> Sounding = Hum.Sounding();
+      if (!Sounding) return std::nullopt;
+      return SpectrumLinks::Tone{Sounding->Hz, Sounding->Stimulation};
+    };
+    Links.SessionInput = [this](QEvent* Event) { return SessionInput(Event); };
     Links.RecordingFolder = [this] { return Options.ProtocolFolder; };
     Links.SilenceForListening = [this] {
       SilencedByMicrophone = Hum.SilenceForListening();
@@ -31,6 +38,7 @@ TFrmSpectrum& TFrmMain::ShowSpectrumWindow() {
     Links.ListeningEnded = [this] { Hum.OfferToResume(std::exchange(SilencedByMicrophone, {})); };
     Links.FindBeats = [this](double Hz) { RunBeatFinder(Hz, BeatCentreSource::SpectrumPeak); };
     FrmSpectrum = new TFrmSpectrum(std::move(Links), this);
+    FrmSpectrum->FollowTone();
   }
   FrmSpectrum->show();
   FrmSpectrum->raise();

@@ -2,16 +2,21 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "analysis/AnalysisError.h"
 #include "app/EvidenceView.h"
+#include "analysis/PeakNames.h"
 #include "analysis/PeakReport.h"
+#include "analysis/SpectrumChoiceCheck.h"
+#include "analysis/SpectrumTable.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "report/SpectrumFigure.h"
@@ -20,12 +25,14 @@
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "audio/SoundCapture.h"
+#include "support/AppPaths.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/UserDialogs.h"
 #include "ui_FrmSpectrum.h"
+#include "widgets/SpectrogramWidget.h"
 
 namespace {
 
@@ -35,16 +42,32 @@ constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
 constexpr double MeterFloorDb = -60;
 // The live picture's resolution: that of a 20 s window.
 constexpr double LiveResolutionHz = 0.05;
+const char* const MicrophoneName = "Microphone recording";  // shown
+const char* const MicrophoneSource = "The microphone recording";  // in messages
+
+// True when Widget is (inside) a plot, whose wheel zooms.
+bool InPlot(const QWidget* Widget) {
+  for (; Widget != nullptr; Widget = Widget->parentWidget())
+    if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget)) return true;
+  return false;
+}
 
 }  // namespace
 
 TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmSpectrum>()), Links(std::move(Links)) {
   Form->setupUi(this);
-  Form->TwPeaks->setColumnCount(3);
-  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence"});
+  Form->TwPeaks->setColumnCount(4);
+  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence", "Harmonic or mains"});
   Form->TwPeaks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  SpectrumFigure::SetUp(*Form->PlSpectrum);
+  // The remembered choice, or the default one when the file holds none that can be used.
+  CurrentChoice = SpectrumSettings(SettingsFilePath()).Load();
+  if (CheckSpectrumChoice(CurrentChoice)) CurrentChoice = SpectrumChoice{};
+  ShowChoice();
+  // Wide enough for "20000.000" in the window's font.
+  const int FieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("20000.000")) + 16;
+  for (QLineEdit* Field : {Form->EdFrom, Form->EdTo, Form->EdResolution}) Field->setMaximumWidth(FieldWidth);
+  SpectrumFigure::SetUp(*Form->PlSpectrum, Search());
   Timer = new QTimer(this);
   Timer->setInterval(TickMilliseconds);
   HelpViewer::SetHelpContext(this, 120);
@@ -52,6 +75,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
   HelpViewer::SetHelpContext(Form->BtBeatFinder, 124);
   ConnectHandlers();
+  qApp->installEventFilter(this);
   SetBusy(false);
   FollowHide();
 }
@@ -65,6 +89,20 @@ TFrmSpectrum::~TFrmSpectrum() {
 void TFrmSpectrum::ConnectHandlers() {
   connect(Timer, &QTimer::timeout, this, &TFrmSpectrum::Tick);
   connect(Form->BtOpen, &QPushButton::clicked, this, &TFrmSpectrum::OpenRecording);
+  connect(Form->BtAddRecording, &QPushButton::clicked, this, &TFrmSpectrum::AddRecording);
+  connect(Form->BtRemoveRecording, &QPushButton::clicked, this, &TFrmSpectrum::RemoveRecording);
+  connect(Form->CbRecording, &QComboBox::activated, this, [this](int Index) {
+    if (Index < 0 || static_cast<size_t>(Index) >= Shown.size()) return;
+    ShownChosen = static_cast<size_t>(Index);
+    ShowMarks();
+    ShowPeaks();
+  });
+  connect(Form->BtApplyAnalysis, &QPushButton::clicked, this, &TFrmSpectrum::ApplyChoice);
+  for (QLineEdit* Field : {Form->EdFrom, Form->EdTo, Form->EdResolution})
+    connect(Field, &QLineEdit::returnPressed, this, &TFrmSpectrum::ApplyChoice);
+  // The averaging counts only while the resolution follows the recording.
+  connect(Form->EdResolution, &QLineEdit::textChanged, this, [this] { SetBusy(Busy()); });
+  connect(Form->BtExportSpectrum, &QPushButton::clicked, this, &TFrmSpectrum::ExportSpectrum);
   connect(Form->BtRecord, &QPushButton::clicked, this, &TFrmSpectrum::StartRecording);
   connect(Form->BtCancel, &QPushButton::clicked, this, &TFrmSpectrum::Cancel);
   connect(Form->BtSaveRecording, &QPushButton::clicked, this, &TFrmSpectrum::SaveRecording);
@@ -73,8 +111,9 @@ void TFrmSpectrum::ConnectHandlers() {
   connect(Form->BtPlay, &QPushButton::clicked, this, &TFrmSpectrum::PlaySelectedPeak);
   connect(Form->BtBeatFinder, &QPushButton::clicked, this, [this] {
     const int Row = Form->TwPeaks->currentRow();
-    if (Shown && Row >= 0 && static_cast<size_t>(Row) < Shown->Peaks.size() && Links.FindBeats)
-      Links.FindBeats(Shown->Peaks[static_cast<size_t>(Row)].FrequencyHz);
+    if (const RecordingAnalysis* Peaks = Analysis();
+        Peaks && Row >= 0 && static_cast<size_t>(Row) < Peaks->Peaks.size() && Links.FindBeats)
+      Links.FindBeats(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
   connect(Form->TwPeaks, &QTableWidget::cellDoubleClicked, this,
           [this](int Row, int) { PlayPeak(Row); });
@@ -82,8 +121,8 @@ void TFrmSpectrum::ConnectHandlers() {
     SetBusy(Busy());
     // The second view follows with the band of the chosen peak.
     const int Row = Form->TwPeaks->currentRow();
-    if (Shown && Row >= 0 && static_cast<size_t>(Row) < Shown->Peaks.size())
-      Form->EvidenceView->ShowBandOf(Shown->Peaks[static_cast<size_t>(Row)].FrequencyHz);
+    if (const RecordingAnalysis* Peaks = Analysis(); Peaks && Row >= 0 && static_cast<size_t>(Row) < Peaks->Peaks.size())
+      Form->EvidenceView->ShowBandOf(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
     if (!Busy()) AnalyseFile(BytesOf(Path));
@@ -95,19 +134,35 @@ void TFrmSpectrum::ConnectHandlers() {
 
 bool TFrmSpectrum::Hidden() const { return Links.FrequencyHidden && Links.FrequencyHidden(); }
 
+const TFrmSpectrum::ShownRecording* TFrmSpectrum::ChosenRecording() const {
+  return ShownChosen < Shown.size() ? &Shown[ShownChosen] : nullptr;
+}
+
+const RecordingAnalysis* TFrmSpectrum::Analysis() const {
+  const ShownRecording* Recording = ChosenRecording();
+  return Recording ? &Recording->Analysis : nullptr;
+}
+
 // Enables what can be done now.
 void TFrmSpectrum::SetBusy(bool IsBusy) {
-  const bool HasPeaks = Shown && !Shown->Peaks.empty();
+  const bool HasPeaks = Analysis() && !Analysis()->Peaks.empty();
   Form->BtOpen->setEnabled(!IsBusy);
+  Form->BtAddRecording->setEnabled(!IsBusy && !Shown.empty());
   Form->BtRecord->setEnabled(!IsBusy);
   Form->SpRecordSeconds->setEnabled(!IsBusy);
-  Form->BtSaveRecording->setEnabled(!IsBusy && !Recording.empty());
+  Form->BtSaveRecording->setEnabled(!IsBusy && LastRecording != nullptr);
   Form->BtCancel->setEnabled(IsBusy);
   Form->BtPlay->setEnabled(HasPeaks && Form->TwPeaks->currentRow() >= 0);
   Form->BtBeatFinder->setEnabled(Form->BtPlay->isEnabled());
-  // The list of peaks holds their frequencies: not while they are hidden.
-  Form->BtExportCsv->setEnabled(HasPeaks && !Hidden());
-  Form->BtSavePng->setEnabled(Shown.has_value());
+  Form->CbRecording->setEnabled(!IsBusy && !Shown.empty());
+  Form->BtRemoveRecording->setEnabled(!IsBusy && Shown.size() > 1);
+  for (QWidget* Field : std::initializer_list<QWidget*>{Form->EdFrom, Form->EdTo, Form->EdResolution, Form->BtApplyAnalysis})
+    Field->setEnabled(!IsBusy);
+  Form->SpWindows->setEnabled(!IsBusy && IsAutomaticResolution(TextOf(Form->EdResolution)));
+  // The lists of peaks and levels hold their frequencies: not while they are hidden.
+  Form->BtExportCsv->setEnabled(!IsBusy && HasPeaks && !Hidden());
+  Form->BtExportSpectrum->setEnabled(!IsBusy && !Shown.empty() && !Hidden());
+  Form->BtSavePng->setEnabled(!Shown.empty());
   if (IsBusy) {
     Timer->start();
   } else {
@@ -123,39 +178,77 @@ std::optional<double> TFrmSpectrum::Calibration() const { return Form->EvidenceV
 
 void TFrmSpectrum::OpenRecording() {
   if (Busy()) return;
-  const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Open, "Analyse Recording",
+  if (const std::optional<std::string> Chosen = AskRecording("Analyse Recording")) AnalyseFile(*Chosen);
+}
+
+void TFrmSpectrum::AddRecording() {
+  if (Busy()) return;
+  if (const std::optional<std::string> Chosen = AskRecording("Add Recording")) AnalyseFile(*Chosen, true);
+}
+
+std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) {
+  return CurrentUserDialogs().AskFileName(
+      {FileDialogKind::Open, Title,
        "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
-  if (Chosen) AnalyseFile(*Chosen);
 }
 
-void TFrmSpectrum::AnalyseFile(const std::string& Path) {
-  const PeakSearch Search = SpectrumFigure::HumBandSearch();
-  EvidenceRequest Request = Form->EvidenceView->Request();
-  StartWorker([this, Path, Search, Request](const AnalysisProgress& Progress) mutable {
-    RecordingAnalysis Analysis = ::AnalyseFile(Path, Search, [&](double F) { return Progress(F / 2); });
-    Request.WithSpectrogram = Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
-    WorkerEvidence = GatherEvidence(Path, Request, [&](double F) { return Progress(0.5 + F / 2); });
-    return Analysis;
-  }, QFileInfo(QtText(Path)).fileName().toStdString());
-  Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QFileInfo(QtText(Path)).fileName()));
+void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
+  if (Busy()) return;
+  ShownRecording Incoming;
+  Incoming.Path = Path;
+  const std::string FileName = QFileInfo(QtText(Path)).fileName().toStdString();
+  Incoming.Name = Add ? UniqueName(FileName) : FileName;
+  std::vector<ShownRecording> Recordings;
+  Recordings.push_back(std::move(Incoming));
+  StartWorker(std::move(Recordings), Add ? Arrival::Add : Arrival::Replace, CurrentChoice, true);
+  Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QtText(FileName)));
 }
 
-void TFrmSpectrum::StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job,
-                               std::string Source) {
+std::string TFrmSpectrum::UniqueName(const std::string& Name) const {
+  const auto Taken = [this](const std::string& Candidate) {
+    return std::any_of(Shown.begin(), Shown.end(), [&](const ShownRecording& R) { return R.Name == Candidate; });
+  };
+  std::string Candidate = Name;
+  for (int Number = 2; Taken(Candidate); ++Number) Candidate = Name + " (" + std::to_string(Number) + ")";
+  return Candidate;
+}
+
+void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How, const SpectrumChoice& With,
+                               bool WithEvidence) {
   WorkerCancel = false;
   WorkerDone = false;
+  WorkerFinished = false;
   WorkerFraction = 0;
-  WorkerResult.reset();
+  WorkerRecordings = std::move(Incoming);
+  WorkerArrival = How;
+  WorkerChoice = With;
   WorkerEvidence.reset();
   WorkerError.clear();
-  WorkerSource = std::move(Source);
-  Worker = std::thread([this, Job = std::move(Job)] {
+  EvidenceRequest Request = Form->EvidenceView->Request();
+  Worker = std::thread([this, Band = SearchOf(With), WithEvidence, Request]() mutable {
+    // The analyses share the first half of the progress when evidence follows, else all.
+    const double Parts = static_cast<double>(WorkerRecordings.size()) * (WithEvidence ? 2 : 1);
+    double Done = 0;
+    const auto Part = [this, &Done, Parts](double Fraction) {
+      WorkerFraction = (Done + Fraction) / Parts;
+      return !WorkerCancel;
+    };
     try {
-      WorkerResult = Job([this](double Fraction) {
-        WorkerFraction = Fraction;
-        return !WorkerCancel;
-      });
+      for (ShownRecording& Recording : WorkerRecordings) {
+        const std::string Source = Recording.Path.empty() ? MicrophoneSource : Recording.Path;
+        Recording.Analysis = Recording.Path.empty()
+                                 ? AnalyseSamples(*Recording.Samples, Recording.Rate, Band, Source, Part)
+                                 : ::AnalyseFile(Recording.Path, Band, Part);
+        ++Done;
+      }
+      if (WithEvidence) {
+        const ShownRecording& First = WorkerRecordings.front();
+        Request.WithSpectrogram = First.Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
+        WorkerEvidence = First.Path.empty()
+                             ? GatherEvidence(*First.Samples, First.Rate, Request, MicrophoneSource, Part)
+                             : GatherEvidence(First.Path, Request, Part);
+      }
+      WorkerFinished = true;
     } catch (const AnalysisCancelled&) {
     } catch (const std::exception& Error) {
       WorkerError = Error.what();
@@ -167,26 +260,41 @@ void TFrmSpectrum::StartWorker(std::function<RecordingAnalysis(const AnalysisPro
 
 void TFrmSpectrum::FinishWorker() {
   Worker.join();
+  const bool Applies = WorkerArrival == Arrival::Reanalyse;
   SetBusy(false);
-  if (!WorkerError.empty()) {
-    Form->LbSource->setText(Shown ? QtText(ShownSource) : QString());
-    ErrorBox(WorkerError, Caption);
+  if (!WorkerError.empty() || !WorkerFinished) {
+    WorkerRecordings.clear();
+    // A choice that could not be applied goes back to the one the recordings show.
+    if (Applies) ShowChoice();
+    if (!WorkerError.empty()) {
+      Form->LbSource->setText(QtText(ShownSource));
+      ErrorBox(WorkerError, Caption);
+    } else {
+      Form->LbSource->setText(QStringLiteral("Cancelled."));
+    }
     return;
   }
-  if (!WorkerResult) {
-    Form->LbSource->setText(QStringLiteral("Cancelled."));
-    return;
+  switch (WorkerArrival) {
+    case Arrival::Replace:
+      Shown = std::move(WorkerRecordings);
+      ShownChosen = 0;
+      break;
+    case Arrival::Add:
+      Shown.push_back(std::move(WorkerRecordings.front()));
+      ShownChosen = Shown.size() - 1;
+      break;
+    case Arrival::Reanalyse:
+      Shown = std::move(WorkerRecordings);
+      break;
   }
-  Shown = std::move(WorkerResult);
-  WorkerResult.reset();
-  ShownName = WorkerSource;
-  ShownSource = AnalysisSummary(ShownName, *Shown);
-  for (const std::string& Note : Shown->Notes) ShownSource += ". " + Note;
-  Form->LbSource->setText(QtText(ShownSource));
+  WorkerRecordings.clear();
+  if (Applies) {
+    CurrentChoice = WorkerChoice;
+    RememberChoice();
+  }
   if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
   WorkerEvidence.reset();
-  ShowSpectrum(Shown->Spectrum, false);
-  ShowPeaks();
+  ShowRecordings();
   SetBusy(false);
 }
 
@@ -203,6 +311,7 @@ void TFrmSpectrum::Cancel() {
   if (Recorder) {
     EndListening();
     Recording.clear();
+    LastRecording.reset();
     Form->LbSource->setText(QStringLiteral("Recording cancelled."));
     SetBusy(Busy());
   }
@@ -225,11 +334,12 @@ void TFrmSpectrum::StartRecording() {
   const double Seconds = Form->SpRecordSeconds->value();
   RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
   Recording.clear();
+  LastRecording.reset();
   Recording.reserve(RecordingTarget);
   RecordingTicks = 0;
   // The live picture stays cheap at a fixed resolution; the analysis of the whole
   // recording afterwards resolves as finely as its length allows.
-  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, SpectrumFigure::ToHz, Seconds, LiveResolutionHz);
+  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, CurrentChoice.ToHz, Seconds, LiveResolutionHz);
   Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
@@ -266,16 +376,15 @@ void TFrmSpectrum::TickRecording() {
   }
   if (Recording.size() < RecordingTarget) return;
   EndListening();
-  const double Rate = RecordingRate;
-  EvidenceRequest Request = Form->EvidenceView->Request();
-  StartWorker([this, Samples = Recording, Rate, Request](const AnalysisProgress& Progress) mutable {
-    const std::string Name = "The microphone recording";
-    RecordingAnalysis Analysis =
-        AnalyseSamples(Samples, Rate, SpectrumFigure::HumBandSearch(), Name, [&](double F) { return Progress(F / 2); });
-    Request.WithSpectrogram = Rate >= 2 * Spectrogram::HighestHz;
-    WorkerEvidence = GatherEvidence(Samples, Rate, Request, Name, [&](double F) { return Progress(0.5 + F / 2); });
-    return Analysis;
-  }, "Microphone recording");
+  ShownRecording Incoming;
+  Incoming.Name = MicrophoneName;
+  LastRecording = std::make_shared<const std::vector<float>>(std::move(Recording));
+  Recording.clear();
+  Incoming.Samples = LastRecording;
+  Incoming.Rate = RecordingRate;
+  std::vector<ShownRecording> Recordings;
+  Recordings.push_back(std::move(Incoming));
+  StartWorker(std::move(Recordings), Arrival::Replace, CurrentChoice, true);
   Form->LbSource->setText(QStringLiteral("Analysing the recording …"));
 }
 
@@ -283,33 +392,122 @@ void TFrmSpectrum::TickRecording() {
 
 void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
   HiddenShown = Hidden();
-  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, Live, HiddenShown);
+  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, Live, HiddenShown, Search());
+}
+
+// The shown recordings in the plot, the choice of whose peaks are listed, and what the
+// window says of them.
+void TFrmSpectrum::ShowRecordings() {
+  HiddenShown = Hidden();
+  std::vector<SpectrumFigure::NamedSpectrum> Spectra;
+  ShownSource.clear();
+  Form->CbRecording->clear();
+  for (const ShownRecording& Recording : Shown) {
+    Spectra.push_back({QtText(Recording.Name), &Recording.Analysis.Spectrum});
+    Form->CbRecording->addItem(QtText(Recording.Name));
+    if (!ShownSource.empty()) ShownSource += ". ";
+    ShownSource += AnalysisSummary(Recording.Name, Recording.Analysis);
+    for (const std::string& Note : Recording.Analysis.Notes) ShownSource += ". " + Note;
+  }
+  Form->CbRecording->setCurrentIndex(static_cast<int>(ShownChosen));
+  Form->LbSource->setText(QtText(ShownSource));
+  SpectrumFigure::DrawOverlay(*Form->PlSpectrum, Spectra, HiddenShown, Search());
+  ShowMarks();
+  ShowPeaks();
+}
+
+// The marks over the spectra: the mains lines, the chosen recording's peaks and the tone
+// that plays, which goes with "Hide": beside the peaks it would show how near a match is.
+void TFrmSpectrum::ShowMarks() {
+  TPlotWidget& Plot = *Form->PlSpectrum;
+  Plot.clearAnnotations();
+  SpectrumFigure::MarkMains(Plot, HiddenShown);
+  if (const RecordingAnalysis* Listed = Analysis()) SpectrumFigure::MarkPeaks(Plot, Listed->Peaks, HiddenShown);
+  const std::optional<SpectrumLinks::Tone> Tone = Links.SoundingTone ? Links.SoundingTone() : std::nullopt;
+  if (Tone && !HiddenShown)
+    SpectrumFigure::MarkTone(Plot, Tone->Hz, Tone->Stimulation ? "Stimulation" : "Hum", Search());
+}
+
+void TFrmSpectrum::FollowTone() {
+  // A recording's live picture has no tone: the microphone listens in silence.
+  if (!Recorder && !Shown.empty()) ShowMarks();
 }
 
 void TFrmSpectrum::ShowPeaks() {
   Form->TwPeaks->setRowCount(0);
-  if (!Shown) return;
-  const std::vector<SpectrumPeak>& Peaks = Shown->Peaks;
+  const RecordingAnalysis* Listed = Analysis();
+  if (!Listed) return;
+  const std::vector<SpectrumPeak>& Peaks = Listed->Peaks;
+  const std::vector<std::string> Names = NamePeaks(Peaks, Listed->Spectrum.ResolutionHz);
   Form->TwPeaks->setRowCount(static_cast<int>(Peaks.size()));
   for (size_t I = 0; I < Peaks.size(); ++I) {
     const int Row = static_cast<int>(I);
     Form->TwPeaks->setItem(Row, 0, new QTableWidgetItem(SpectrumFigure::PeakName(Peaks[I], Row, HiddenShown)));
     Form->TwPeaks->setItem(Row, 1, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].LevelDbfs, 1)) + " dBFS"));
     Form->TwPeaks->setItem(Row, 2, new QTableWidgetItem(QtText(FixedPoint(Peaks[I].ProminenceDb, 1)) + " dB"));
+    // The names hold frequencies.
+    Form->TwPeaks->setItem(Row, 3, new QTableWidgetItem(HiddenShown ? QString() : QtText(Names[I])));
   }
-  SpectrumFigure::MarkPeaks(*Form->PlSpectrum, Peaks, HiddenShown);
   if (!Peaks.empty()) Form->TwPeaks->selectRow(0);
 }
 
 void TFrmSpectrum::ShowPointer(double Hz, double Level) {
-  // The spectrum's own level at the pointer's frequency, when there is a spectrum.
-  if (Shown && Shown->Spectrum.BinHz > 0) {
-    const size_t Bin = static_cast<size_t>(std::lround(Hz / Shown->Spectrum.BinHz));
-    if (Bin < Shown->Spectrum.LevelDb.size()) Level = Shown->Spectrum.LevelDb[Bin];
+  // The chosen spectrum's own level at the pointer's frequency, when there is a spectrum.
+  if (const RecordingAnalysis* Listed = Analysis(); Listed && Listed->Spectrum.BinHz > 0) {
+    const size_t Bin = static_cast<size_t>(std::lround(Hz / Listed->Spectrum.BinHz));
+    if (Bin < Listed->Spectrum.LevelDb.size()) Level = Listed->Spectrum.LevelDb[Bin];
   }
   const QString LevelText = QtText(FixedPoint(Level, 1)) + " dBFS";
   Form->LbPointer->setText(HiddenShown ? LevelText
                                        : QtText(FixedPoint(Hz, 2)) + " Hz, " + LevelText);
+}
+
+void TFrmSpectrum::RemoveRecording() {
+  if (Busy() || Shown.size() < 2 || ShownChosen >= Shown.size()) return;
+  Shown.erase(Shown.begin() + static_cast<std::ptrdiff_t>(ShownChosen));
+  ShownChosen = std::min(ShownChosen, Shown.size() - 1);
+  ShowRecordings();
+  SetBusy(false);
+}
+
+// --- band, resolution and averaging ---
+
+PeakSearch TFrmSpectrum::Search() const { return SearchOf(CurrentChoice); }
+
+void TFrmSpectrum::RememberChoice() {
+  CreateFolderPath(ExtractFolder(SettingsFilePath()));
+  if (!SpectrumSettings(SettingsFilePath()).Remember(CurrentChoice))
+    ErrorBox("The band, resolution and averaging could not be remembered in\r\r" + SettingsFilePath(), Caption);
+}
+
+void TFrmSpectrum::ShowChoice() {
+  const SpectrumChoiceText Text = TextOf(CurrentChoice);
+  Form->EdFrom->setText(QtText(Text.FromHz));
+  Form->EdTo->setText(QtText(Text.ToHz));
+  Form->EdResolution->setText(QtText(Text.ResolutionHz));
+  Form->SpWindows->setValue(Text.Windows);
+}
+
+void TFrmSpectrum::ApplyChoice() {
+  if (Busy()) return;
+  const Result<SpectrumChoice> Read = ReadSpectrumChoice(
+      {TextOf(Form->EdFrom), TextOf(Form->EdTo), TextOf(Form->EdResolution), Form->SpWindows->value()});
+  if (!Read.Ok()) {
+    ShowFailure(Read.Problem());
+    return;
+  }
+  if (Read.Value() == CurrentChoice) return;
+  if (Shown.empty()) {
+    CurrentChoice = Read.Value();
+    RememberChoice();
+    SpectrumFigure::SetUp(*Form->PlSpectrum, Search());
+    return;
+  }
+  // The shown recordings again with the new choice; it holds once they all are analysed.
+  std::vector<ShownRecording> Again;
+  for (const ShownRecording& Recording : Shown) Again.push_back({Recording.Name, Recording.Path, Recording.Samples, Recording.Rate, {}});
+  StartWorker(std::move(Again), Arrival::Reanalyse, Read.Value(), false);
+  Form->LbSource->setText(QStringLiteral("Analysing again …"));
 }
 
 void TFrmSpectrum::FollowHide() {
@@ -317,10 +515,7 @@ void TFrmSpectrum::FollowHide() {
   Form->PlSpectrum->setTickLabelsVisible(TPlotWidget::Axis::X, !HiddenShown);
   Form->LbPointer->clear();
   // A recording's live picture follows at its next tick.
-  if (Shown && !Recorder) {
-    ShowSpectrum(Shown->Spectrum, false);
-    ShowPeaks();
-  }
+  if (!Shown.empty() && !Recorder) ShowRecordings();
   // The second view names bands, and its spectrogram has a frequency axis.
   const int Levels = Form->TabViews->indexOf(Form->EvidenceView);
   if (HiddenShown && Form->TabViews->currentIndex() == Levels) Form->TabViews->setCurrentIndex(0);
@@ -335,6 +530,15 @@ void TFrmSpectrum::changeEvent(QEvent* Event) {
   // active again.
   if (Event->type() == QEvent::ActivationChange && isActiveWindow() && Hidden() != HiddenShown)
     FollowHide();
+}
+
+bool TFrmSpectrum::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::Wheel) return false;
+  auto* Target = qobject_cast<QWidget*>(Watched);
+  if (Target == nullptr || Target->window() != this || !Links.SessionInput) return false;
+  // The wheel zooms the plots.
+  if (Event->type() == QEvent::Wheel && InPlot(Target)) return false;
+  return Links.SessionInput(Event);
 }
 
 void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
@@ -360,15 +564,16 @@ void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
 void TFrmSpectrum::PlaySelectedPeak() { PlayPeak(Form->TwPeaks->currentRow()); }
 
 void TFrmSpectrum::PlayPeak(int Index) {
-  if (!Shown || Index < 0 || Index >= static_cast<int>(Shown->Peaks.size())) return;
+  const RecordingAnalysis* Listed = Analysis();
+  if (!Listed || Index < 0 || Index >= static_cast<int>(Listed->Peaks.size())) return;
   Form->TwPeaks->selectRow(Index);
-  if (Links.PlayFrequency) Links.PlayFrequency(Shown->Peaks[static_cast<size_t>(Index)].FrequencyHz);
+  if (Links.PlayFrequency) Links.PlayFrequency(Listed->Peaks[static_cast<size_t>(Index)].FrequencyHz);
 }
 
 // --- saving ---
 
 void TFrmSpectrum::SaveRecording() {
-  if (Recording.empty() || Busy()) return;
+  if (!LastRecording || Busy()) return;
   // Named by the time of saving, in the folder of the protocols it goes with.
   const std::string Folder = Links.RecordingFolder ? Links.RecordingFolder() : std::string();
   const std::string Name = "Recording " + NumericDateTimeNow('-') + ".wav";
@@ -377,32 +582,48 @@ void TFrmSpectrum::SaveRecording() {
                       Folder.empty() ? Name : Folder + PathDelimiter() + Name, Folder});
   if (!Path) return;
   try {
-    WriteMonoWav(*Path, Recording, RecordingRate);
+    WriteMonoWav(*Path, *LastRecording, RecordingRate);
   } catch (const AnalysisError& Error) {
     ErrorBox(Error.what(), Caption);
   }
 }
 
 void TFrmSpectrum::ExportCsv() {
-  if (!Shown || Hidden()) return;
+  if (!Analysis() || Hidden()) return;
   const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Export Peaks", "CSV file|*.csv", "Peaks.csv", {}});
   if (!Path) return;
-  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Shown->Peaks, Provenance()));
+  const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Analysis()->Peaks, Provenance()));
   if (Error != 0)
     ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
              Caption);
 }
 
+void TFrmSpectrum::ExportSpectrum() {
+  if (Shown.empty() || Hidden()) return;
+  const std::optional<std::string> Path =
+      AskNewFileName({FileDialogKind::Save, "Export Spectrum", "CSV file|*.csv", "Spectrum.csv", {}});
+  if (!Path) return;
+  std::vector<NamedAnalysis> Recordings;
+  for (const ShownRecording& Recording : Shown) Recordings.push_back({Recording.Name, &Recording.Analysis});
+  const int Error = ReplaceFileContent(*Path, SpectraAsCsv(Recordings, Search(), NumericDateTimeNow()));
+  if (Error != 0)
+    ErrorBox("The spectrum could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+             Caption);
+}
+
 void TFrmSpectrum::SavePng() {
-  if (!Shown) return;
+  if (Shown.empty()) return;
   const std::optional<std::string> Path = AskNewFileName({FileDialogKind::Save, "Save Plot", "PNG image|*.png", "Spectrum.png", {}});
   if (!Path) return;
   QStringList Title = {QStringLiteral("Veltrone spectrum")};
   for (const std::string& Line : Provenance()) Title << QtText(Line);
+  // The others overlaid.
+  for (const ShownRecording& Recording : Shown)
+    if (&Recording != ChosenRecording()) Title << QtText(AnalysisSummary(Recording.Name, Recording.Analysis));
   if (!SavePngFile(TitledPicture(Title, {Form->PlSpectrum}), *Path))
     ErrorBox("The plot could not be written to\r\r" + *Path, Caption);
 }
 
 std::vector<std::string> TFrmSpectrum::Provenance() const {
-  return ExportProvenance(ShownName, *Shown, SpectrumFigure::HumBandSearch(), NumericDateTimeNow());
+  return ExportProvenance(ChosenRecording()->Name, *Analysis(), Search(), NumericDateTimeNow());
 }

@@ -1,9 +1,13 @@
 #pragma once
-// The spectrum window: the spectrum of a recording (a file, or the microphone) over the
-// hum band, its peaks marked and listed, the mains frequencies marked faintly. A peak
-// double-clicked (or "Play") becomes the main frequency and plays, through the links the
-// window is given. Reading and analysing run on a worker thread; recording runs on the
-// sound device's thread, with a live spectrum and a level meter.
+// The spectrum window: the spectra of recordings (files, or the microphone) over the band
+// chosen, overlaid in one plot with a colour and a legend entry each; the peaks of the
+// chosen recording marked and listed with their names as harmonics or mains lines; the
+// mains frequencies marked faintly; the tone that plays marked with its harmonics. A
+// peak double-clicked (or "Play") becomes the main frequency and plays, and the main
+// window's keys and wheel tune the tone here too, through the links the window is
+// given. The band, resolution and averaging are remembered in the settings. Reading and
+// analysing run on a worker thread; recording runs on the sound device's thread, with a
+// live spectrum and a level meter.
 
 #include <QWidget>
 #include <atomic>
@@ -16,6 +20,7 @@
 
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingEvidence.h"
+#include "settings/SpectrumSettings.h"
 
 namespace Ui {
 class TFrmSpectrum;
@@ -30,6 +35,15 @@ struct SpectrumLinks {
   std::function<void(double Hz)> PlayFrequency;
   // True while frequencies must not be shown as numbers ("Hide").
   std::function<bool()> FrequencyHidden;
+  // The tone that sounds now (none while nothing plays): the stimulation's or the hum's.
+  struct Tone {
+    double Hz = 0;
+    bool Stimulation = false;
+  };
+  std::function<std::optional<Tone>()> SoundingTone;
+  // A key press or a wheel turn in the window, handed to the main window's commands; true
+  // when it was one of them.
+  std::function<bool(QEvent* Event)> SessionInput;
   // The microphone begins to listen: stops whatever the program plays, so that the
   // recording holds the room alone; a sentence that says what was stopped, or "".
   std::function<std::string()> SilenceForListening;
@@ -49,10 +63,12 @@ class TFrmSpectrum : public QWidget {
   explicit TFrmSpectrum(SpectrumLinks Links, QWidget* Parent = nullptr);
   ~TFrmSpectrum() override;
 
-  // Asks for a recording and analyses it.
+  // Asks for a recording and analyses it, in place of the shown ones.
   void OpenRecording();
-  // Analyses the file at Path.
-  void AnalyseFile(const std::string& Path);
+  // Asks for a recording and shows it beside the shown ones.
+  void AddRecording();
+  // Analyses the file at Path, in place of the shown recordings or beside them (Add).
+  void AnalyseFile(const std::string& Path, bool Add = false);
   // Records from the default capture device for the time in the window.
   void StartRecording();
   // Stops the analysis or the recording in progress; nothing of it is kept.
@@ -60,67 +76,108 @@ class TFrmSpectrum : public QWidget {
 
   // Shows the frequencies, or hides every figure that would tell them, as "Hide" is now.
   void FollowHide();
+  // Marks the tone that sounds now (SoundingTone), or takes its marks away.
+  void FollowTone();
 
   bool Busy() const { return Worker.joinable() || Recorder != nullptr; }
   // The calibration set in the evidence view: dB SPL of a 0 dBFS sine, none when empty.
   std::optional<double> Calibration() const;
-  // The analysis shown (none before the first).
-  const std::optional<RecordingAnalysis>& Analysis() const { return Shown; }
+  // The analysis of the chosen recording (none before the first).
+  const RecordingAnalysis* Analysis() const;
+  // The band, resolution and averaging the shown recordings are analysed with.
+  const SpectrumChoice& Choice() const { return CurrentChoice; }
 
  protected:
   void changeEvent(QEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
+  // A recording shown: where it comes from (a file, or the samples of the microphone) and
+  // its analysis with the current choice.
+  struct ShownRecording {
+    std::string Name;  // the file's name or the microphone's, unique among those shown
+    std::string Path;  // empty for a microphone recording
+    std::shared_ptr<const std::vector<float>> Samples;
+    double Rate = 0;
+    RecordingAnalysis Analysis;
+  };
+  // What the worker's recordings do when it ends.
+  enum class Arrival { Replace, Add, Reanalyse };
+
   void ConnectHandlers();
   void SetBusy(bool IsBusy);
   void Tick();
   void TickRecording();
   void FinishWorker();
-  void StartWorker(std::function<RecordingAnalysis(const AnalysisProgress&)> Job, std::string Source);
+  // Analyses Incoming on the worker thread with the band, resolution and averaging of
+  // With, which a re-analysis applies when it succeeds; the evidence of the second view
+  // for the first of them when WithEvidence.
+  void StartWorker(std::vector<ShownRecording> Incoming, Arrival How, const SpectrumChoice& With,
+                   bool WithEvidence);
   void StopRecorder();
   // Stops the recorder and hands the sound back through ListeningEnded.
   void EndListening();
+  // The file chosen in an open dialog of Title, if any.
+  static std::optional<std::string> AskRecording(const char* Title);
+  // Name, or Name with " (2)", " (3)", … when a shown recording has it.
+  std::string UniqueName(const std::string& Name) const;
 
-  // The picture: the spectrum, the mains lines, the peaks; the list of peaks.
+  // The picture: the spectra, the mains lines, the peaks, the tone; the list of peaks.
   void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);
+  void ShowRecordings();
+  void ShowMarks();
   void ShowPeaks();
   void ShowPointer(double Hz, double Level);
   void PlaySelectedPeak();
   void PlayPeak(int Index);
+  void RemoveRecording();
+
+  // The band, resolution and averaging: shown in the fields, and applied from them.
+  void ShowChoice();
+  void ApplyChoice();
+  // Writes the choice into the settings file; a box when it cannot.
+  void RememberChoice();
+  PeakSearch Search() const;
 
   void SaveRecording();
   void ExportCsv();
+  void ExportSpectrum();
   void SavePng();
   bool Hidden() const;
-  // The lines that say what an export of the shown analysis is and when it was made.
+  const ShownRecording* ChosenRecording() const;
+  // The lines that say what an export of the chosen analysis is and when it was made.
   std::vector<std::string> Provenance() const;
 
   std::unique_ptr<Ui::TFrmSpectrum> Form;
   SpectrumLinks Links;
   QTimer* Timer;
   bool HiddenShown = false;  // the Hide state the window shows now
+  SpectrumChoice CurrentChoice;  // what the shown recordings are analysed with
 
   // The worker thread and what it hands back.
   std::thread Worker;
   std::atomic<double> WorkerFraction{0};
   std::atomic<bool> WorkerCancel{false};
   std::atomic<bool> WorkerDone{false};
-  std::optional<RecordingAnalysis> WorkerResult;
+  std::vector<ShownRecording> WorkerRecordings;
+  Arrival WorkerArrival = Arrival::Replace;
+  SpectrumChoice WorkerChoice;
+  bool WorkerFinished = false;                 // every recording analysed
   std::optional<RecordingEvidence> WorkerEvidence;  // for the second view
   std::string WorkerError;
-  std::string WorkerSource;
 
   // The recording in progress, or the last one finished.
   std::unique_ptr<SoundCapture> Recorder;
   std::unique_ptr<SpectrumAnalyser> LiveAnalyser;
   std::vector<float> Recording;
+  std::shared_ptr<const std::vector<float>> LastRecording;
   double RecordingRate = 0;
   size_t RecordingTarget = 0;  // samples to record
   int RecordingTicks = 0;
 
-  std::optional<RecordingAnalysis> Shown;
-  std::string ShownName;    // the file's name, or the microphone
-  std::string ShownSource;  // what the window says of it
+  std::vector<ShownRecording> Shown;
+  size_t ShownChosen = 0;  // the recording whose peaks are listed
+  std::string ShownSource;  // what the window says of them
   int SpectrumSeries = -1;
 };

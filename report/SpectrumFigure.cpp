@@ -1,8 +1,10 @@
 #include "report/SpectrumFigure.h"
 
+#include <QPalette>
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/PeakNames.h"
 #include "analysis/PeakReport.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
@@ -11,6 +13,31 @@ namespace {
 
 // The mains frequencies and their first harmonics.
 constexpr double MainsLines[] = {50, 100, 150, 60, 120, 180};
+const char* const LevelTitle = "Level (dBFS)";
+
+// The points of Spectrum within Band; Highest rises to their highest level.
+QList<QPointF> PointsInBand(const PowerSpectrum& Spectrum, const PeakSearch& Band, double& Highest) {
+  QList<QPointF> Points;
+  if (Spectrum.BinHz <= 0 || Spectrum.LevelDb.empty()) return Points;
+  const double Top = std::min(Band.ToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
+  for (size_t K = static_cast<size_t>(Band.FromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
+    const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
+    if (Hz > Top) break;
+    if (Hz < Band.FromHz) continue;
+    Points.append({Hz, Spectrum.LevelDb[K]});
+    Highest = std::max(Highest, static_cast<double>(Spectrum.LevelDb[K]));
+  }
+  return Points;
+}
+
+// The level axis: from 10 dB above the highest point down 100 dB, in steps of 10 dB.
+double LevelAxisTop(double Highest) { return std::min(10.0, std::ceil((Highest + 5) / 10) * 10); }
+
+void StartAgain(TPlotWidget& Plot, bool Hidden) {
+  Plot.clearSeries();
+  Plot.clearAnnotations();
+  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !Hidden);
+}
 
 }  // namespace
 
@@ -23,44 +50,54 @@ PeakSearch HumBandSearch() {
   return Search;
 }
 
-void SetUp(TPlotWidget& Plot) {
-  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Log, FromHz, ToHz, "Frequency (Hz)");
-  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -120, 0, "Level (dBFS)");
+void SetUp(TPlotWidget& Plot, const PeakSearch& Band) {
+  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Log, Band.FromHz, Band.ToHz, "Frequency (Hz)");
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -120, 0, LevelTitle);
   Plot.setLegendVisible(false);
 }
 
-int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidden) {
-  const double Top = std::min(ToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
-  QList<QPointF> Points;
-  double Highest = -300;
-  for (size_t K = static_cast<size_t>(FromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
-    const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
-    if (Hz > Top) break;
-    if (Hz < FromHz) continue;
-    Points.append({Hz, Spectrum.LevelDb[K]});
-    Highest = std::max(Highest, static_cast<double>(Spectrum.LevelDb[K]));
-  }
-  // The level axis: from 10 dB above the highest point down 100 dB, in steps of 10 dB.
-  const double AxisTop = std::min(10.0, std::ceil((Highest + 5) / 10) * 10);
+int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidden, const PeakSearch& Band) {
   if (!Live) {
-    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
-    Plot.resetZoom();
-  } else if (Plot.axis(TPlotWidget::Axis::Y).homeMax() != AxisTop) {
+    DrawOverlay(Plot, {{QStringLiteral("Spectrum"), &Spectrum}}, Hidden, Band);
+    return 0;
+  }
+  double Highest = -300;
+  const QList<QPointF> Points = PointsInBand(Spectrum, Band, Highest);
+  const double AxisTop = LevelAxisTop(Highest);
+  if (Plot.axis(TPlotWidget::Axis::Y).homeMax() != AxisTop) {
     // A live picture keeps the user's zoom.
     const double ViewMin = Plot.axis(TPlotWidget::Axis::X).viewMin();
     const double ViewMax = Plot.axis(TPlotWidget::Axis::X).viewMax();
-    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
+    Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, LevelTitle);
     Plot.zoomX(ViewMin, ViewMax);
   }
-  Plot.clearSeries();
-  Plot.clearAnnotations();
-  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !Hidden);
-  const int Series = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Points);
-  // The mains lines would tell where 50 Hz lies, so they go with "Hide".
-  if (!Hidden)
-    for (const double Hz : MainsLines)
-      Plot.addVerticalLine(Hz, QStringLiteral("%1 Hz").arg(Hz), TPlotWidget::MarkerStyle::Faint);
+  StartAgain(Plot, Hidden);
+  Plot.setLegendVisible(false);
+  const int Series = Plot.addLineSeries("Live spectrum", Points);
+  MarkMains(Plot, Hidden);
   return Series;
+}
+
+void DrawOverlay(TPlotWidget& Plot, const std::vector<NamedSpectrum>& Spectra, bool Hidden,
+                 const PeakSearch& Band) {
+  double Highest = -300;
+  std::vector<QList<QPointF>> Points;
+  for (const NamedSpectrum& Shown : Spectra) Points.push_back(PointsInBand(*Shown.Spectrum, Band, Highest));
+  const double AxisTop = LevelAxisTop(Highest);
+  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Log, Band.FromHz, Band.ToHz, "Frequency (Hz)");
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, LevelTitle);
+  Plot.resetZoom();
+  StartAgain(Plot, Hidden);
+  for (size_t I = 0; I < Spectra.size(); ++I) Plot.addLineSeries(Spectra[I].Name, Points[I]);
+  Plot.setLegendVisible(Spectra.size() > 1);
+  MarkMains(Plot, Hidden);
+}
+
+void MarkMains(TPlotWidget& Plot, bool Hidden) {
+  // The mains lines would tell where 50 Hz lies, so they go with "Hide".
+  if (Hidden) return;
+  for (const double Hz : MainsLines)
+    Plot.addVerticalLine(Hz, QStringLiteral("%1 Hz").arg(Hz), TPlotWidget::MarkerStyle::Faint);
 }
 
 QString PeakName(const SpectrumPeak& Peak, int Row, bool Hidden) {
@@ -73,6 +110,17 @@ void MarkPeaks(TPlotWidget& Plot, const std::vector<SpectrumPeak>& Peaks, bool H
     Plot.addPointMarker(Row, {Peaks[I].FrequencyHz, Peaks[I].LevelDbfs},
                         Hidden ? QString::number(Row + 1) : PeakName(Peaks[I], Row, Hidden));
   }
+}
+
+void MarkTone(TPlotWidget& Plot, double Hz, const QString& What, const PeakSearch& Band) {
+  if (!(Hz > 0)) return;
+  // Violet: apart from the series' colours and the peaks' red.
+  const QColor Violet(150, 40, 200);
+  const QColor Colour = Plot.palette().color(QPalette::Base).lightness() < 128 ? Violet.lighter(160) : Violet;
+  // Labelled at the bottom, clear of the mains lines' labels and the peaks.
+  Plot.addVerticalLine(Hz, What + " " + QtText(FixedPoint(Hz, 2)) + " Hz", TPlotWidget::MarkerStyle::Strong, Colour, true);
+  for (int Order = 2; Order <= HighestNamedHarmonic && Order * Hz <= Band.ToHz; ++Order)
+    Plot.addVerticalLine(Order * Hz, QStringLiteral("%1 ×").arg(Order), TPlotWidget::MarkerStyle::Faint, Colour, true);
 }
 
 }  // namespace SpectrumFigure

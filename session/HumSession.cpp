@@ -149,6 +149,12 @@ void HumSession::TogglePlaying() {
 
 void HumSession::StopOutput() { Output.Stop(); }
 
+std::optional<HumSession::SoundingTone> HumSession::Sounding() const {
+  if (StimulationOn) return SoundingTone{Options.StimulationFrequency, true};
+  if (HumPlaying) return SoundingTone{MainFrequency, false};
+  return std::nullopt;
+}
+
 // --- input ---
 
 void HumSession::EnterFrequency(const std::string& Text) {

@@ -79,6 +79,13 @@ class HumSession {
   double Volume() const { return HumVolume; }         // 0 to 1
   bool Playing() const { return HumPlaying; }
   bool Stimulating() const { return StimulationOn; }
+  // The tone that sounds now: the stimulation tone while it plays, else the main
+  // frequency while the hum plays; none while neither plays.
+  struct SoundingTone {
+    double Hz = 0;
+    bool Stimulation = false;
+  };
+  std::optional<SoundingTone> Sounding() const;
   bool ProtocolOpen() const { return Protocol.IsOpen(); }
   // The test now running; 0 without a protocol.
   int32_t TestNumber() const { return Test; }

@@ -151,6 +151,10 @@ QColor TPlotWidget::defaultColor(int Index) const {
 
 QColor TPlotWidget::accentColor() const { return isDarkPalette() ? QColor(255, 110, 90) : QColor(200, 30, 30); }
 
+QString TPlotWidget::seriesName(int Index) const {
+  return Index >= 0 && Index < static_cast<int>(AllSeries.size()) ? AllSeries[Index].Name : QString();
+}
+
 QColor TPlotWidget::seriesColor(int Index) const {
   if (Index < 0 || Index >= static_cast<int>(AllSeries.size())) return {};
   const QColor& Own = AllSeries[Index].Color;
@@ -159,9 +163,16 @@ QColor TPlotWidget::seriesColor(int Index) const {
 
 // --- annotations ---
 
-void TPlotWidget::addVerticalLine(double X, const QString& Label, MarkerStyle Style) {
-  VerticalLines.push_back({X, Label, Style});
+void TPlotWidget::addVerticalLine(double X, const QString& Label, MarkerStyle Style, const QColor& Color,
+                                  bool LabelBelow) {
+  VerticalLines.push_back({X, Label, Style, Color, LabelBelow});
   update();
+}
+
+std::vector<TPlotWidget::Marked> TPlotWidget::verticalLines() const {
+  std::vector<Marked> Lines;
+  for (const VerticalLine& Line : VerticalLines) Lines.push_back({Line.X, Line.Label, Line.Style});
+  return Lines;
 }
 
 void TPlotWidget::addPointMarker(int Id, QPointF At, const QString& Label, const QColor& Color) {
@@ -454,15 +465,18 @@ void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const 
     if (!XAxis.accepts(Line.X)) continue;
     const double X = mapTo(Plot, {Line.X, 0}).x();
     const bool Faint = Line.Style == MarkerStyle::Faint;
-    const QColor Color = Faint ? WithAlpha(Text, 110) : accentColor();
+    const QColor Own = Line.Color.isValid() ? Line.Color : Faint ? Text : accentColor();
+    const QColor Color = Faint ? WithAlpha(Own, 110) : Own;
     Painter.setPen(QPen(Color, Faint ? 1 : 1.5, Faint ? Qt::DashLine : Qt::SolidLine));
     Painter.drawLine(QPointF(X, Plot.top()), QPointF(X, Plot.bottom()));
     if (Line.Label.isEmpty()) continue;
-    // The label runs upwards along the right of the line, ending near the top.
+    // The label runs upwards along the right of the line, ending near the top (or
+    // beginning near the bottom).
     Painter.save();
-    Painter.translate(X + 3 + Metrics.ascent(), Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
+    Painter.translate(X + 3 + Metrics.ascent(), Line.LabelBelow ? Plot.bottom() - Gap
+                                                                : Plot.top() + Gap + Metrics.horizontalAdvance(Line.Label));
     Painter.rotate(-90);
-    DrawLabel(Painter, QPointF(0, 0), Line.Label, Faint ? WithAlpha(Text, 170) : Color, Background);
+    DrawLabel(Painter, QPointF(0, 0), Line.Label, Faint ? WithAlpha(Own, 170) : Color, Background);
     Painter.restore();
   }
   for (const HorizontalBand& Band : HorizontalBands) {

@@ -98,11 +98,24 @@ class TPlotWidget final : public QWidget {
   void setLegendVisible(bool Visible);
   // Removes all series and legend entries.
   void clearSeries();
-  // The colour a series is drawn in.
+  // The colour a series is drawn in, and its name (invalid and empty for no series).
   QColor seriesColor(int Series) const;
+  QString seriesName(int Series) const;
+  bool legendVisible() const { return LegendVisible; }
 
   // --- annotations ---
-  void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong);
+  // Color, when valid, takes the place of the style's colour (a Faint line keeps it
+  // translucent and dashed). The label runs up along the line from near the top, or from
+  // near the bottom when LabelBelow (clear of the labels at the top).
+  void addVerticalLine(double X, const QString& Label, MarkerStyle Style = MarkerStyle::Strong,
+                       const QColor& Color = {}, bool LabelBelow = false);
+  // The vertical lines added since the last clearAnnotations, in that order.
+  struct Marked {
+    double X;
+    QString Label;
+    MarkerStyle Style;
+  };
+  std::vector<Marked> verticalLines() const;
   // A dot at At in the accent colour (or Color), the label above it; a double click on it
   // emits markerActivated(Id). Ids are the caller's; they need not be unique.
   void addPointMarker(int Id, QPointF At, const QString& Label = {}, const QColor& Color = {});
@@ -176,6 +189,8 @@ class TPlotWidget final : public QWidget {
     double X;
     QString Label;
     MarkerStyle Style;
+    QColor Color;
+    bool LabelBelow;
   };
   struct PointMarker {
     int Id;

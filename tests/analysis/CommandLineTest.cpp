@@ -57,6 +57,13 @@ TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {
   EXPECT_THAT(Run.Out, HasSubstr("     50.00 Hz    -20.0 dBFS"));
 }
 
+TEST_F(AnalyseCommandLine, MoreWindowsAveragedGiveACoarserResolution) {
+  const ProgramOutcome Run = RunAnalyse({"--windows", "11", Hum});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr(Hum + ": 10.0 s at 8000 Hz, resolution 0.600 Hz\n"));
+  EXPECT_THAT(Run.Out, HasSubstr("     50.00 Hz    -20.0 dBFS"));
+}
+
 TEST_F(AnalyseCommandLine, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   const std::string Bad = TestHomeFolder() + "/notes.txt";
   WriteWholeFile(Bad, "no sound here");
@@ -70,7 +77,8 @@ TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},
         {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}, {"--to", "nan", Hum},
-        {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum}}) {
+        {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum},
+        {"--windows", "0", Hum}, {"--windows", "101", Hum}}) {
     const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");

@@ -211,7 +211,7 @@ TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
   ASSERT_NE(Written, "");
   EXPECT_GT(SoundFileReader(Written).Frames(), 48000);
   // The recording is analysed at once.
-  QTRY_VERIFY_WITH_TIMEOUT(Window->Analysis().has_value() && !Window->Busy(), Patience);
+  QTRY_VERIFY_WITH_TIMEOUT((Window->Analysis() != nullptr) && !Window->Busy(), Patience);
   EXPECT_NEAR(Cell(10, 1).toDouble(), -20, 0.3);  // its start and end weigh in a short file
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }

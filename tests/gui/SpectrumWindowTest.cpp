@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWheelEvent>
 #include <QTabWidget>
 #include <QImage>
 #include <QLabel>
@@ -14,13 +17,17 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
+#include "settings/SpectrumSettings.h"
 #include "widgets/PlotWidget.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/gui/MainWindowFixture.h"
@@ -34,6 +41,21 @@ using testing::Not;
 namespace {
 
 constexpr int Patience = 60000;  // ms; the sanitized build is slow
+
+// The lines that mark the tone that plays: its own ("Hum 60.00 Hz") and its harmonics ("2 ×").
+std::vector<TPlotWidget::Marked> ToneLines(const TPlotWidget& Plot) {
+  std::vector<TPlotWidget::Marked> Lines;
+  for (const TPlotWidget::Marked& Line : Plot.verticalLines())
+    if (Line.Label.startsWith("Hum") || Line.Label.startsWith("Stimulation") || Line.Label.endsWith(QChar(0xD7)))
+      Lines.push_back(Line);
+  return Lines;
+}
+
+void TurnWheel(QWidget* Over, int AngleDelta) {
+  QWheelEvent Event({5, 5}, Over->mapToGlobal(QPointF(5, 5)), {}, {0, AngleDelta}, Qt::NoButton, {},
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Over, &Event);
+}
 
 class SpectrumWindow : public testing::Test {
  protected:
@@ -56,11 +78,20 @@ class SpectrumWindow : public testing::Test {
     const QTableWidgetItem* Item = Control<QTableWidget>("TwPeaks")->item(Row, Column);
     return Item ? Item->text() : QString();
   }
-  // Chooses Path in the open dialog and waits until the window is idle again.
-  void Analyse(const std::string& Path) {
+  // Chooses Path in the open dialog (of Button) and waits until the window is idle again.
+  void Analyse(const std::string& Path, const char* Button = "BtOpen") {
     Dialogs.ChooseFileNext(Path);
-    QTest::mouseClick(Control<QPushButton>("BtOpen"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(Button), Qt::LeftButton);
     EXPECT_TRUE(Window->Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  }
+  // Types the band, resolution and averaging and applies them; waits for the analysis.
+  void Choose(const char* From, const char* To, const char* Resolution, int Windows) {
+    Control<QLineEdit>("EdFrom")->setText(From);
+    Control<QLineEdit>("EdTo")->setText(To);
+    Control<QLineEdit>("EdResolution")->setText(Resolution);
+    Control<QSpinBox>("SpWindows")->setValue(Windows);
+    QTest::mouseClick(Control<QPushButton>("BtApplyAnalysis"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
   }
 
@@ -73,7 +104,7 @@ class SpectrumWindow : public testing::Test {
 
 TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   Analyse(Hum);
-  ASSERT_TRUE(Window->Analysis().has_value());
+  ASSERT_TRUE((Window->Analysis() != nullptr));
   EXPECT_TRUE(Dialogs.Boxes.empty());
   auto* Peaks = Control<QTableWidget>("TwPeaks");
   ASSERT_GE(Peaks->rowCount(), 2);
@@ -192,10 +223,10 @@ TEST_F(SpectrumWindow, AnUnreadableFileGivesOneBoxAndTheWindowStaysUsable) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
   EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Bad + ": not a readable recording"));
-  EXPECT_FALSE(Window->Analysis().has_value());
+  EXPECT_FALSE((Window->Analysis() != nullptr));
   EXPECT_TRUE(Control<QPushButton>("BtOpen")->isEnabled());
   Analyse(Hum);
-  EXPECT_TRUE(Window->Analysis().has_value());
+  EXPECT_TRUE((Window->Analysis() != nullptr));
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 
@@ -208,10 +239,187 @@ TEST_F(SpectrumWindow, CancelStopsTheAnalysis) {
   ASSERT_TRUE(Control<QPushButton>("BtCancel")->isEnabled());
   QTest::mouseClick(Control<QPushButton>("BtCancel"), Qt::LeftButton);
   QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
-  EXPECT_FALSE(Window->Analysis().has_value());
+  EXPECT_FALSE((Window->Analysis() != nullptr));
   EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Cancelled.");
   EXPECT_TRUE(Dialogs.Boxes.empty());
   EXPECT_TRUE(Control<QPushButton>("BtOpen")->isEnabled());
+}
+
+TEST_F(SpectrumWindow, NamesHarmonicsAndMainsLinesInThePeakListButNotWhileHidden) {
+  const std::string Harmonics = TestHomeFolder() + "/harmonics.wav";
+  ASSERT_TRUE(WriteRecording(Harmonics, {20, 8000, {{{38.5, 0.3}, {77.0, 0.1}, {50.2, 0.03}}}, 0.001}, Wav16()));
+  for (const bool Hide : {false, true}) {
+    SCOPED_TRACE(Hide ? "hidden" : "shown");
+    HideOn = Hide;
+    Analyse(Harmonics);
+    ASSERT_GE(Control<QTableWidget>("TwPeaks")->rowCount(), 3);
+    EXPECT_EQ(Control<QTableWidget>("TwPeaks")->horizontalHeaderItem(3)->text(), "Harmonic or mains");
+    EXPECT_EQ(Cell(0, 3), "");
+    EXPECT_EQ(Cell(1, 3), Hide ? "" : "2 × 38.50 Hz");
+    EXPECT_EQ(Cell(2, 3), Hide ? "" : "near 50 Hz mains");
+  }
+}
+
+// Two recordings of different length and rate in one plot: a colour and a legend entry
+// each, the peaks of the one chosen, the whole spectrum as CSV with a level column each,
+// and one taken out again.
+TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
+  const std::string Day = TestHomeFolder() + "/day.wav";
+  ASSERT_TRUE(WriteRecording(Day, {8, 4000, {{{61.3, 0.1}}}, 0.001}, Wav16()));
+  EXPECT_FALSE(Control<QPushButton>("BtAddRecording")->isEnabled()) << "nothing to add to";
+  Analyse(Hum);
+  Analyse(Day, "BtAddRecording");
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  auto* Plot = Control<TPlotWidget>("PlSpectrum");
+  ASSERT_TRUE(Plot->seriesColor(1).isValid());
+  EXPECT_FALSE(Plot->seriesColor(2).isValid());
+  EXPECT_NE(Plot->seriesColor(0), Plot->seriesColor(1));
+  auto* Recordings = Control<QComboBox>("CbRecording");
+  ASSERT_EQ(Recordings->count(), 2);
+  EXPECT_EQ(Recordings->itemText(0), "hum.wav");
+  EXPECT_EQ(Recordings->itemText(1), "day.wav");
+  // The one added is chosen: its peaks are listed.
+  EXPECT_EQ(Recordings->currentIndex(), 1);
+  EXPECT_EQ(Cell(0, 0), "61.30 Hz");
+  EXPECT_THAT(Control<QLabel>("LbSource")->text().toStdString(),
+              testing::AllOf(HasSubstr("hum.wav: 20.0 s at 8000 Hz"), HasSubstr("day.wav: 8.0 s at 4000 Hz")));
+  // The legend names both.
+  EXPECT_TRUE(Plot->legendVisible());
+  EXPECT_EQ(Plot->seriesName(0), "hum.wav");
+  EXPECT_EQ(Plot->seriesName(1), "day.wav");
+  Recordings->setCurrentIndex(0);
+  emit Recordings->activated(0);
+  EXPECT_EQ(Cell(0, 0), "50.00 Hz");
+  EXPECT_EQ(Window->Analysis()->Seconds, 20);
+
+  const std::string Csv = TestHomeFolder() + "/spectrum.csv";
+  Dialogs.ChooseFileNext(Csv);
+  QTest::mouseClick(Control<QPushButton>("BtExportSpectrum"), Qt::LeftButton);
+  const std::string Text = ReadWholeFile(Csv);
+  EXPECT_THAT(Text, testing::StartsWith("# hum.wav: 20.0 s at 8000 Hz, resolution "));
+  EXPECT_THAT(Text, HasSubstr("\n# day.wav: 8.0 s at 4000 Hz, resolution "));
+  EXPECT_THAT(Text, HasSubstr("\n# Band: 10 to 500 Hz\n# Frequency grid: every "));
+  EXPECT_THAT(Text, HasSubstr("(hum.wav); the levels of coarser spectra are interpolated"));
+  EXPECT_THAT(Text, testing::ContainsRegex("\n# Exported [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\n"
+                                           "frequency_hz,hum.wav \\(dBFS\\),day.wav \\(dBFS\\)\n"));
+  // The levels where the tones are: each recording its own, the other far below.
+  double Hum50 = -300, Day50 = -300, Hum61 = -300, Day61 = -300, Step = 0, Previous = 0;
+  int Rows = 0;
+  std::istringstream Lines(Text);
+  for (std::string Line; std::getline(Lines, Line);) {
+    double Hz = 0, A = 0, B = 0;
+    if (std::sscanf(Line.c_str(), "%lf,%lf,%lf", &Hz, &A, &B) != 3) continue;
+    if (Rows++ > 0) Step = Hz - Previous;
+    Previous = Hz;
+    if (std::abs(Hz - 50) < 0.5) Hum50 = std::max(Hum50, A), Day50 = std::max(Day50, B);
+    if (std::abs(Hz - 61.3) < 0.5) Hum61 = std::max(Hum61, A), Day61 = std::max(Day61, B);
+  }
+  EXPECT_GT(Rows, 1000);
+  EXPECT_NEAR(Step, Window->Analysis()->Spectrum.BinHz, 1e-4) << "the finer grid: the longer recording's";
+  EXPECT_NEAR(Hum50, Dbfs(0.3), 0.3);
+  EXPECT_NEAR(Day61, Dbfs(0.1), 0.3);
+  EXPECT_LT(Day50, Dbfs(0.1) - 30);
+  EXPECT_LT(Hum61, Dbfs(0.3) - 30);
+
+  // Taken out again: the other stays, alone.
+  QTest::mouseClick(Control<QPushButton>("BtRemoveRecording"), Qt::LeftButton);
+  ASSERT_EQ(Recordings->count(), 1);
+  EXPECT_EQ(Recordings->itemText(0), "day.wav");
+  EXPECT_EQ(Cell(0, 0), "61.30 Hz");
+  EXPECT_FALSE(Plot->seriesColor(1).isValid());
+  EXPECT_FALSE(Plot->legendVisible()) << "one recording needs no legend";
+  EXPECT_FALSE(Control<QPushButton>("BtRemoveRecording")->isEnabled()) << "the last one stays";
+  // The same file twice gets a name of its own.
+  Analyse(Day, "BtAddRecording");
+  EXPECT_EQ(Recordings->itemText(1), "day.wav (2)");
+}
+
+TEST_F(SpectrumWindow, TheBandResolutionAndAveragingAnalyseAgainAndAreRemembered) {
+  Analyse(Hum);
+  Choose("60.5", "200", "0,5", 5);
+  EXPECT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  ASSERT_NE(Window->Analysis(), nullptr);
+  EXPECT_NEAR(Window->Analysis()->Spectrum.ResolutionHz, 0.5, 0.01);
+  ASSERT_EQ(Control<QTableWidget>("TwPeaks")->rowCount(), 1) << "50 Hz lies below the band";
+  EXPECT_EQ(Cell(0, 0), "73.40 Hz");
+  auto* Plot = Control<TPlotWidget>("PlSpectrum");
+  EXPECT_EQ(Plot->axis(TPlotWidget::Axis::X).homeMin(), 60.5);
+  EXPECT_EQ(Plot->axis(TPlotWidget::Axis::X).homeMax(), 200);
+  EXPECT_EQ(SpectrumSettings(TestHomeFolder() + "/config/Veltrone.ini").Load(), (SpectrumChoice{60.5, 200, 0.5, 5}));
+  // The exports name the band.
+  const std::string Csv = TestHomeFolder() + "/peaks.csv";
+  Dialogs.ChooseFileNext(Csv);
+  QTest::mouseClick(Control<QPushButton>("BtExportCsv"), Qt::LeftButton);
+  EXPECT_THAT(ReadWholeFile(Csv), HasSubstr("\n# Band searched: 60.5 to 200 Hz\n"));
+
+  // The averaging counts with an automatic resolution: 11 windows of 20 s, 0.3 Hz.
+  Choose("10", "500", "", 11);
+  EXPECT_TRUE(Control<QSpinBox>("SpWindows")->isEnabled());
+  Control<QLineEdit>("EdResolution")->setText("0.1");
+  EXPECT_FALSE(Control<QSpinBox>("SpWindows")->isEnabled()) << "a resolution of its own sets the windows";
+  Control<QLineEdit>("EdResolution")->setText("Auto");
+  EXPECT_TRUE(Control<QSpinBox>("SpWindows")->isEnabled());
+  EXPECT_NEAR(Window->Analysis()->Spectrum.ResolutionHz, 0.3, 0.01);
+  EXPECT_EQ(Cell(0, 0), "50.00 Hz");
+
+  // A new window starts with what was chosen last.
+  Choose("20", "300", "0.25", 5);
+  TFrmSpectrum Another(SpectrumLinks{});
+  EXPECT_EQ(FindControl<QLineEdit>(Another, "EdFrom")->text(), "20");
+  EXPECT_EQ(FindControl<QLineEdit>(Another, "EdTo")->text(), "300");
+  EXPECT_EQ(FindControl<QLineEdit>(Another, "EdResolution")->text(), "0.25");
+  EXPECT_EQ(FindControl<QSpinBox>(Another, "SpWindows")->value(), 5);
+  EXPECT_EQ(Another.Choice(), (SpectrumChoice{20, 300, 0.25, 5}));
+  EXPECT_EQ(FindControl<TPlotWidget>(Another, "PlSpectrum")->axis(TPlotWidget::Axis::X).homeMax(), 300);
+}
+
+TEST_F(SpectrumWindow, BadBandInputIsRefusedAndChangesNothing) {
+  Analyse(Hum);
+  const double Resolution = Window->Analysis()->Spectrum.ResolutionHz;
+  const struct {
+    const char *From, *To, *Resolution, *Says;
+  } Cases[] = {
+      {"abc", "500", "", "\"abc\" is not a number for the band's lowest frequency"},
+      {"300", "100", "", "The band from 300 Hz to 100 Hz is no band"},
+      {"10", "500", "-1", "A resolution of -1 Hz cannot be analysed"},
+      {"5000", "6000", "", "lies outside the recording's range (0 to 4000 Hz)"},  // told by the analysis
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Says);
+    Dialogs.Boxes.clear();
+    Choose(Case.From, Case.To, Case.Resolution, 5);
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Case.Says));
+    EXPECT_EQ(Dialogs.Boxes[0].Request.Icon, BoxIcon::Error);
+    EXPECT_EQ(Window->Choice(), SpectrumChoice{});
+    EXPECT_EQ(Window->Analysis()->Spectrum.ResolutionHz, Resolution);
+    EXPECT_EQ(Cell(0, 0), "50.00 Hz");
+    EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/config/Veltrone.ini")) << "nothing remembered";
+  }
+  // A refusal found by the analysis shows the fields of the choice that holds again.
+  EXPECT_EQ(Control<QLineEdit>("EdFrom")->text(), "10");
+  EXPECT_EQ(Control<QLineEdit>("EdTo")->text(), "500");
+}
+
+// A re-analysis cancelled half-way keeps what was shown, and the fields show again the
+// choice it was analysed with; nothing is remembered.
+TEST_F(SpectrumWindow, ACancelledReanalysisKeepsTheChoiceThatHolds) {
+  const std::string Long = TestHomeFolder() + "/long.wav";
+  ASSERT_TRUE(WriteRecording(Long, {1200, 8000, {{{50, 0.3}}}}, Wav16()));
+  Analyse(Long);
+  const double Resolution = Window->Analysis()->Spectrum.ResolutionHz;
+  Control<QLineEdit>("EdResolution")->setText("0.5");
+  QTest::keyClick(Control<QLineEdit>("EdResolution"), Qt::Key_Return);
+  ASSERT_TRUE(Window->Busy());
+  EXPECT_FALSE(Control<QLineEdit>("EdFrom")->isEnabled());
+  QTest::mouseClick(Control<QPushButton>("BtCancel"), Qt::LeftButton);
+  QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Cancelled.");
+  EXPECT_EQ(Window->Analysis()->Spectrum.ResolutionHz, Resolution);
+  EXPECT_EQ(Control<QLineEdit>("EdResolution")->text(), "");
+  EXPECT_EQ(Window->Choice(), SpectrumChoice{});
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/config/Veltrone.ini"));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 // The microphone through SDL's disk driver, which reads the "captured" stream from a raw
@@ -245,10 +453,10 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   QTRY_VERIFY_WITH_TIMEOUT(Level->value() > 0, 5000);
   EXPECT_NEAR(Level->value(), 60 - 14, 3);
   QTRY_VERIFY_WITH_TIMEOUT(Plot->seriesColor(0).isValid(), 5000);
-  EXPECT_FALSE(Window->Analysis().has_value());
+  EXPECT_FALSE((Window->Analysis() != nullptr));
 
   QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
-  ASSERT_TRUE(Window->Analysis().has_value());
+  ASSERT_TRUE((Window->Analysis() != nullptr));
   ASSERT_FALSE(Window->Analysis()->Peaks.empty());
   EXPECT_NEAR(Window->Analysis()->Peaks[0].FrequencyHz, 61.2, 0.02);
   EXPECT_NEAR(Window->Analysis()->Peaks[0].LevelDbfs, -14, 0.5);
@@ -279,7 +487,7 @@ TEST_F(Microphone, NoCaptureDeviceGivesOneBoxAndTheWindowStaysUsable) {
   EXPECT_TRUE(Control<QPushButton>("BtRecord")->isEnabled());
   EXPECT_FALSE(Control<QPushButton>("BtSaveRecording")->isEnabled());
   Analyse(Hum);
-  EXPECT_TRUE(Window->Analysis().has_value());
+  EXPECT_TRUE((Window->Analysis() != nullptr));
 }
 
 // The main window: Run > "Analyse recording…" opens the window; a peak played there
@@ -343,6 +551,77 @@ TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
     Plot->renderImage(Plot->size());
     EXPECT_EQ(Labelled.empty(), Hidden) << "frequency labels on the axis";
   }
+}
+
+// The tone that plays is marked on the spectrum with its harmonics in the band, and
+// follows the keys and the wheel of the spectrum window, which tune it as in the main
+// window; the wheel over the plot still zooms; "Hide" takes the marks away.
+TEST_F(MainWindowSpectrum, TheToneThatPlaysIsMarkedAndTunedFromTheSpectrumWindow) {
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
+  auto* Plot = FindControl<TPlotWidget>(*Spectrum, "PlSpectrum");
+  auto* Peaks = FindControl<QTableWidget>(*Spectrum, "TwPeaks");
+  EXPECT_TRUE(ToneLines(*Plot).empty()) << "nothing plays yet";
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Session().Playing());
+
+  const auto ExpectMarked = [&](double Hz, const QString& What) {
+    const std::vector<TPlotWidget::Marked> Lines = ToneLines(*Plot);
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_DOUBLE_EQ(Lines[0].X, Hz);
+    EXPECT_EQ(Lines[0].Label, What + " " + QString::number(Hz, 'f', 2) + " Hz");
+    EXPECT_EQ(Lines[0].Style, TPlotWidget::MarkerStyle::Strong);
+    // Its harmonics up to the tenth that lie in the band, fainter.
+    const size_t Harmonics = static_cast<size_t>(std::min(10.0, std::floor(500 / Hz))) - 1;
+    ASSERT_EQ(Lines.size(), 1 + Harmonics);
+    for (size_t I = 1; I < Lines.size(); ++I) {
+      EXPECT_NEAR(Lines[I].X, static_cast<double>(I + 1) * Hz, 1e-9);
+      EXPECT_EQ(Lines[I].Label, QString::number(I + 1) + " ×");
+      EXPECT_EQ(Lines[I].Style, TPlotWidget::MarkerStyle::Faint);
+    }
+  };
+  ExpectMarked(60, "Hum");
+
+  Peaks->setFocus();
+  const struct {
+    const char* Does;
+    std::function<void()> Input;
+    double Hz;
+  } Steps[] = {
+      {"F5", [&] { QTest::keyClick(Peaks, Qt::Key_F5); }, 61},
+      {"Shift+F6", [&] { QTest::keyClick(Peaks, Qt::Key_F6, Qt::ShiftModifier); }, 60.9},
+      {"F7", [&] { QTest::keyClick(Peaks, Qt::Key_F7); }, 121.8},
+      {"F8", [&] { QTest::keyClick(Peaks, Qt::Key_F8); }, 60.9},
+      {"the wheel over the peak list", [&] { TurnWheel(Peaks->viewport(), 240); }, 62.9},
+      {"the wheel over the plot zooms", [&] { TurnWheel(Plot, 120); }, 62.9},
+  };
+  for (const auto& Step : Steps) {
+    SCOPED_TRACE(Step.Does);
+    Step.Input();
+    EXPECT_NEAR(Window->Session().Frequency(), Step.Hz, 1e-9);
+    EXPECT_EQ(Field("EdFreq")->text(), QString::number(Step.Hz, 'f', 2));
+    ExpectMarked(Window->Session().Frequency(), "Hum");
+  }
+  EXPECT_LT(Plot->axis(TPlotWidget::Axis::X).viewMax() - Plot->axis(TPlotWidget::Axis::X).viewMin(), 490)
+      << "the wheel over the plot zoomed it";
+
+  // The stimulation is the tone while it plays (Alt+F2 there too); Esc stops everything.
+  QTest::keyClick(Peaks, Qt::Key_F2, Qt::AltModifier);
+  ASSERT_TRUE(Window->Session().Stimulating());
+  ExpectMarked(100, "Stimulation");
+  QTest::keyClick(Peaks, Qt::Key_Escape);
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_TRUE(ToneLines(*Plot).empty());
+
+  // Hidden, no mark tells where the tone lies against the peaks.
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_FALSE(ToneLines(*Plot).empty());
+  QTest::mouseClick(Control<QCheckBox>("ChBHideFreq"), Qt::LeftButton);
+  EXPECT_TRUE(ToneLines(*Plot).empty());
+  QTest::keyClick(Peaks, Qt::Key_F5);
+  EXPECT_TRUE(ToneLines(*Plot).empty());
+  QTest::mouseClick(Control<QCheckBox>("ChBHideFreq"), Qt::LeftButton);
+  ExpectMarked(Window->Session().Frequency(), "Hum");
 }
 
 // Run > "Listen with microphone…" with the hum playing, on SDL's disk driver: the hum stops

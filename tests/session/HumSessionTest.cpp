@@ -223,8 +223,14 @@ TEST_F(HumSessionTest, TheStimulationEndsByItsClockAndTheHumReturns) {
   Session.StimulationClock = [&Now] { return Now; };
   Settings.StimulationTime = 1;
   Session.CalculateWave();
+  ASSERT_TRUE(Session.Sounding().has_value());
+  EXPECT_EQ(Session.Sounding()->Hz, Session.Frequency());
+  EXPECT_FALSE(Session.Sounding()->Stimulation);
   Session.StartStimulation();
   EXPECT_TRUE(Session.Stimulating());
+  ASSERT_TRUE(Session.Sounding().has_value());
+  EXPECT_EQ(Session.Sounding()->Hz, Settings.StimulationFrequency);
+  EXPECT_TRUE(Session.Sounding()->Stimulation);
   EXPECT_EQ(Session.StimulationTickTotal(), 100);
   EXPECT_EQ(Output.Requests.back().Samples, FileSamples(Temp("Stimulation.wav")));
   Now += std::chrono::milliseconds(500);
@@ -234,7 +240,11 @@ TEST_F(HumSessionTest, TheStimulationEndsByItsClockAndTheHumReturns) {
   Session.StimulationTick();
   EXPECT_FALSE(Session.Stimulating());
   EXPECT_TRUE(Session.Playing());
+  ASSERT_TRUE(Session.Sounding().has_value());
+  EXPECT_FALSE(Session.Sounding()->Stimulation);
   EXPECT_TRUE(Output.Requests.back().Looping);
+  Session.StopPlaying();
+  EXPECT_FALSE(Session.Sounding().has_value());
   EXPECT_EQ(Output.Requests.back().Samples, FileSamples(Temp("Veltrone.wav")));
 }
 
