@@ -46,6 +46,10 @@ class TEarAgainstMeasurement : public QWidget {
   bool Busy() const { return Job.valid(); }
   // The verdict shown; none before a recording was analysed.
   const std::optional<EarVerdict>& Verdict() const { return Shown; }
+  // The picture of the matches on the recording's spectrum, and the recording's name;
+  // meaningful while Verdict() holds one.
+  const TPlotWidget* Picture() const { return PlEar; }
+  const std::string& RecordingShown() const { return RecordingName; }
 
  private:
   void Tick();

@@ -165,10 +165,17 @@ void TFrmResults::BtExportPlotClick() {
   if (Name.empty()) return;
   QStringList FileNames;
   for (const NamedProtocol& File : Files) FileNames << QtText(ExtractName(File.Name));
-  const QStringList Title = {
-      QStringLiteral("Veltrone results: the matches over time and their histogram"),
-      QStringLiteral("Protocols: ") + FileNames.join(QStringLiteral(", ")),
-      QStringLiteral("Exported ") + QtText(NumericDateTimeNow())};
-  if (!SavePngFile(TitledPicture(Title, {Form->PlMatches, Form->PlHistogram}), Name))
+  QStringList Title = {QStringLiteral("Veltrone results: the matches over time and their histogram"),
+                       QStringLiteral("Protocols: ") + FileNames.join(QStringLiteral(", "))};
+  std::vector<const TPlotWidget*> Plots = {Form->PlMatches, Form->PlHistogram};
+  // The ear against the measurement joins them once a recording is judged.
+  if (const std::optional<EarVerdict>& Verdict = Ear->Verdict()) {
+    Title[0] += QStringLiteral(", and on the spectrum of a recording");
+    Title << QStringLiteral("Recording: ") + QtText(Ear->RecordingShown()) + QStringLiteral(". ") +
+                 QtText(Verdict->Text);
+    Plots.push_back(Ear->Picture());
+  }
+  Title << QStringLiteral("Exported ") + QtText(NumericDateTimeNow());
+  if (!SavePngFile(TitledPicture(Title, Plots), Name))
     ErrorBox("Could not write the picture file\r\r" + Name, "Error");
 }

@@ -178,6 +178,16 @@ TEST_F(ResultsWindowTest, TheMatchesAgainstTheSpectrumOfARecording) {
   EXPECT_TRUE(Verdict->text().startsWith("The median 19.31 Hz lies within ")) << Verdict->text().toStdString();
   EXPECT_TRUE(Verdict->text().contains(" Hz / 2, a subharmonic of the peak at 38.6")) << Verdict->text().toStdString();
 
+  // The exported plot holds the view as a third picture, its title the recording and verdict.
+  Dialogs.ChooseFileNext(InHome("plot.png"));
+  Click("BtExportPlot");
+  const QImage Picture(QString::fromStdString(InHome("plot.png")));
+  ASSERT_FALSE(Picture.isNull());
+  EXPECT_GE(Picture.width(), Plot("PlMatches")->width() + Plot("PlHistogram")->width() + Ear->Picture()->width());
+  const QStringList Title = Picture.text("Title").split(u'\n');
+  ASSERT_EQ(Title.size(), 4) << Picture.text("Title").toStdString();
+  EXPECT_EQ(Title[2], "Recording: hum.wav. " + Verdict->text());
+
   // "Hide": no verdict and no view; back when it goes off.
   const QString Shown = Verdict->text();
   auto* Hide = Control<QCheckBox>("ChBHideFreq");
