@@ -31,7 +31,7 @@ TEarAgainstMeasurement::TEarAgainstMeasurement(std::function<std::string()> Fold
   auto* Layout = new QVBoxLayout(this);
   Layout->setContentsMargins(0, 0, 0, 0);
   auto* Buttons = new QHBoxLayout;
-  BtEarRecording = new QPushButton(QStringLiteral("Compare with a &recording…"), this);
+  BtEarRecording = new QPushButton(QStringLiteral("&Compare with a recording…"), this);
   BtEarRecording->setObjectName(QStringLiteral("BtEarRecording"));
   BtEarRecording->setToolTip(
       QStringLiteral("Draws the matches on the spectrum of a recording and says whether their median lies on a peak"));

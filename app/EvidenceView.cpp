@@ -72,7 +72,7 @@ void TEvidenceView::BuildForm() {
   CbCalibrator->addItems({tr("94 dB calibrator"), tr("114 dB calibrator")});
   BtCalibrate = new QPushButton(tr("From &calibrator recording…"), this);
   BtCalibrate->setObjectName("BtCalibrate");
-  BtRememberCalibration = new QPushButton(tr("Re&member for this microphone"), this);
+  BtRememberCalibration = new QPushButton(tr("Remember for t&his microphone"), this);
   BtRememberCalibration->setObjectName("BtRememberCalibration");
   EdStart = new QLineEdit(this);
   EdStart->setObjectName("EdStart");
@@ -82,9 +82,9 @@ void TEvidenceView::BuildForm() {
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
   CbBand->setCurrentIndex(5);
-  BtRecordNight = new QPushButton(tr("Record a &night…"), this);
+  BtRecordNight = new QPushButton(tr("Record a ni&ght…"), this);
   BtRecordNight->setObjectName("BtRecordNight");
-  BtStopNight = new QPushButton(tr("S&top"), this);
+  BtStopNight = new QPushButton(tr("Sto&p"), this);
   BtStopNight->setObjectName("BtStopNight");
   BtStopNight->setEnabled(false);
   PbNightLevel = new QProgressBar(this);
@@ -136,7 +136,7 @@ void TEvidenceView::BuildForm() {
   LbAgreement->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   auto* Calibration = new QHBoxLayout;
-  auto* LbCalibration = new QLabel(tr("C&alibration:"), this);
+  auto* LbCalibration = new QLabel(tr("Ca&libration:"), this);
   LbCalibration->setBuddy(EdCalibration);
   Calibration->addWidget(LbCalibration);
   Calibration->addWidget(EdCalibration);
@@ -146,11 +146,11 @@ void TEvidenceView::BuildForm() {
   Calibration->addWidget(BtRememberCalibration);
   Calibration->addStretch();
   auto* Time = new QHBoxLayout;
-  auto* LbStart = new QLabel(tr("&Start:"), this);
+  auto* LbStart = new QLabel(tr("St&art:"), this);
   LbStart->setBuddy(EdStart);
   Time->addWidget(LbStart);
   Time->addWidget(EdStart);
-  auto* LbBand = new QLabel(tr("&Band:"), this);
+  auto* LbBand = new QLabel(tr("Ba&nd:"), this);
   LbBand->setBuddy(CbBand);
   Time->addWidget(LbBand);
   Time->addWidget(CbBand);

@@ -107,7 +107,7 @@ void TFrmReport::BuildForm() {
 
   auto* Form = new QFormLayout;
   Form->addRow(tr("&Name:"), EdName);
-  Form->addRow(tr("A&ddress:"), EdAddress);
+  Form->addRow(tr("&Address:"), EdAddress);
   Form->addRow(tr("&Equipment:"), EdEquipment);
   // A row of more than one control names its first as the label's buddy, for the shortcut.
   const auto Label = [this](const QString& Text, QWidget* Buddy) {

@@ -1,10 +1,16 @@
-// The main window opens the options and batch dialogs from its menu.
+// The main window opens the options and batch dialogs from its menu; no window of the
+// program has a keyboard mnemonic twice.
 
 #include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <set>
 
 #include "app/FrmBatch.h"
 #include "app/FrmOptions.h"
 #include "tests/gui/MainWindowFixture.h"
+#include "tests/testkit/Mnemonics.h"
 
 namespace {
 
@@ -37,5 +43,49 @@ TEST_F(MainWindowDialogs, BatchItemChecksTheEnvelopeFieldsFirst) {
   EXPECT_EQ(Window->Settings().Envelope.Speed, 2.5);
   EXPECT_EQ(Window->findChildren<TFrmBatch*>().size(), 1);
 }
+
+// Each menu item that opens a window: the clashes of the window it shows, modal or not, on
+// each page of its tabs, and of the main window beside it.
+class WindowMnemonics : public MainWindowDialogs, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowMnemonics, EachMnemonicBelongsToOneControl) {
+  Open();
+  std::set<std::string> Clashes;
+  // Every page of its tabs in turn.
+  const auto Collect = [&Clashes](QWidget& Shown) {
+    const auto Note = [&] {
+      for (const std::string& Clash : ClashingMnemonics(Shown))
+        Clashes.insert(Shown.metaObject()->className() + std::string(" ") + Clash);
+    };
+    Note();
+    for (QTabWidget* Tabs : Shown.findChildren<QTabWidget*>())
+      for (int Page = 0; Page < Tabs->count(); ++Page)
+        if (Tabs->window() == &Shown && Tabs->isTabEnabled(Page)) {
+          Tabs->setCurrentIndex(Page);
+          Note();
+        }
+  };
+  // A modal dialog runs its own event loop: looked at and closed from there.
+  QTimer Poll;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (QWidget* Dialog = QApplication::activeModalWidget()) {
+      Collect(*Dialog);
+      Dialog->close();
+    }
+  });
+  Poll.start(5);
+  Dialogs.ChooseFileNext(std::nullopt);  // the recording the spectrum window asks for
+  if (*GetParam() != 0) Window->findChild<QAction*>(GetParam())->trigger();
+  for (QWidget* Shown : QApplication::topLevelWidgets())
+    if (Shown->isVisible()) Collect(*Shown);
+  EXPECT_EQ(Clashes, std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowMnemonics,
+                         testing::Values("", "Options1", "Batchmode1", "About2", "Results1", "AnalyseRecording1",
+                                         "BeatFinder1", "HumDiary1", "Report1"),
+                         [](const testing::TestParamInfo<const char*>& Info) {
+                           return *Info.param == 0 ? std::string("MainWindow") : std::string(Info.param);
+                         });
 
 }  // namespace
