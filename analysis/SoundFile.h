@@ -23,16 +23,19 @@ class SoundFileReader {
   // Frames the file announces; 0 when it holds no sound.
   int64_t Frames() const { return FrameCount; }
 
-  // Reads up to Mono.size() frames into Mono; answers the count read, 0 at the end.
-  // Throws AnalysisError on a read error.
+  // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
+  // answers the count read, 0 at the end. Throws AnalysisError on a read error.
   size_t ReadMono(std::vector<float>& Mono);
 
  private:
+  int64_t ReadFrames(float* Samples, size_t Frames);
+
   std::string Path;
   sf_private_tag* File = nullptr;
   double Rate = 0;
   int ChannelCount = 0;
   int64_t FrameCount = 0;
+  bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
   std::vector<float> Interleaved;
 };
 

@@ -66,6 +66,23 @@ TEST_F(AnalyseCommandLine, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t50.00\t-20.0\t"));
 }
 
+// Broken MP3 files: one line of ours each on standard error, none of the decoder's own.
+TEST_F(AnalyseCommandLine, ABrokenMp3IsNotAReadableRecordingAndTheDecoderStaysQuiet) {
+  std::string OneFrame = "\xff\xfb\x90\x64";
+  for (int I = 0; I < 400; ++I) OneFrame += static_cast<char>(I * 7919 % 251);
+  std::string Resyncing = OneFrame + std::string(4000, '\0') + OneFrame;
+  for (int I = 0; I < 20000; ++I) Resyncing += static_cast<char>(I * 104729 % 256);
+  for (const std::string& Bytes : {OneFrame, Resyncing}) {
+    const std::string Mp3 = TestHomeFolder() + "/broken.mp3";
+    WriteWholeFile(Mp3, Bytes);
+    const ProgramOutcome Run = RunAnalyse({"--format", "tsv", Mp3});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Err, "veltrone-analyse: " + Mp3 +
+                           ": not a readable recording (its content is damaged or of a format "
+                           "that cannot be read).\n");
+  }
+}
+
 TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},

@@ -36,7 +36,7 @@ void FeedProtocol(std::string_view Input) {
           "the skipped count covers the listed lines");
   const std::vector<double> Frequencies = Content.Frequencies();
   for (double F : Frequencies)
-    Require(F >= MinMatchFrequency && F <= MaxMatchFrequency, "matches within the frequency range");
+    Require(F >= MinMatchFrequency && F < MaxMatchFrequency, "matches within the frequency range");
   const MatchStatistics Statistics = ComputeStatistics(Frequencies);
   if (Frequencies.empty()) return;
   Require(std::isfinite(Statistics.Mean) && std::isfinite(Statistics.StandardDeviation) &&

@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "14:00:00\t1e-300\n14:01:00\t1e300\n14:02:00\tnan\n14:03:00\tinf\n"
                    "14:04:00\t-inf\n14:05:00\t2000000\n14:06:00\t60.00\n",
                    {60}, {1, 2, 3, 4, 5, 6}},
+        // The main frequency is set from 1 Hz to below 22050 Hz, half the sample rate:
+        // nothing else can be a match.
+        HandEdited{"OutsideTheMainFrequencysRange",
+                   "14:00:00\t0.5\n14:01:00\t0.99\n14:02:00\t1\n14:03:00\t22049.99\n"
+                   "14:04:00\t22050\n14:05:00\t30000\n",
+                   {1, 22049.99}, {1, 2, 5, 6}},
         HandEdited{"UnterminatedLastLineIsStillBeingWritten",
                    "14:00:00\t60.00\r\n14:01:00\t6", {60}, {2}},
         HandEdited{"OverlongLine",
