@@ -135,6 +135,12 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
   }
+  if (Info.samplerate > MaxRecordingSampleRate) {
+    sf_close(File);
+    throw AnalysisError(Path + ": not a readable recording (its sample rate of " +
+                        std::to_string(Info.samplerate) + " Hz lies beyond the " +
+                        std::to_string(MaxRecordingSampleRate) + " Hz that recordings have).");
+  }
   // Normalised floats: a full-scale integer sample reads 1.0 whatever the format.
   sf_command(File, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
 }

@@ -8,11 +8,16 @@
 
 struct sf_private_tag;
 
+// The highest sample rate of a recording read, in Hz: that of the fastest sound cards. A
+// header claiming more is damaged (its filters would take seconds to design).
+constexpr int MaxRecordingSampleRate = 768000;
+
 // Reads WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other formats of libsndfile block by
 // block, mixing the channels to mono (their mean), so a file is never held whole.
 class SoundFileReader {
  public:
-  // Throws AnalysisError naming the file when it cannot be opened as sound.
+  // Throws AnalysisError naming the file when it cannot be opened as sound or its sample
+  // rate lies above MaxRecordingSampleRate.
   explicit SoundFileReader(const std::string& Path);
   ~SoundFileReader();
   SoundFileReader(const SoundFileReader&) = delete;
