@@ -87,7 +87,8 @@ TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},
         {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}, {"--to", "nan", Hum},
-        {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum}}) {
+        {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum},
+        {"--from", "0", "--to", "0.001", Hum}, {"--from", "0", "--to", "1e-12", Hum}}) {
     const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
@@ -103,6 +104,8 @@ TEST_F(AnalyseCommandLine, BandLimitsAreNamedReadably) {
   const ProgramOutcome Negative = RunAnalyse({"--from", "-1", Hum});
   EXPECT_THAT(Negative.Err, HasSubstr("--from: must be 0 or more Hz, not -1"));
   EXPECT_LT(Negative.Err.size(), 200u);
+  const ProgramOutcome Narrow = RunAnalyse({"--from", "40", "--to", "40.5", Hum});
+  EXPECT_THAT(Narrow.Err, HasSubstr("--to: must lie at least 1 Hz above --from"));
 }
 
 // A band above half the sample rate is cut there, with a note.
