@@ -1,8 +1,14 @@
 #include "protocol/ProtocolReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -208,6 +214,24 @@ TEST(ProtocolReader, EndlessFilesAreRefusedAtTheSizeLimit) {
     EXPECT_FALSE(ReadProtocolFile(Path, Error)) << Path;
     EXPECT_EQ(Error, "More than 16 MiB, too large for a protocol file") << Path;
   }
+}
+
+// A named pipe that no program writes to: read as empty at once, not waited for in its
+// opening (which would freeze the results window). If the reader waits, a writer comes
+// after the test's patience to let it go.
+TEST(ProtocolReader, ANamedPipeWithoutAWriterIsNotWaitedFor) {
+  const std::string Pipe = TestHomeFolder() + "/pipe.txt";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  auto Reading = std::async(std::launch::async, [&] {
+    std::string Error;
+    return ReadProtocolFile(Pipe, Error);
+  });
+  const bool Waited = Reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  if (Waited) close(open(Pipe.c_str(), O_WRONLY));
+  EXPECT_FALSE(Waited) << "the reader waited for a writer";
+  const std::optional<ProtocolContent> Content = Reading.get();
+  ASSERT_TRUE(Content);
+  EXPECT_TRUE(Content->Matches.empty());
 }
 
 }  // namespace
