@@ -150,7 +150,7 @@ TEST_F(ResultsWindowTest, ManySkippedLinesAreCountedNotListed) {
   Trigger("Results1");
   Results()->OpenFiles({InHome("garbage.txt")});
   EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
-            "garbage.txt: 100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ....");
+            "garbage.txt: 100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ...");
 }
 
 // Hostile protocols, among them the one the window opens with: matches that cannot be the
