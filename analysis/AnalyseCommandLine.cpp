@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
     App.parse(argc, argv);
     if (Search.ToHz <= Search.FromHz)
       throw CLI::ValidationError("--to", "must be above --from");
+    // Before any file is read: a filter for a narrower band would take gigabytes.
+    if (Search.ToHz - Search.FromHz < MinBandWidthHz)
+      throw CLI::ValidationError("--to", "must lie at least " + FixedPoint(MinBandWidthHz, 0) +
+                                             " Hz above --from");
     if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds)
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)

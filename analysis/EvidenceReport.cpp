@@ -6,6 +6,7 @@
 
 #include "analysis/Criteria.h"
 #include "analysis/PeakReport.h"
+#include "support/JsonText.h"
 
 namespace {
 
@@ -70,10 +71,10 @@ std::string FileLine(const std::string& File, const RecordingEvidence& Evidence)
 }
 
 std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence) {
-  return "{\"file\": " + JsonText(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
+  return "{\"file\": " + JsonString(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
          ", \"seconds\": " + FixedPoint(Evidence.Seconds, 3) + ", \"unit\": " +
-         JsonText(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
-         ", \"start\": " + (Evidence.Start ? JsonText(Evidence.Start->Text()) : std::string("null"));
+         JsonString(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
+         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null"));
 }
 
 }  // namespace

@@ -90,4 +90,3 @@ std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analys
   return Text + "]}";
 }
 
-std::string JsonText(const std::string& Text) { return JsonString(Text); }

@@ -36,6 +36,3 @@ std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analys
 
 // Value with Decimals digits after a point, whatever the locale.
 std::string FixedPoint(double Value, int Decimals);
-
-// Text as a JSON string, quotes included.
-std::string JsonText(const std::string& Text);

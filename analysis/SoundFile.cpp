@@ -1,12 +1,16 @@
 #include "analysis/SoundFile.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <span>
 
 #include "analysis/AnalysisError.h"
@@ -20,6 +24,40 @@ std::string Reason(SNDFILE* File) {
   while (!Text.empty() && (Text.back() == '.' || Text.back() == ' ')) Text.pop_back();
   return Text;
 }
+
+// libmpg123, which decodes MP3 for libsndfile, writes its notes on a damaged stream
+// ("Note: Trying to resync...") to standard error itself; the reader's own message says
+// what went wrong instead. While one of these lives, standard error goes to /dev/null;
+// the lock keeps readers on other threads from restoring it out of turn.
+class DecoderNotesSilenced {
+ public:
+  DecoderNotesSilenced() : Guard(Lock()) {
+    std::fflush(stderr);
+    Saved = dup(STDERR_FILENO);
+    const int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (Saved >= 0 && Null >= 0) dup2(Null, STDERR_FILENO);
+    if (Null >= 0) close(Null);
+  }
+  ~DecoderNotesSilenced() {
+    std::fflush(stderr);
+    if (Saved < 0) return;
+    dup2(Saved, STDERR_FILENO);
+    close(Saved);
+  }
+  DecoderNotesSilenced(const DecoderNotesSilenced&) = delete;
+  DecoderNotesSilenced& operator=(const DecoderNotesSilenced&) = delete;
+
+ private:
+  static std::mutex& Lock() {
+    static std::mutex StandardErrorLock;
+    return StandardErrorLock;
+  }
+  std::lock_guard<std::mutex> Guard;
+  int Saved = -1;
+};
+
+// Interleaved samples read at once: a file of many channels is read in fewer frames.
+constexpr size_t MaxInterleavedSamples = size_t{1} << 18;
 
 // A file in memory for libsndfile's virtual input and output.
 struct MemoryFile {
@@ -74,7 +112,11 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   if (!std::filesystem::is_regular_file(Status))
     throw AnalysisError(Path + ": not a file of its own (a folder, device or pipe); choose a "
                                "recording.");
-  File = sf_open(Path.c_str(), SFM_READ, &Info);
+  {
+    // Whether the file is MP3 is known only once it is open.
+    const DecoderNotesSilenced Quiet;
+    File = sf_open(Path.c_str(), SFM_READ, &Info);
+  }
   if (File == nullptr) {
     // The file is there: an error beyond the public ones (a file "that does not exist or
     // is not a regular file" among them) is a decoder that gave up on its content.
@@ -88,9 +130,16 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   Rate = Info.samplerate;
   ChannelCount = Info.channels;
   FrameCount = Info.frames;
+  Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
+  }
+  if (Info.samplerate > MaxRecordingSampleRate) {
+    sf_close(File);
+    throw AnalysisError(Path + ": not a readable recording (its sample rate of " +
+                        std::to_string(Info.samplerate) + " Hz lies beyond the " +
+                        std::to_string(MaxRecordingSampleRate) + " Hz that recordings have).");
   }
   // Normalised floats: a full-scale integer sample reads 1.0 whatever the format.
   sf_command(File, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -98,19 +147,21 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
 
 SoundFileReader::~SoundFileReader() { sf_close(File); }
 
-size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
-  const size_t Wanted = Mono.size();
-  if (ChannelCount == 1) {
-    const sf_count_t Read = sf_readf_float(File, Mono.data(), static_cast<sf_count_t>(Wanted));
-    if (Read < 0 || sf_error(File) != SF_ERR_NO_ERROR)
-      throw AnalysisError(Path + ": read error (" + Reason(File) + ").");
-    return static_cast<size_t>(Read);
-  }
-  Interleaved.resize(Wanted * static_cast<size_t>(ChannelCount));
-  const sf_count_t Read =
-      sf_readf_float(File, Interleaved.data(), static_cast<sf_count_t>(Wanted));
+int64_t SoundFileReader::ReadFrames(float* Samples, size_t Frames) {
+  std::optional<DecoderNotesSilenced> Quiet;
+  if (Mpeg) Quiet.emplace();
+  const sf_count_t Read = sf_readf_float(File, Samples, static_cast<sf_count_t>(Frames));
   if (Read < 0 || sf_error(File) != SF_ERR_NO_ERROR)
     throw AnalysisError(Path + ": read error (" + Reason(File) + ").");
+  return Read;
+}
+
+size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
+  if (ChannelCount == 1) return static_cast<size_t>(ReadFrames(Mono.data(), Mono.size()));
+  const size_t Wanted =
+      std::min(Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(ChannelCount)));
+  Interleaved.resize(Wanted * static_cast<size_t>(ChannelCount));
+  const sf_count_t Read = ReadFrames(Interleaved.data(), Wanted);
   const float Scale = 1.0f / static_cast<float>(ChannelCount);
   const float* Frame = Interleaved.data();
   for (sf_count_t I = 0; I < Read; ++I) {

@@ -8,11 +8,16 @@
 
 struct sf_private_tag;
 
+// The highest sample rate of a recording read, in Hz: that of the fastest sound cards. A
+// header claiming more is damaged (its filters would take seconds to design).
+constexpr int MaxRecordingSampleRate = 768000;
+
 // Reads WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other formats of libsndfile block by
 // block, mixing the channels to mono (their mean), so a file is never held whole.
 class SoundFileReader {
  public:
-  // Throws AnalysisError naming the file when it cannot be opened as sound.
+  // Throws AnalysisError naming the file when it cannot be opened as sound or its sample
+  // rate lies above MaxRecordingSampleRate.
   explicit SoundFileReader(const std::string& Path);
   ~SoundFileReader();
   SoundFileReader(const SoundFileReader&) = delete;
@@ -23,16 +28,19 @@ class SoundFileReader {
   // Frames the file announces; 0 when it holds no sound.
   int64_t Frames() const { return FrameCount; }
 
-  // Reads up to Mono.size() frames into Mono; answers the count read, 0 at the end.
-  // Throws AnalysisError on a read error.
+  // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
+  // answers the count read, 0 at the end. Throws AnalysisError on a read error.
   size_t ReadMono(std::vector<float>& Mono);
 
  private:
+  int64_t ReadFrames(float* Samples, size_t Frames);
+
   std::string Path;
   sf_private_tag* File = nullptr;
   double Rate = 0;
   int ChannelCount = 0;
   int64_t FrameCount = 0;
+  bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
   std::vector<float> Interleaved;
 };
 

@@ -85,9 +85,11 @@ void TFrmResults::ShowResults() {
                    .arg(Checks.Lower)
                    .arg(Checks.None);
   for (const NamedProtocol& File : Files) {
-    if (File.Content.SkippedCount > 0)
-      Summary << QStringLiteral("%1: %2.").arg(QtText(ExtractName(File.Name)),
-                                               QtText(SkippedLinesText(File.Content)));
+    if (File.Content.SkippedCount == 0) continue;
+    // A list that goes on ends in "...", which takes no full stop.
+    const std::string Skipped = SkippedLinesText(File.Content);
+    Summary << QStringLiteral("%1: %2%3").arg(QtText(ExtractName(File.Name)), QtText(Skipped),
+                                              Skipped.ends_with("...") ? "" : ".");
   }
   if (Files.empty()) Summary << QStringLiteral("Open one or more protocol files to see their results.");
   Form->LbSummary->setText(Summary.join(u'\n'));

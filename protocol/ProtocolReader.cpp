@@ -76,7 +76,7 @@ std::optional<double> ParseFrequencyField(std::string_view Text) {
     ParseFloat(std::string(Text), Value, Code);
     if (Code != 0) return std::nullopt;
   }
-  if (!(Value >= MinMatchFrequency && Value <= MaxMatchFrequency)) return std::nullopt;
+  if (!(Value >= MinMatchFrequency && Value < MaxMatchFrequency)) return std::nullopt;
   return Value;
 }
 

@@ -3,7 +3,8 @@
 // check lines. Besides what the program writes (CR LF) it takes files edited by hand: LF
 // or CR line ends, blank lines, a comma decimal, blanks instead of the tab, a trailing
 // "Hz", comment lines starting with "#". Lines it does not understand are skipped and
-// counted: among them a frequency outside MinMatchFrequency to MaxMatchFrequency, a line
+// counted: among them a frequency the main frequency cannot take (below MinMatchFrequency,
+// at or above MaxMatchFrequency, not a number), a line
 // longer than MaxProtocolLineBytes, and a last line without a line end (a line still being
 // written is not taken for a match).
 
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "protocol/OctaveCheckLine.h"
+#include "settings/Options.h"
 
-// The frequencies, in Hz, that a match may have; others are not understood.
-constexpr double MinMatchFrequency = 0.01;
-constexpr double MaxMatchFrequency = 1e6;
+// The frequencies, in Hz, that a match may have: those of the main frequency, from
+// MinMatchFrequency to below MaxMatchFrequency; others are not understood.
+constexpr double MinMatchFrequency = MinFrequency;
+constexpr double MaxMatchFrequency = MaxFrequency;
 // The longest line that can be a match or an octave check, in bytes.
 constexpr size_t MaxProtocolLineBytes = 4096;
 // The largest protocol file read, in bytes: years of matches, far below what would strain

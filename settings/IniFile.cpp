@@ -151,13 +151,15 @@ bool ReadsBack(const std::string& Text, const std::vector<KeyValue>& Writes) {
   return true;
 }
 
-// False when the file exists but cannot be read (or is not a file); a missing file is empty.
+// False when the file exists but cannot be read (or is not a file, or is larger than
+// MaxIniFileBytes); a missing file is empty.
 bool ReadExisting(const fs::path& Path, std::string& Text) {
   std::error_code Error;
   const fs::file_status Status = fs::status(Path, Error);
   Text.clear();
   if (Status.type() == fs::file_type::not_found) return true;
   if (Status.type() != fs::file_type::regular) return false;
+  if (fs::file_size(Path, Error) > static_cast<std::uintmax_t>(MaxIniFileBytes) || Error) return false;
   std::ifstream In(Path, std::ios::binary);
   if (!In) return false;
   Text.assign(std::istreambuf_iterator<char>(In), {});

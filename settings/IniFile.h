@@ -12,9 +12,14 @@
 #include <utility>
 #include <vector>
 
+// The largest settings or profile file read, in bytes: thousands of times what the
+// program writes, far below what would strain the memory.
+inline constexpr long long MaxIniFileBytes = 1LL << 20;
+
 class IniFile {
  public:
-  // Loads FileName; a missing or unreadable file reads as empty.
+  // Loads FileName; a missing or unreadable file, or one of more than MaxIniFileBytes,
+  // reads as empty (and UpdateFile leaves it alone).
   explicit IniFile(std::string FileName);
   ~IniFile();
   IniFile(const IniFile&) = delete;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "settings/EnvelopeSettings.h"
 #include "settings/IniFile.h"
@@ -38,9 +39,18 @@ bool HoldsAProfileKey(const IniFile& Profile) {
   return false;
 }
 
-// Empty when FileName can be opened for reading, else why not.
+// Empty when FileName can be opened for reading, else why not. Only a file of its own is
+// opened: opening a pipe would wait for a program to write to it.
 std::string WhyUnreadable(const std::string& FileName) {
   if (IsExistingFolder(FileName)) return "It is a folder";
+  std::error_code Error;
+  const std::filesystem::file_status Status = std::filesystem::status(FileName, Error);
+  if (std::filesystem::exists(Status) && !std::filesystem::is_regular_file(Status))
+    return "It is not a file of its own (a device or pipe)";
+  if (std::filesystem::exists(Status) &&
+      std::filesystem::file_size(FileName, Error) > static_cast<std::uintmax_t>(MaxIniFileBytes))
+    return "It is larger than " + std::to_string(MaxIniFileBytes >> 20) +
+           " MiB, too large for a sound profile";
   std::FILE* File = std::fopen(FileName.c_str(), "rb");
   if (!File) return std::strerror(errno);
   std::fclose(File);

@@ -1,8 +1,10 @@
 #include "support/TextLines.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 LineSplitter::LineSplitter(size_t MaxLineBytes, std::function<void(TextLine&&)> Take)
@@ -60,17 +62,27 @@ int StreamFile(const std::string& Path, long long MaxBytes,
                const std::function<void(std::string_view)>& Take) {
   std::error_code Ignored;
   if (std::filesystem::is_directory(Path, Ignored)) return EISDIR;
-  errno = 0;
-  std::ifstream File(Path, std::ios::binary);
-  if (!File) return errno != 0 ? errno : EIO;
+  // Opened without waiting: a named pipe holds a blocking open until a program writes to
+  // it. Once open it is read as it comes, as a pipe of the shell is.
+  const int Descriptor = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (Descriptor < 0) return errno;
+  const int Flags = fcntl(Descriptor, F_GETFL);
+  if (Flags >= 0) fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);
   std::vector<char> Buffer(64 * 1024);
   long long Total = 0;
-  while (File) {
-    File.read(Buffer.data(), static_cast<std::streamsize>(Buffer.size()));
-    Total += File.gcount();
-    if (Total > MaxBytes) return EFBIG;
-    Take({Buffer.data(), static_cast<size_t>(File.gcount())});
+  int Error = 0;
+  for (;;) {
+    const ssize_t Count = read(Descriptor, Buffer.data(), Buffer.size());
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count < 0) Error = errno;
+    if (Count <= 0) break;
+    Total += Count;
+    if (Total > MaxBytes) {
+      Error = EFBIG;
+      break;
+    }
+    Take({Buffer.data(), static_cast<size_t>(Count)});
   }
-  if (File.bad()) return errno != 0 ? errno : EIO;
-  return 0;
+  close(Descriptor);
+  return Error;
 }

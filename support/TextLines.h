@@ -39,6 +39,7 @@ class LineSplitter {
 
 // Feeds the bytes of the file at Path to Take piece by piece. 0 when all were read; else
 // EISDIR for a folder, EFBIG when the file holds more than MaxBytes (Take has then seen
-// only a part), or the errno value of what failed.
+// only a part), or the errno value of what failed. A named pipe is opened without waiting
+// for a writer; without one it reads as empty.
 int StreamFile(const std::string& Path, long long MaxBytes,
                const std::function<void(std::string_view)>& Take);

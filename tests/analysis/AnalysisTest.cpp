@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -51,6 +52,17 @@ const BadFileCase BadFileCases[] = {
        WriteWholeFile(Path, Garbage);
      },
      {}, "not a readable recording (its content is damaged or of a format that cannot be read)."},
+    // A header claiming a rate no sound card has; the filter for it would take seconds.
+    {"RateBeyondAnySoundCard",
+     [](const std::string& Path) {
+       WriteFloatWav(Path, std::vector<float>(64, 0.1f), 8000);
+       std::fstream File(Path, std::ios::binary | std::ios::in | std::ios::out);
+       const uint32_t Rate = 520135000, BytesPerSecond = Rate * 4;
+       File.seekp(24).write(reinterpret_cast<const char*>(&Rate), 4);
+       File.write(reinterpret_cast<const char*>(&BytesPerSecond), 4);
+     },
+     {}, "not a readable recording (its sample rate of 520135000 Hz lies beyond the 768000 Hz "
+         "that recordings have)."},
     {"Folder", [](const std::string& Path) { std::filesystem::create_directory(Path); }, {},
      "not a file of its own (a folder, device or pipe); choose a recording."},
     {"NoSamples", [](const std::string& Path) { WriteRecording(Path, {0, 8000}, Wav16()); }, {},

@@ -73,12 +73,30 @@ TEST_F(AnalyseCommandLine, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t50.00\t-20.0\t"));
 }
 
+// Broken MP3 files: one line of ours each on standard error, none of the decoder's own.
+TEST_F(AnalyseCommandLine, ABrokenMp3IsNotAReadableRecordingAndTheDecoderStaysQuiet) {
+  std::string OneFrame = "\xff\xfb\x90\x64";
+  for (int I = 0; I < 400; ++I) OneFrame += static_cast<char>(I * 7919 % 251);
+  std::string Resyncing = OneFrame + std::string(4000, '\0') + OneFrame;
+  for (int I = 0; I < 20000; ++I) Resyncing += static_cast<char>(I * 104729 % 256);
+  for (const std::string& Bytes : {OneFrame, Resyncing}) {
+    const std::string Mp3 = TestHomeFolder() + "/broken.mp3";
+    WriteWholeFile(Mp3, Bytes);
+    const ProgramOutcome Run = RunAnalyse({"--format", "tsv", Mp3});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_EQ(Run.Err, "veltrone-analyse: " + Mp3 +
+                           ": not a readable recording (its content is damaged or of a format "
+                           "that cannot be read).\n");
+  }
+}
+
 TEST_F(AnalyseCommandLine, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{}, {"--format", "xml", Hum}, {"--from", "500", "--to", "10", Hum},
         {"--top", "0", Hum}, {"--from", "-1", Hum}, {"--color", Hum}, {"--to", "nan", Hum},
         {"--from", "nan", Hum}, {"--to", "inf", Hum}, {"--from", "-inf", Hum},
-        {"--windows", "0", Hum}, {"--windows", "101", Hum}}) {
+        {"--windows", "0", Hum}, {"--windows", "101", Hum},
+        {"--from", "0", "--to", "0.001", Hum}, {"--from", "0", "--to", "1e-12", Hum}}) {
     const ProgramOutcome Run = RunAnalyse(Args);
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
@@ -94,6 +112,8 @@ TEST_F(AnalyseCommandLine, BandLimitsAreNamedReadably) {
   const ProgramOutcome Negative = RunAnalyse({"--from", "-1", Hum});
   EXPECT_THAT(Negative.Err, HasSubstr("--from: must be 0 or more Hz, not -1"));
   EXPECT_LT(Negative.Err.size(), 200u);
+  const ProgramOutcome Narrow = RunAnalyse({"--from", "40", "--to", "40.5", Hum});
+  EXPECT_THAT(Narrow.Err, HasSubstr("--to: must lie at least 1 Hz above --from"));
 }
 
 // A band above half the sample rate is cut there, with a note.

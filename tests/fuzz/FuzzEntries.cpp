@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/SoundFile.h"
 #include "diary/DiaryFile.h"
 #include "results/Histogram.h"
 #include "results/MatchStatistics.h"
@@ -36,7 +37,7 @@ void FeedProtocol(std::string_view Input) {
           "the skipped count covers the listed lines");
   const std::vector<double> Frequencies = Content.Frequencies();
   for (double F : Frequencies)
-    Require(F >= MinMatchFrequency && F <= MaxMatchFrequency, "matches within the frequency range");
+    Require(F >= MinMatchFrequency && F < MaxMatchFrequency, "matches within the frequency range");
   const MatchStatistics Statistics = ComputeStatistics(Frequencies);
   if (Frequencies.empty()) return;
   Require(std::isfinite(Statistics.Mean) && std::isfinite(Statistics.StandardDeviation) &&
@@ -53,6 +54,12 @@ void FeedRecording(std::string_view Input, const std::string& Folder) {
   WriteInput(Path, Input);
   try {
     const RecordingAnalysis Analysis = AnalyseFile(Path, {});
+    Require(Analysis.SampleRate > 0 && Analysis.SampleRate <= MaxRecordingSampleRate &&
+                std::isfinite(Analysis.Seconds) && Analysis.Seconds > 0,
+            "a sample rate and a length that recordings have");
+    // Samples that hold no sound were set to silence: none reaches the spectrum.
+    for (float Level : Analysis.Spectrum.LevelDb)
+      Require(!std::isnan(Level) && Level < 200, "a spectrum of numbers below 200 dBFS");
     const PeakSearch Band;
     for (const SpectrumPeak& Peak : Analysis.Peaks)
       Require(Peak.FrequencyHz >= Band.FromHz && Peak.FrequencyHz <= Band.ToHz &&

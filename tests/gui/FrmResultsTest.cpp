@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 
 #include "app/EarAgainstMeasurement.h"
 #include "app/FrmResults.h"
@@ -238,7 +240,33 @@ TEST_F(ResultsWindowTest, ManySkippedLinesAreCountedNotListed) {
   Trigger("Results1");
   Results()->OpenFiles({InHome("garbage.txt")});
   EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
-            "garbage.txt: 100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ....");
+            "garbage.txt: 100000 line(s) not understood and skipped: 2 3 4 5 6 7 8 9 10 11 ...");
+}
+
+// Hostile protocols, among them the one the window opens with: matches that cannot be the
+// main frequency (tiny, huge, not numbers) are skipped and counted, endless and huge files
+// are named, and the window goes on with what it could read.
+TEST_F(ResultsWindowTest, HostileProtocolsAreSkippedOrNamedAndNothingAborts) {
+  Open();
+  WriteWholeFile(InHome("extreme.txt"),
+                 "14:00:00\t1e-300\n14:01:00\t1e300\n14:02:00\tnan\n14:03:00\tinf\n"
+                 "14:04:00\t-5\n14:05:00\t0\n14:06:00\t0.5\n14:07:00\t30000\n14:08:00\t60.00\n"
+                 "14:09:00\t61.00\r\n14:10:00\t6");
+  std::ofstream(InHome("one line.txt")).close();
+  std::filesystem::resize_file(InHome("one line.txt"), 200 << 20);
+  Trigger("Results1");
+  Results()->OpenFiles({InHome("extreme.txt"), "/dev/zero", InHome("one line.txt")});
+  ASSERT_EQ(Table()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, 1), "2");
+  EXPECT_EQ(Cell(0, 5), "60.00");
+  EXPECT_EQ(Cell(0, 6), "61.00");
+  EXPECT_EQ(FindControl<QLabel>(*Results(), "LbSummary")->text(),
+            "extreme.txt: 9 line(s) not understood and skipped: 1 2 3 4 5 6 7 8 11.");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "Could not read these protocol files:\r\r/dev/zero: More than 16 MiB, too large for a "
+            "protocol file.\r" + InHome("one line.txt") + ": More than 16 MiB, too large for a "
+            "protocol file.");
 }
 
 TEST_F(ResultsWindowTest, ExportsTheTableAsCsvAndThePlotAsPng) {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,33 @@ TEST_F(SpectrumWindow, AnUnreadableFileGivesOneBoxAndTheWindowStaysUsable) {
   Analyse(Hum);
   EXPECT_TRUE((Window->Analysis() != nullptr));
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+// A float recording with samples that hold no sound (not numbers, infinite, far beyond
+// full scale): a few are set to silence and named under the spectrum, many make it
+// unreadable, said in one box.
+TEST_F(SpectrumWindow, SamplesThatAreNoSoundAreNamedOrRefuseTheRecording) {
+  std::vector<float> Samples = SyntheticRecording{5, 8000, {{{50, 0.3}}}}.Samples();
+  Samples[4000] = NAN;
+  Samples[4001] = INFINITY;
+  Samples[4002] = 3e38f;
+  const std::string Few = TestHomeFolder() + "/few.wav";
+  WriteFloatWav(Few, Samples, 8000);
+  Analyse(Few);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_THAT(Control<QLabel>("LbSource")->text().toStdString(),
+              HasSubstr(". 3 sample(s) that are not numbers or lie far beyond full scale (the "
+                        "first at 0.500 s) were set to silence."));
+  EXPECT_EQ(Cell(0, 0), "50.00 Hz");
+
+  std::fill(Samples.begin() + 8000, Samples.begin() + 8100, NAN);
+  const std::string Many = TestHomeFolder() + "/many.wav";
+  WriteFloatWav(Many, Samples, 8000);
+  Analyse(Many);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
+              HasSubstr(Many + ": not a readable recording: 103 sample(s) that are not numbers "
+                               "or lie far beyond full scale (the first at 0.500 s)."));
 }
 
 TEST_F(SpectrumWindow, CancelStopsTheAnalysis) {

@@ -1,8 +1,14 @@
 #include "protocol/ProtocolReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -100,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "14:00:00\t1e-300\n14:01:00\t1e300\n14:02:00\tnan\n14:03:00\tinf\n"
                    "14:04:00\t-inf\n14:05:00\t2000000\n14:06:00\t60.00\n",
                    {60}, {1, 2, 3, 4, 5, 6}},
+        // The main frequency is set from 1 Hz to below 22050 Hz, half the sample rate:
+        // nothing else can be a match.
+        HandEdited{"OutsideTheMainFrequencysRange",
+                   "14:00:00\t0.5\n14:01:00\t0.99\n14:02:00\t1\n14:03:00\t22049.99\n"
+                   "14:04:00\t22050\n14:05:00\t30000\n",
+                   {1, 22049.99}, {1, 2, 5, 6}},
         HandEdited{"UnterminatedLastLineIsStillBeingWritten",
                    "14:00:00\t60.00\r\n14:01:00\t6", {60}, {2}},
         HandEdited{"OverlongLine",
@@ -202,6 +214,24 @@ TEST(ProtocolReader, EndlessFilesAreRefusedAtTheSizeLimit) {
     EXPECT_FALSE(ReadProtocolFile(Path, Error)) << Path;
     EXPECT_EQ(Error, "More than 16 MiB, too large for a protocol file") << Path;
   }
+}
+
+// A named pipe that no program writes to: read as empty at once, not waited for in its
+// opening (which would freeze the results window). If the reader waits, a writer comes
+// after the test's patience to let it go.
+TEST(ProtocolReader, ANamedPipeWithoutAWriterIsNotWaitedFor) {
+  const std::string Pipe = TestHomeFolder() + "/pipe.txt";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  auto Reading = std::async(std::launch::async, [&] {
+    std::string Error;
+    return ReadProtocolFile(Pipe, Error);
+  });
+  const bool Waited = Reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready;
+  if (Waited) close(open(Pipe.c_str(), O_WRONLY));
+  EXPECT_FALSE(Waited) << "the reader waited for a writer";
+  const std::optional<ProtocolContent> Content = Reading.get();
+  ASSERT_TRUE(Content);
+  EXPECT_TRUE(Content->Matches.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "settings/SoundProfile.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,9 @@ TEST(SoundProfile, CheckNamesWhyAFileCannotBeLoaded) {
   std::filesystem::create_directory(InHome("Folder.vt"));
   WriteWholeFile(InHome("Garbage.vt"), std::string("\0\xff[[[\n=\n[Sound\nFrequency==x\n", 26));
   WriteWholeFile(InHome("Settings.ini"), "[Sound]\nVolume=1\n[Options]\nFrequency=50\n");
+  ASSERT_EQ(mkfifo(InHome("Pipe.vt").c_str(), 0600), 0);
+  WriteWholeFile(InHome("Film.vt"), "[Sound]\nFrequency=50\n");
+  std::filesystem::resize_file(InHome("Film.vt"), 200 << 20);
   const struct {
     const char* File;
     const char* Reason;
@@ -162,6 +167,9 @@ TEST(SoundProfile, CheckNamesWhyAFileCannotBeLoaded) {
       {"Folder.vt", "It is a folder"},
       {"Garbage.vt", "It holds no sound profile"},
       {"Settings.ini", "It holds no sound profile"},
+      // Neither waited for (a pipe without a writer) nor read whole into memory.
+      {"Pipe.vt", "It is not a file of its own (a device or pipe)"},
+      {"Film.vt", "It is larger than 1 MiB, too large for a sound profile"},
   };
   for (const auto& Case : Cases) {
     ScriptedUserDialogs Dialogs;
