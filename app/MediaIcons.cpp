@@ -49,3 +49,25 @@ QIcon StopIcon(const QPalette& Palette) {
     return Square;
   });
 }
+
+QIcon UpIcon(const QPalette& Palette) {
+  return DrawnIcon(Palette, [](double Side) {
+    QPainterPath Triangle;
+    Triangle.moveTo(Side * 0.5, Side * 0.25);
+    Triangle.lineTo(Side * 0.85, Side * 0.7);
+    Triangle.lineTo(Side * 0.15, Side * 0.7);
+    Triangle.closeSubpath();
+    return Triangle;
+  });
+}
+
+QIcon DownIcon(const QPalette& Palette) {
+  return DrawnIcon(Palette, [](double Side) {
+    QPainterPath Triangle;
+    Triangle.moveTo(Side * 0.15, Side * 0.3);
+    Triangle.lineTo(Side * 0.85, Side * 0.3);
+    Triangle.lineTo(Side * 0.5, Side * 0.75);
+    Triangle.closeSubpath();
+    return Triangle;
+  });
+}
