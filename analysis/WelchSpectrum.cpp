@@ -43,12 +43,28 @@ fftw_plan RealForwardPlan(size_t Size, double* Input, std::complex<double>* Outp
   return Cache.RealForward(Size, Input, Output);
 }
 
+// The Hann window of Length samples, 0.5 - 0.5 cos(2 pi i / Length). The cosines come
+// from turning a unit phasor by one step per sample, set anew from the exact angle every
+// 1024 samples, so that a window of any length (a live picture's growing one too) costs a
+// few multiplications per sample instead of a cosine.
 std::vector<float> HannWindow(size_t Length) {
+  constexpr size_t Exact = 1024;
   std::vector<float> Window(Length);
-  for (size_t I = 0; I < Length; ++I)
-    Window[I] = static_cast<float>(
-        0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(I) / static_cast<double>(Length)));
+  const double Step = 2 * std::numbers::pi / static_cast<double>(Length);
+  const std::complex<double> Turn = std::polar(1.0, Step);
+  std::complex<double> Phase = 1;
+  for (size_t I = 0; I < Length; ++I) {
+    if (I % Exact == 0) Phase = std::polar(1.0, Step * static_cast<double>(I));
+    Window[I] = static_cast<float>(0.5 - 0.5 * Phase.real());
+    Phase *= Turn;
+  }
   return Window;
+}
+
+double SumOf(const std::vector<float>& Window) {
+  double Sum = 0;
+  for (const float Value : Window) Sum += Value;
+  return Sum;
 }
 
 }  // namespace
@@ -58,6 +74,7 @@ WelchSpectrum::WelchSpectrum(double SampleRate, size_t WindowLength)
       Length(std::max(WindowLength, MinimumLength)),
       TransformSize(std::bit_ceil(2 * Length)),
       Hann(HannWindow(Length)),
+      HannSum(SumOf(Hann)),
       Sum(TransformSize / 2 + 1, 0.0),
       Input(fftw_alloc_real(TransformSize)),
       Output(reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(TransformSize / 2 + 1))) {
@@ -90,11 +107,8 @@ void WelchSpectrum::AddWindow(const float* Samples, size_t WindowLength, double 
                               std::vector<double>& Into) const {
   const std::vector<float> ShortWindow = WindowLength == Length ? std::vector<float>{} : HannWindow(WindowLength);
   const float* Window = WindowLength == Length ? Hann.data() : ShortWindow.data();
-  double WindowSum = 0;
-  for (size_t I = 0; I < WindowLength; ++I) {
-    Input[I] = static_cast<double>(Samples[I]) * Window[I];
-    WindowSum += Window[I];
-  }
+  const double WindowSum = WindowLength == Length ? HannSum : SumOf(ShortWindow);
+  for (size_t I = 0; I < WindowLength; ++I) Input[I] = static_cast<double>(Samples[I]) * Window[I];
   std::fill(Input + WindowLength, Input + TransformSize, 0.0);
   fftw_execute_dft_r2c(RealForwardPlan(TransformSize, Input, Output), Input,
                        reinterpret_cast<fftw_complex*>(Output));
@@ -103,36 +117,40 @@ void WelchSpectrum::AddWindow(const float* Samples, size_t WindowLength, double 
   for (size_t K = 0; K < Into.size(); ++K) Into[K] += std::norm(Output[K]) * Scale;
 }
 
-PowerSpectrum WelchSpectrum::Make(const std::vector<double>& Powers, double Weight,
-                                  size_t Windows) const {
+PowerSpectrum WelchSpectrum::Make(const std::vector<double>& Powers, double Weight, size_t Windows,
+                                  size_t Bins) const {
   PowerSpectrum Result;
   Result.BinHz = Rate / static_cast<double>(TransformSize);
   Result.ResolutionHz = Rate / static_cast<double>(Length);
   Result.Windows = Windows;
   if (Weight <= 0) return Result;
-  Result.LevelDb.resize(Powers.size());
+  Result.LevelDb.resize(std::min(Bins, Powers.size()));
   constexpr double Tiny = 1e-30;  // -300 dB, so digital silence stays finite
-  for (size_t K = 0; K < Powers.size(); ++K)
+  for (size_t K = 0; K < Result.LevelDb.size(); ++K)
     Result.LevelDb[K] = static_cast<float>(10 * std::log10(Powers[K] / Weight + Tiny));
   return Result;
 }
 
-PowerSpectrum WelchSpectrum::Average() const {
-  if (Complete > 0) return Make(Sum, static_cast<double>(Complete), Complete);
+PowerSpectrum WelchSpectrum::Average(size_t Bins) const {
+  if (Complete > 0) return Make(Sum, static_cast<double>(Complete), Complete, Bins);
   const bool Enough = Pending.size() >= MinimumLength;
-  std::vector<double> Partial(Sum.size(), 0.0);
+  std::vector<double> Partial(std::min(Bins, Sum.size()), 0.0);
   if (Enough) AddWindow(Pending.data(), Pending.size(), 1.0, Partial);
-  return Make(Partial, Enough ? 1.0 : 0.0, 0);
+  return Make(Partial, Enough ? 1.0 : 0.0, 0, Bins);
 }
 
-PowerSpectrum WelchSpectrum::Live() const {
+PowerSpectrum WelchSpectrum::Average() const { return Average(Sum.size()); }
+
+PowerSpectrum WelchSpectrum::Live(double TopHz) const {
+  const double TopBin = std::floor(TopHz * static_cast<double>(TransformSize) / Rate);
+  const size_t Bins = TopBin < static_cast<double>(Sum.size()) ? static_cast<size_t>(TopBin) + 1 : Sum.size();
   // Pending holds the last complete window's second half, already counted, and the new
   // samples behind it.
   const size_t Counted = Complete == 0 ? 0 : Length - Length / 2;
   const size_t Fresh = Pending.size() - Counted;
-  if (Fresh == 0 || Pending.size() < MinimumLength) return Average();
+  if (Fresh == 0 || Pending.size() < MinimumLength) return Average(Bins);
   const double Weight = static_cast<double>(Fresh) / static_cast<double>(Length);
-  std::vector<double> Powers = Sum;
+  std::vector<double> Powers(Sum.begin(), Sum.begin() + static_cast<std::ptrdiff_t>(Bins));
   AddWindow(Pending.data(), Pending.size(), Weight, Powers);
-  return Make(Powers, static_cast<double>(Complete) + Weight, Complete);
+  return Make(Powers, static_cast<double>(Complete) + Weight, Complete, Bins);
 }

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -11,9 +12,9 @@
 
 #include "analysis/AnalysisError.h"
 #include "app/EvidenceView.h"
+#include "app/LiveSpectrum.h"
 #include "analysis/PeakReport.h"
 #include "analysis/SoundFile.h"
-#include "analysis/SpectrumAnalyser.h"
 #include "report/SpectrumFigure.h"
 #include "widgets/ExportPicture.h"
 #include "widgets/HelpViewer.h"
@@ -31,10 +32,14 @@ namespace {
 
 const char* const Caption = "Spectrum";
 constexpr int TickMilliseconds = 125;
-constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
 constexpr double MeterFloorDb = -60;
-// The live picture's resolution: that of a 20 s window.
-constexpr double LiveResolutionHz = 0.05;
+
+// While the microphone records, the window follows at the pace of its screen.
+int FrameMilliseconds(const QWidget& Window) {
+  const QScreen* Screen = Window.screen();
+  const double Hz = Screen != nullptr && Screen->refreshRate() > 0 ? Screen->refreshRate() : 60;
+  return std::clamp(static_cast<int>(std::lround(1000 / Hz)), 4, TickMilliseconds);
+}
 
 }  // namespace
 
@@ -102,6 +107,7 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
   Form->BtExportCsv->setEnabled(HasPeaks && !Hidden());
   Form->BtSavePng->setEnabled(Shown.has_value());
   if (IsBusy) {
+    Timer->setInterval(Recorder ? FrameMilliseconds(*this) : TickMilliseconds);
     Timer->start();
   } else {
     Timer->stop();
@@ -178,7 +184,7 @@ void TFrmSpectrum::FinishWorker() {
   Form->LbSource->setText(QtText(ShownSource));
   if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
   WorkerEvidence.reset();
-  ShowSpectrum(Shown->Spectrum, false);
+  ShowSpectrum(Shown->Spectrum);
   ShowPeaks();
   SetBusy(false);
 }
@@ -219,10 +225,7 @@ void TFrmSpectrum::StartRecording() {
   RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
   Recording.clear();
   Recording.reserve(RecordingTarget);
-  RecordingTicks = 0;
-  // The live picture stays cheap at a fixed resolution; the analysis of the whole
-  // recording afterwards resolves as finely as its length allows.
-  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, SpectrumFigure::ToHz, Seconds, LiveResolutionHz);
+  LivePicture = std::make_unique<TLiveSpectrum>(*Form->PlSpectrum, RecordingRate, Seconds);
   Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
@@ -231,7 +234,7 @@ void TFrmSpectrum::StartRecording() {
 void TFrmSpectrum::StopRecorder() {
   if (Recorder) Recorder->Stop();
   Recorder.reset();
-  LiveAnalyser.reset();
+  LivePicture.reset();
 }
 
 void TFrmSpectrum::EndListening() {
@@ -245,7 +248,7 @@ void TFrmSpectrum::TickRecording() {
   if (Recording.size() > RecordingTarget) Recording.resize(RecordingTarget);
   const size_t Fresh = Recording.size() - Before;
   if (Fresh > 0) {
-    LiveAnalyser->Push(Recording.data() + Before, Fresh);
+    LivePicture->Push(Recording.data() + Before, Fresh);
     float Peak = 0;
     for (size_t I = Before; I < Recording.size(); ++I) Peak = std::max(Peak, std::abs(Recording[I]));
     const double Db = Peak > 0 ? 20 * std::log10(Peak) : MeterFloorDb;
@@ -253,10 +256,7 @@ void TFrmSpectrum::TickRecording() {
   }
   Form->PbProgress->setValue(static_cast<int>(100.0 * static_cast<double>(Recording.size()) /
                                               static_cast<double>(RecordingTarget)));
-  if (++RecordingTicks % TicksPerLiveSpectrum == 0) {
-    const PowerSpectrum Live = LiveAnalyser->Live();
-    if (!Live.LevelDb.empty()) ShowSpectrum(Live, true);
-  }
+  if (LivePicture->Refresh(Hidden())) HiddenShown = Hidden();
   if (Recording.size() < RecordingTarget) return;
   EndListening();
   const double Rate = RecordingRate;
@@ -274,9 +274,9 @@ void TFrmSpectrum::TickRecording() {
 
 // --- the picture and the list ---
 
-void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
+void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum) {
   HiddenShown = Hidden();
-  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, Live, HiddenShown);
+  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, false, HiddenShown);
 }
 
 void TFrmSpectrum::ShowPeaks() {
@@ -311,7 +311,7 @@ void TFrmSpectrum::FollowHide() {
   Form->LbPointer->clear();
   // A recording's live picture follows at its next tick.
   if (Shown && !Recorder) {
-    ShowSpectrum(Shown->Spectrum, false);
+    ShowSpectrum(Shown->Spectrum);
     ShowPeaks();
   }
   // The second view names bands, and its spectrogram has a frequency axis.

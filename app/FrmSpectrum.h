@@ -22,7 +22,7 @@ class TFrmSpectrum;
 }
 class QTimer;
 class SoundCapture;
-class SpectrumAnalyser;
+class TLiveSpectrum;
 
 // What the window asks of the rest of the program.
 struct SpectrumLinks {
@@ -81,7 +81,7 @@ class TFrmSpectrum : public QWidget {
   void EndListening();
 
   // The picture: the spectrum, the mains lines, the peaks; the list of peaks.
-  void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);
+  void ShowSpectrum(const PowerSpectrum& Spectrum);
   void ShowPeaks();
   void ShowPointer(double Hz, double Level);
   void PlaySelectedPeak();
@@ -111,11 +111,10 @@ class TFrmSpectrum : public QWidget {
 
   // The recording in progress, or the last one finished.
   std::unique_ptr<SoundCapture> Recorder;
-  std::unique_ptr<SpectrumAnalyser> LiveAnalyser;
+  std::unique_ptr<TLiveSpectrum> LivePicture;
   std::vector<float> Recording;
   double RecordingRate = 0;
   size_t RecordingTarget = 0;  // samples to record
-  int RecordingTicks = 0;
 
   std::optional<RecordingAnalysis> Shown;
   std::string ShownName;    // the file's name, or the microphone

@@ -29,19 +29,25 @@ void SetUp(TPlotWidget& Plot) {
   Plot.setLegendVisible(false);
 }
 
-int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidden) {
+BandCurve CurveOf(const PowerSpectrum& Spectrum) {
+  BandCurve Curve;
   const double Top = std::min(ToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
-  QList<QPointF> Points;
   double Highest = -300;
   for (size_t K = static_cast<size_t>(FromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
     const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
     if (Hz > Top) break;
     if (Hz < FromHz) continue;
-    Points.append({Hz, Spectrum.LevelDb[K]});
+    Curve.Points.append({Hz, Spectrum.LevelDb[K]});
     Highest = std::max(Highest, static_cast<double>(Spectrum.LevelDb[K]));
   }
   // The level axis: from 10 dB above the highest point down 100 dB, in steps of 10 dB.
-  const double AxisTop = std::min(10.0, std::ceil((Highest + 5) / 10) * 10);
+  Curve.AxisTop = std::min(10.0, std::ceil((Highest + 5) / 10) * 10);
+  return Curve;
+}
+
+int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidden) {
+  const BandCurve Curve = CurveOf(Spectrum);
+  const double AxisTop = Curve.AxisTop;
   if (!Live) {
     Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, AxisTop - 100, AxisTop, "Level (dBFS)");
     Plot.resetZoom();
@@ -55,7 +61,7 @@ int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidde
   Plot.clearSeries();
   Plot.clearAnnotations();
   Plot.setTickLabelsVisible(TPlotWidget::Axis::X, !Hidden);
-  const int Series = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Points);
+  const int Series = Plot.addLineSeries(Live ? "Live spectrum" : "Spectrum", Curve.Points);
   // The mains lines would tell where 50 Hz lies, so they go with "Hide".
   if (!Hidden)
     for (const double Hz : MainsLines)

@@ -3,6 +3,8 @@
 // band on a logarithmic frequency axis, the level from 10 dB above the highest point
 // down 100 dB, the mains frequencies marked faintly, the peaks marked and named.
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -19,6 +21,13 @@ PeakSearch HumBandSearch();
 
 // Sets the axes (no spectrum yet).
 void SetUp(TPlotWidget& Plot);
+// A spectrum's points in the band, and the top of the level axis that shows them: 10 dB
+// above the highest point, rounded up to 10 dB, at most 10 dB.
+struct BandCurve {
+  QList<QPointF> Points;
+  double AxisTop = 0;
+};
+BandCurve CurveOf(const PowerSpectrum& Spectrum);
 // Draws Spectrum in place of what Plot showed; a Live picture keeps the user's zoom.
 // Hidden leaves out every frequency as a number (tick labels, mains lines). Returns the
 // spectrum's series.

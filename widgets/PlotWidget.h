@@ -42,6 +42,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -161,6 +162,7 @@ class TPlotWidget final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
  private:
   enum class SeriesKind { Line, Scatter, Bars };
@@ -211,9 +213,13 @@ class TPlotWidget final : public QWidget {
   Layout layoutFor(const QRectF& Area) const;
   std::vector<TickMark> tickMarks(Axis Which, double Length) const;
   QPointF mapTo(const QRectF& Plot, QPointF Data) const;
-  // OnScreen adds what belongs to the widget on screen only: the drag rectangle and the
-  // focus frame.
-  void paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const;
+  // Under the data: background, bands, grid, axes and the frame (in the highlight colour
+  // when Focused); the data (the series); over them: annotations and legend.
+  void paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;
+  void paintData(QPainter& Painter, const QRectF& Plot) const;
+  void paintOver(QPainter& Painter, const QRectF& Plot) const;
+  // Something other than the points of a series changed: the layers are drawn anew.
+  void layersChanged();
   void paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;
   void paintBands(QPainter& Painter, const QRectF& Plot) const;
   void paintSeries(QPainter& Painter, const QRectF& Plot) const;
@@ -241,4 +247,14 @@ class TPlotWidget final : public QWidget {
   DragMode Drag = DragMode::None;
   double DragStartX = 0, DragCurrentX = 0;
   bool PointerInside = false;
+
+  // What paintEvent keeps of the picture (see there).
+  struct PaintedLayers {
+    QPixmap Under, Over;
+    bool Valid = false;
+    QSize Size;
+    qreal Ratio = 0;
+    bool Focused = false;
+  };
+  PaintedLayers Layers;
 };

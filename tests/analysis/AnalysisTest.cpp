@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -150,11 +151,19 @@ TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
       const PowerSpectrum Early = Live.Live();
       EXPECT_EQ(Early.Windows, 0u);
       EXPECT_NEAR(LevelAt(Early, 82.4), Dbfs(0.05), 2.0);
+      const PowerSpectrum EarlyBand = Live.Live(100);
+      ASSERT_EQ(EarlyBand.LevelDb.size(), static_cast<size_t>(100 / Early.BinHz) + 1);
+      EXPECT_EQ(LevelAt(EarlyBand, 82.4), LevelAt(Early, 82.4));
     }
   }
   const PowerSpectrum Last = Live.Live();
   EXPECT_EQ(Last.Windows, 5u);
   EXPECT_NEAR(Last.ResolutionHz, 0.1, 0.001);  // windows of a third of 30 s
+  // The levels up to a top frequency only: the same values, ending at its bin.
+  const PowerSpectrum Band = Live.Live(100);
+  ASSERT_EQ(Band.LevelDb.size(), static_cast<size_t>(100 / Last.BinHz) + 1);
+  EXPECT_TRUE(std::equal(Band.LevelDb.begin(), Band.LevelDb.end(), Last.LevelDb.begin()));
+  EXPECT_EQ(Band.BinHz, Last.BinHz);
 
   const std::string Path = TestHomeFolder() + "/recording.wav";
   WriteMonoWav(Path, Samples, 48000);
