@@ -33,7 +33,9 @@ class SoundFileReader {
   double Rate = 0;
   int ChannelCount = 0;
   int64_t FrameCount = 0;
+  bool Whole16 = false;  // 16-bit integer samples
   std::vector<float> Interleaved;
+  std::vector<int16_t> WholeInterleaved;
 };
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an

@@ -17,28 +17,31 @@ constexpr size_t MinimumLength = 16;
 // FFTW's planner is not thread-safe, and planning costs time: each transform size gets
 // one plan for the whole process, made under a lock. Executing a plan on other (equally
 // aligned) buffers is thread-safe. At exit the plans and FFTW's own tables are freed.
+// The transforms are in single precision, as the samples are: its rounding lies some
+// 130 dB below the strongest line, far under any level the spectrum reports, and it
+// halves the memory and the time of the long windows.
 class PlanCache {
  public:
   ~PlanCache() {
-    for (auto& [Size, Plan] : Plans) fftw_destroy_plan(Plan);
-    fftw_cleanup();
+    for (auto& [Size, Plan] : Plans) fftwf_destroy_plan(Plan);
+    fftwf_cleanup();
   }
 
-  fftw_plan RealForward(size_t Size, double* Input, std::complex<double>* Output) {
+  fftwf_plan RealForward(size_t Size, float* Input, std::complex<float>* Output) {
     const std::lock_guard Guard(Lock);
-    fftw_plan& Plan = Plans[Size];
+    fftwf_plan& Plan = Plans[Size];
     if (Plan == nullptr)
-      Plan = fftw_plan_dft_r2c_1d(static_cast<int>(Size), Input,
-                                  reinterpret_cast<fftw_complex*>(Output), FFTW_ESTIMATE);
+      Plan = fftwf_plan_dft_r2c_1d(static_cast<int>(Size), Input,
+                                   reinterpret_cast<fftwf_complex*>(Output), FFTW_ESTIMATE);
     return Plan;
   }
 
  private:
   std::mutex Lock;
-  std::map<size_t, fftw_plan> Plans;
+  std::map<size_t, fftwf_plan> Plans;
 };
 
-fftw_plan RealForwardPlan(size_t Size, double* Input, std::complex<double>* Output) {
+fftwf_plan RealForwardPlan(size_t Size, float* Input, std::complex<float>* Output) {
   static PlanCache Cache;
   return Cache.RealForward(Size, Input, Output);
 }
@@ -76,15 +79,17 @@ WelchSpectrum::WelchSpectrum(double SampleRate, size_t WindowLength)
       Hann(HannWindow(Length)),
       HannSum(SumOf(Hann)),
       Sum(TransformSize / 2 + 1, 0.0),
-      Input(fftw_alloc_real(TransformSize)),
-      Output(reinterpret_cast<std::complex<double>*>(fftw_alloc_complex(TransformSize / 2 + 1))) {
+      Input(fftwf_alloc_real(TransformSize)),
+      Output(reinterpret_cast<std::complex<float>*>(fftwf_alloc_complex(TransformSize / 2 + 1))) {
   Pending.reserve(Length);
+  // The transform keeps its input: what lies beyond a window stays zero from here on.
+  std::fill(Input, Input + TransformSize, 0.0f);
   RealForwardPlan(TransformSize, Input, Output);
 }
 
 WelchSpectrum::~WelchSpectrum() {
-  fftw_free(Input);
-  fftw_free(Output);
+  fftwf_free(Input);
+  fftwf_free(Output);
 }
 
 void WelchSpectrum::Push(const float* Samples, size_t Count) {
@@ -108,13 +113,18 @@ void WelchSpectrum::AddWindow(const float* Samples, size_t WindowLength, double 
   const std::vector<float> ShortWindow = WindowLength == Length ? std::vector<float>{} : HannWindow(WindowLength);
   const float* Window = WindowLength == Length ? Hann.data() : ShortWindow.data();
   const double WindowSum = WindowLength == Length ? HannSum : SumOf(ShortWindow);
-  for (size_t I = 0; I < WindowLength; ++I) Input[I] = static_cast<double>(Samples[I]) * Window[I];
-  std::fill(Input + WindowLength, Input + TransformSize, 0.0);
-  fftw_execute_dft_r2c(RealForwardPlan(TransformSize, Input, Output), Input,
-                       reinterpret_cast<fftw_complex*>(Output));
+  for (size_t I = 0; I < WindowLength; ++I) Input[I] = Samples[I] * Window[I];
+  // Zero where a longer window lay before.
+  if (Used > WindowLength) std::fill(Input + WindowLength, Input + Used, 0.0f);
+  Used = WindowLength;
+  fftwf_execute_dft_r2c(RealForwardPlan(TransformSize, Input, Output), Input,
+                        reinterpret_cast<fftwf_complex*>(Output));
   // A sine of amplitude A gives |X| = A / 2 * (sum of the window) at its frequency.
   const double Scale = Weight * 4 / (WindowSum * WindowSum);
-  for (size_t K = 0; K < Into.size(); ++K) Into[K] += std::norm(Output[K]) * Scale;
+  for (size_t K = 0; K < Into.size(); ++K) {
+    const double Re = Output[K].real(), Im = Output[K].imag();
+    Into[K] += (Re * Re + Im * Im) * Scale;
+  }
 }
 
 PowerSpectrum WelchSpectrum::Make(const std::vector<double>& Powers, double Weight, size_t Windows,

@@ -54,6 +54,7 @@ class WelchSpectrum {
   std::vector<double> Sum;     // sine-level powers of the complete windows
   size_t Complete = 0;
   size_t Pushed = 0;
-  double* Input;                       // FFTW buffers (SIMD-aligned)
-  std::complex<double>* Output;
+  float* Input;                        // FFTW buffers (SIMD-aligned)
+  std::complex<float>* Output;
+  mutable size_t Used = 0;             // Input beyond this is zero
 };
