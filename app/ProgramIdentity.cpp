@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QRegularExpression>
 
+#include "app/RenderedIconEngine.h"
 #include "settings/Options.h"
 #include "support/Numbers.h"
 
@@ -19,24 +19,24 @@ static void LoadIconResources() {
 // The size a rendered PNG is made for, from its folder (".../48x48/apps/..."); invalid
 // when the path names none.
 static QSize RenderedSize(const QString& Path) {
-  static const QRegularExpression Folder(QStringLiteral("/(\\d+)x(\\d+)/"));
-  const QRegularExpressionMatch Match = Folder.match(Path);
-  return Match.hasMatch() ? QSize(Match.captured(1).toInt(), Match.captured(2).toInt()) : QSize();
+  const QStringList Sides = Path.section(QLatin1Char('/'), -3, -3).split(QLatin1Char('x'));
+  bool WidthOk = false, HeightOk = false;
+  const QSize Size = Sides.size() == 2 ? QSize(Sides[0].toInt(&WidthOk), Sides[1].toInt(&HeightOk)) : QSize();
+  return WidthOk && HeightOk ? Size : QSize();
 }
 
 QString ProgramApplicationId() { return QStringLiteral(VELTRONE_APP_ID); }
 
 QIcon ProgramIcon() {
   LoadIconResources();
-  QIcon Icon;
+  std::vector<TRenderedIconEngine::File> Files;
   for (QDirIterator Png(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
                         QDirIterator::Subdirectories);
        Png.hasNext();) {
-    // With its size given, a file is read only when that size is first drawn.
     const QString Path = Png.next();
-    Icon.addFile(Path, RenderedSize(Path));
+    if (const QSize Size = RenderedSize(Path); Size.isValid()) Files.push_back({Size, Path});
   }
-  return Icon;
+  return QIcon(new TRenderedIconEngine(std::move(Files)));
 }
 
 void SetUpProgramIdentity() {
