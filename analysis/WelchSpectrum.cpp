@@ -136,8 +136,10 @@ PowerSpectrum WelchSpectrum::Make(const std::vector<double>& Powers, double Weig
   if (Weight <= 0) return Result;
   Result.LevelDb.resize(std::min(Bins, Powers.size()));
   constexpr double Tiny = 1e-30;  // -300 dB, so digital silence stays finite
+  // 10 log10 as a multiple of the natural logarithm, which costs half as much.
+  constexpr double DbPerNeper = 10 / std::numbers::ln10;
   for (size_t K = 0; K < Result.LevelDb.size(); ++K)
-    Result.LevelDb[K] = static_cast<float>(10 * std::log10(Powers[K] / Weight + Tiny));
+    Result.LevelDb[K] = static_cast<float>(DbPerNeper * std::log(Powers[K] / Weight + Tiny));
   return Result;
 }
 

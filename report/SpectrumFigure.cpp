@@ -33,7 +33,9 @@ BandCurve CurveOf(const PowerSpectrum& Spectrum) {
   BandCurve Curve;
   const double Top = std::min(ToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
   double Highest = -300;
-  for (size_t K = static_cast<size_t>(FromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
+  const size_t First = static_cast<size_t>(FromHz / Spectrum.BinHz);
+  if (First < Spectrum.LevelDb.size()) Curve.Points.reserve(static_cast<qsizetype>(Spectrum.LevelDb.size() - First));
+  for (size_t K = First; K < Spectrum.LevelDb.size(); ++K) {
     const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
     if (Hz > Top) break;
     if (Hz < FromHz) continue;
