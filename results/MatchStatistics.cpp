@@ -1,8 +1,11 @@
 #include "results/MatchStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -13,6 +16,23 @@ bool IsNear(double Frequency, double Target) {
   return std::fabs(Frequency - Target) <= Target * OctaveTolerance * (1 + 1e-12);
 }
 
+// The least and the greatest of Values (not empty), four apart at a time so that the
+// comparisons need not wait for each other.
+std::pair<double, double> RangeOf(const std::vector<double>& Values) {
+  constexpr size_t Lanes = 4;
+  std::array<double, Lanes> Least, Greatest;
+  Least.fill(Values.front());
+  Greatest.fill(Values.front());
+  size_t I = 0;
+  for (; I + Lanes <= Values.size(); I += Lanes)
+    for (size_t Lane = 0; Lane < Lanes; ++Lane) {
+      Least[Lane] = std::min(Least[Lane], Values[I + Lane]);
+      Greatest[Lane] = std::max(Greatest[Lane], Values[I + Lane]);
+    }
+  for (; I < Values.size(); ++I) Least[0] = std::min(Least[0], Values[I]), Greatest[0] = std::max(Greatest[0], Values[I]);
+  return {*std::min_element(Least.begin(), Least.end()), *std::max_element(Greatest.begin(), Greatest.end())};
+}
+
 // The values at Ranks (0 for the least) of Values as if they were sorted, found without
 // sorting: one pass counts the values into buckets of equal width between the least and
 // the greatest value, a second gathers the values of the buckets the ranks fall in, and
@@ -20,11 +40,11 @@ bool IsNear(double Frequency, double Target) {
 // (the bucket of a value never decreases as the value grows).
 std::vector<double> ValuesAtRanks(const std::vector<double>& Values, const std::vector<size_t>& Ranks) {
   constexpr size_t MostBuckets = size_t{1} << 16;
-  const auto [Least, Greatest] = std::minmax_element(Values.begin(), Values.end());
-  const double Low = *Least, Width = *Greatest - Low;
+  const std::pair<double, double> Range = RangeOf(Values);
+  const double Low = Range.first, Width = Range.second - Low;
   const size_t Buckets = std::isfinite(Width) && Width > 0 ? std::min(MostBuckets, Values.size()) : 1;
   const double Scale = Buckets > 1 ? static_cast<double>(Buckets) / Width : 0;
-  const auto BucketOf = [&](double Value) {
+  const auto BucketOf = [Low, Scale, Buckets](double Value) {
     const double Offset = (Value - Low) * Scale;
     return Offset >= 0 ? std::min(Buckets - 1, static_cast<size_t>(Offset)) : size_t{0};
   };
@@ -120,9 +140,7 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   Result.StandardDeviation =
       Frequencies.size() > 1 ? static_cast<double>(std::sqrt(Squares / (Frequencies.size() - 1)))
                              : 0;
-  const auto [Least, Greatest] = std::minmax_element(Frequencies.begin(), Frequencies.end());
-  Result.Min = *Least;
-  Result.Max = *Greatest;
+  std::tie(Result.Min, Result.Max) = RangeOf(Frequencies);
   const size_t Count = Frequencies.size();
   const QuantileRanks Lower(0, Count, 0.25), Upper(0, Count, 0.75);
   const MedianRanks Middle(0, Count);
