@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <map>
@@ -47,19 +48,29 @@ fftwf_plan RealForwardPlan(size_t Size, float* Input, std::complex<float>* Outpu
 }
 
 // The Hann window of Length samples, 0.5 - 0.5 cos(2 pi i / Length). The cosines come
-// from turning a unit phasor by one step per sample, set anew from the exact angle every
-// 1024 samples, so that a window of any length (a live picture's growing one too) costs a
-// few multiplications per sample instead of a cosine.
+// from turning unit phasors (four samples apart, so that the turns need not wait for each
+// other) by four steps at a time, set anew from the exact angle every 1024 samples: a
+// window of any length (a live picture's growing one too) costs a few multiplications per
+// sample instead of a cosine.
 std::vector<float> HannWindow(size_t Length) {
-  constexpr size_t Exact = 1024;
+  constexpr size_t Lanes = 4, Exact = 1024;  // Exact a multiple of Lanes
   std::vector<float> Window(Length);
   const double Step = 2 * std::numbers::pi / static_cast<double>(Length);
-  const std::complex<double> Turn = std::polar(1.0, Step);
-  std::complex<double> Phase = 1;
-  for (size_t I = 0; I < Length; ++I) {
-    if (I % Exact == 0) Phase = std::polar(1.0, Step * static_cast<double>(I));
-    Window[I] = static_cast<float>(0.5 - 0.5 * Phase.real());
-    Phase *= Turn;
+  const double TurnCos = std::cos(Step * Lanes), TurnSin = std::sin(Step * Lanes);
+  std::array<double, Lanes> Cos{}, Sin{};
+  for (size_t I = 0; I < Length; I += Lanes) {
+    if (I % Exact == 0)
+      for (size_t Lane = 0; Lane < Lanes; ++Lane) {
+        Cos[Lane] = std::cos(Step * static_cast<double>(I + Lane));
+        Sin[Lane] = std::sin(Step * static_cast<double>(I + Lane));
+      }
+    for (size_t Lane = 0; Lane < Lanes && I + Lane < Length; ++Lane)
+      Window[I + Lane] = static_cast<float>(0.5 - 0.5 * Cos[Lane]);
+    for (size_t Lane = 0; Lane < Lanes; ++Lane) {
+      const double C = Cos[Lane] * TurnCos - Sin[Lane] * TurnSin;
+      Sin[Lane] = Cos[Lane] * TurnSin + Sin[Lane] * TurnCos;
+      Cos[Lane] = C;
+    }
   }
   return Window;
 }
