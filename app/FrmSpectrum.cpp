@@ -225,7 +225,7 @@ void TFrmSpectrum::StartRecording() {
   RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
   Recording.clear();
   Recording.reserve(RecordingTarget);
-  LivePicture = std::make_unique<TLiveSpectrum>(*Form->PlSpectrum, RecordingRate, Seconds);
+  LivePicture = std::make_unique<TLiveSpectrum>(*Form->PlSpectrum, RecordingRate, Seconds, SpectrumFigure::ToHz);
   Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);

@@ -6,9 +6,10 @@
 #include "report/SpectrumFigure.h"
 #include "widgets/PlotWidget.h"
 
-TLiveSpectrum::TLiveSpectrum(TPlotWidget& Plot, double InputRate, double ExpectedSeconds)
+TLiveSpectrum::TLiveSpectrum(TPlotWidget& Plot, double InputRate, double ExpectedSeconds, double TopHz)
     : Plot(Plot),
-      Analyser(std::make_unique<SpectrumAnalyser>(InputRate, SpectrumFigure::ToHz, ExpectedSeconds, ResolutionHz)),
+      TopHz(TopHz),
+      Analyser(std::make_unique<SpectrumAnalyser>(InputRate, TopHz, ExpectedSeconds, ResolutionHz)),
       SamplesPerPicture(static_cast<size_t>(std::lround(InputRate / PicturesPerSecond))) {}
 
 TLiveSpectrum::~TLiveSpectrum() = default;
@@ -20,7 +21,7 @@ void TLiveSpectrum::Push(const float* Samples, size_t Count) {
 
 bool TLiveSpectrum::Refresh(bool Hidden) {
   if (SinceLastPicture < SamplesPerPicture) return false;
-  const PowerSpectrum Live = Analyser->Live(SpectrumFigure::ToHz);
+  const PowerSpectrum Live = Analyser->Live(TopHz);
   if (Live.LevelDb.empty()) return false;
   SinceLastPicture = 0;
   SpectrumFigure::BandCurve Curve = SpectrumFigure::CurveOf(Live);

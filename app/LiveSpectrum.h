@@ -19,7 +19,8 @@ class TLiveSpectrum {
   static constexpr double ResolutionHz = 0.125;
   static constexpr double PicturesPerSecond = 2;
 
-  TLiveSpectrum(TPlotWidget& Plot, double InputRate, double ExpectedSeconds);
+  // TopHz: the top of the band shown.
+  TLiveSpectrum(TPlotWidget& Plot, double InputRate, double ExpectedSeconds, double TopHz);
   ~TLiveSpectrum();
 
   void Push(const float* Samples, size_t Count);
@@ -29,6 +30,7 @@ class TLiveSpectrum {
 
  private:
   TPlotWidget& Plot;
+  double TopHz;
   std::unique_ptr<SpectrumAnalyser> Analyser;
   size_t SamplesPerPicture;
   size_t SinceLastPicture = 0;

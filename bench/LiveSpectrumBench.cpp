@@ -55,7 +55,7 @@ double Live(const std::vector<float>& Samples) {
   Plot.show();
   QApplication::processEvents();
   const double Start = CpuSeconds();
-  TLiveSpectrum Picture(Plot, Rate, Seconds);
+  TLiveSpectrum Picture(Plot, Rate, Seconds, SpectrumFigure::ToHz);
   const size_t Block = static_cast<size_t>(Rate / FramesPerSecond);
   for (size_t At = 0; At < Samples.size(); At += Block) {
     Picture.Push(Samples.data() + At, std::min(Block, Samples.size() - At));

@@ -17,7 +17,7 @@ constexpr double Rate = 48000;
 TEST(LiveSpectrum, DrawsAtItsPaceOnlyWhenNewSoundCameAndFollowsTheLevel) {
   TPlotWidget Plot;
   SpectrumFigure::SetUp(Plot);
-  TLiveSpectrum Picture(Plot, Rate, 30);
+  TLiveSpectrum Picture(Plot, Rate, 30, SpectrumFigure::ToHz);
   const size_t PerPicture = static_cast<size_t>(Rate / TLiveSpectrum::PicturesPerSecond);
   const std::vector<float> Quiet = SyntheticRecording{1, 48000, {{{61.2, 0.01}}}, 0.0001}.Samples();
   const std::vector<float> Loud = SyntheticRecording{3, 48000, {{{61.2, 0.5}}}, 0.0001}.Samples();
