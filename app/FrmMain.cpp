@@ -186,15 +186,6 @@ void TFrmMain::SetUpMenus() {
   connect(Report1, &QAction::triggered, this, [this] { OpenReport(false); });
   connect(ExportEvidence1, &QAction::triggered, this, [this] { OpenReport(true); });
   connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::RunOctaveCheck);
-
-  FrmOctaveCheck = new TFrmOctaveCheck(this);
-  HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
-  // The tones loop and are stopped in the silence after the last one, so that the window
-  // stays responsive while they play.
-  FrmOctaveCheck->PlayTones = [this] {
-    Hum.PlayOctaveCheck();
-    TiOctaveCheck->start(Hum.OctaveCheckMilliseconds() + 250);
-  };
 }
 
 void TFrmMain::SetHelpContexts() {
@@ -435,6 +426,19 @@ TFrmAbout& TFrmMain::AboutBox() {
 TFrmOptions& TFrmMain::OptionsDialog() {
   if (!FrmOptions) FrmOptions = new TFrmOptions(Options, this);
   return *FrmOptions;
+}
+
+TFrmOctaveCheck& TFrmMain::OctaveCheckDialog() {
+  if (FrmOctaveCheck) return *FrmOctaveCheck;
+  FrmOctaveCheck = new TFrmOctaveCheck(this);
+  HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
+  // The tones loop and are stopped in the silence after the last one, so that the window
+  // stays responsive while they play.
+  FrmOctaveCheck->PlayTones = [this] {
+    Hum.PlayOctaveCheck();
+    TiOctaveCheck->start(Hum.OctaveCheckMilliseconds() + 250);
+  };
+  return *FrmOctaveCheck;
 }
 
 TFrmBatch& TFrmMain::BatchDialog() {

@@ -122,6 +122,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   TFrmAbout& AboutBox();
   TFrmOptions& OptionsDialog();
   TFrmBatch& BatchDialog();
+  TFrmOctaveCheck& OctaveCheckDialog();
   TFrmAbout* FrmAbout = nullptr;
   TFrmOptions* FrmOptions = nullptr;
   TFrmBatch* FrmBatch = nullptr;
