@@ -8,9 +8,10 @@
 // where a value lies ("Hide" mode). The widget shows no numbers of its own anywhere else: no
 // tooltips, no readout. Labels of markers and series names are the caller's text.
 //
-// Data: line series (many thousands of points, x ascending; drawn as min/max per pixel
-// column when dense), scatter series (one colour each, points double-clickable) and bar
-// series (a histogram: bin edges and counts, optionally one colour per bar). Series with
+// Data: line series (many thousands of points, x ascending; drawn as one span from the
+// lowest to the highest value per pixel column when dense), scatter series (one colour
+// each, points double-clickable) and bar series (a histogram: bin edges and counts,
+// optionally one colour per bar). Series with
 // a name get a legend entry; addLegendEntry adds one for anything else (e.g. marked bars).
 // Points a log axis cannot show (<= 0) and non-finite values are skipped.
 //
@@ -27,6 +28,10 @@
 // Left and Right pan, Home resets. The X view always stays inside the X home range and no
 // narrower than PlotAxis::MinZoomFraction of it; the Y axis keeps its home range. While the pointer is over the plot area, pointerMoved reports the data
 // coordinates under it; pointerLeft when it leaves.
+//
+// Painting: on screen, what lies under the data (background, grid, axes) and over it
+// (annotations, legend) is kept between paints, so new points of a series (setSeriesPoints,
+// e.g. a live spectrum) redraw only the data; any other change draws everything anew.
 //
 // Colours come from the palette (Base behind the plot, Text for axes, labels and grid) so
 // the plot reads in light and dark themes; series without a colour of their own get one of
