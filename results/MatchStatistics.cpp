@@ -46,7 +46,8 @@ std::vector<double> ValuesAtRanks(const std::vector<double>& Values, const std::
   const double Scale = Buckets > 1 ? static_cast<double>(Buckets) / Width : 0;
   const auto BucketOf = [Low, Scale, Buckets](double Value) {
     const double Offset = (Value - Low) * Scale;
-    return Offset >= 0 ? std::min(Buckets - 1, static_cast<size_t>(Offset)) : size_t{0};
+    // Clamped before the conversion: a range too narrow for its scale gives infinities.
+    return Offset >= 0 ? static_cast<size_t>(std::min(Offset, static_cast<double>(Buckets - 1))) : size_t{0};
   };
   std::vector<size_t> Starts(Buckets + 1, 0);  // Starts[b + 1]: the values in buckets up to b
   for (const double Value : Values) ++Starts[BucketOf(Value) + 1];

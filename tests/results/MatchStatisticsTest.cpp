@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,10 @@ TEST(Statistics, LargeSetsGiveWhatTheSortedValuesGive) {
       {"two decimals, many ties", [&](size_t) { return std::round(Hum(Random) * 100) / 100; }},
       {"one far outlier", [&](size_t I) { return I == 17 ? 19000.0 : Hum(Random); }},
       {"all alike", [](size_t) { return 40.0; }},
+      {"two neighbouring numbers", [](size_t I) { return I % 3 == 0 ? std::nextafter(40.0, 41.0) : 40.0; }},
+      {"the least numbers", [](size_t I) {
+         return I % 2 == 0 ? std::numeric_limits<double>::denorm_min() : std::numeric_limits<double>::min();
+       }},
       {"octave errors", [&](size_t I) { return Hum(Random) * (I % 5 == 0 ? 2 : I % 7 == 0 ? 0.5 : 1); }},
   };
   for (const auto& [Name, Make] : Shapes)
