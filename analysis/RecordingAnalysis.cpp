@@ -51,6 +51,10 @@ PeakSearch CheckedBand(PeakSearch Search, double Rate, double Frames, const std:
 class UnusableSamples {
  public:
   void Clean(float* Samples, size_t Count, double Position) {
+    // A quick look first, in a loop the compiler vectorises: most recordings have none.
+    bool Any = false;
+    for (size_t I = 0; I < Count; ++I) Any |= !(std::fabs(Samples[I]) <= MaxSampleMagnitude);
+    if (!Any) return;
     for (size_t I = 0; I < Count; ++I) {
       if (std::fabs(Samples[I]) <= MaxSampleMagnitude) continue;  // NaN is not
       if (Found++ == 0) First = Position + static_cast<double>(I);

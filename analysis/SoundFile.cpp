@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "analysis/AnalysisError.h"
 #include "support/ReplacingFile.h"
@@ -99,6 +100,21 @@ struct MemoryFile {
   static MemoryFile& Of(void* Data) { return *static_cast<MemoryFile*>(Data); }
 };
 
+// Mixes Count frames of Channels interleaved samples to one channel: their sum times Scale.
+template <typename Sample>
+void MixDown(const Sample* Frames, size_t Count, int Channels, float Scale, float* Mono) {
+  if (Channels == 2) {  // the common case, in a loop the compiler vectorises
+    for (size_t I = 0; I < Count; ++I)
+      Mono[I] = (static_cast<float>(Frames[2 * I]) + static_cast<float>(Frames[2 * I + 1])) * Scale;
+    return;
+  }
+  for (size_t I = 0; I < Count; ++I, Frames += Channels) {
+    float Sum = 0;
+    for (int Channel = 0; Channel < Channels; ++Channel) Sum += static_cast<float>(Frames[Channel]);
+    Mono[I] = Sum * Scale;
+  }
+}
+
 }  // namespace
 
 SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
@@ -131,6 +147,7 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   ChannelCount = Info.channels;
   FrameCount = Info.frames;
   Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+  Whole16 = (Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
@@ -147,10 +164,15 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
 
 SoundFileReader::~SoundFileReader() { sf_close(File); }
 
-int64_t SoundFileReader::ReadFrames(float* Samples, size_t Frames) {
+template <class Sample>
+int64_t SoundFileReader::ReadFrames(Sample* Samples, size_t Frames) {
   std::optional<DecoderNotesSilenced> Quiet;
   if (Mpeg) Quiet.emplace();
-  const sf_count_t Read = sf_readf_float(File, Samples, static_cast<sf_count_t>(Frames));
+  sf_count_t Read;
+  if constexpr (std::is_same_v<Sample, int16_t>)
+    Read = sf_readf_short(File, Samples, static_cast<sf_count_t>(Frames));
+  else
+    Read = sf_readf_float(File, Samples, static_cast<sf_count_t>(Frames));
   if (Read < 0 || sf_error(File) != SF_ERR_NO_ERROR)
     throw AnalysisError(Path + ": read error (" + Reason(File) + ").");
   return Read;
@@ -160,15 +182,19 @@ size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
   if (ChannelCount == 1) return static_cast<size_t>(ReadFrames(Mono.data(), Mono.size()));
   const size_t Wanted =
       std::min(Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(ChannelCount)));
-  Interleaved.resize(Wanted * static_cast<size_t>(ChannelCount));
-  const sf_count_t Read = ReadFrames(Interleaved.data(), Wanted);
-  const float Scale = 1.0f / static_cast<float>(ChannelCount);
-  const float* Frame = Interleaved.data();
-  for (sf_count_t I = 0; I < Read; ++I) {
-    float Sum = 0;
-    for (int Channel = 0; Channel < ChannelCount; ++Channel) Sum += Frame[Channel];
-    Mono[static_cast<size_t>(I)] = Sum * Scale;
-    Frame += ChannelCount;
+  const size_t Samples = Wanted * static_cast<size_t>(ChannelCount);
+  const float Mix = 1.0f / static_cast<float>(ChannelCount);
+  int64_t Read;
+  if (Whole16) {
+    // The 16-bit samples as they are, scaled while mixed: the same values as libsndfile's
+    // normalised floats (a full-scale sample is 32768), in one pass less.
+    WholeInterleaved.resize(Samples);
+    Read = ReadFrames(WholeInterleaved.data(), Wanted);
+    if (Read > 0) MixDown(WholeInterleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix / 32768, Mono.data());
+  } else {
+    Interleaved.resize(Samples);
+    Read = ReadFrames(Interleaved.data(), Wanted);
+    if (Read > 0) MixDown(Interleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix, Mono.data());
   }
   return static_cast<size_t>(Read);
 }

@@ -33,7 +33,10 @@ class SoundFileReader {
   size_t ReadMono(std::vector<float>& Mono);
 
  private:
-  int64_t ReadFrames(float* Samples, size_t Frames);
+  // Reads up to Frames frames (float or 16-bit samples) with the decoder's notes silenced
+  // where it talks; the count read. Throws AnalysisError on a read error.
+  template <class Sample>
+  int64_t ReadFrames(Sample* Samples, size_t Frames);
 
   std::string Path;
   sf_private_tag* File = nullptr;
@@ -41,7 +44,9 @@ class SoundFileReader {
   int ChannelCount = 0;
   int64_t FrameCount = 0;
   bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
+  bool Whole16 = false;  // 16-bit integer samples
   std::vector<float> Interleaved;
+  std::vector<int16_t> WholeInterleaved;
 };
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an

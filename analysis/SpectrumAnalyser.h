@@ -27,7 +27,8 @@ class SpectrumAnalyser {
   void Push(const float* Mono, size_t Count);
 
   PowerSpectrum Average() const { return Welch.Average(); }
-  PowerSpectrum Live() const { return Welch.Live(); }
+  // Levels up to TopHz only (see WelchSpectrum::Live).
+  PowerSpectrum Live(double TopHz = std::numeric_limits<double>::infinity()) const { return Welch.Live(TopHz); }
   double AnalysisRate() const { return Filter.OutputRate(); }
   size_t AnalysedSamples() const { return Welch.SamplesPushed(); }
 

@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 // A spectrum in sine levels: LevelDb[k] is the level in dBFS of the peak amplitude of a
@@ -31,24 +32,29 @@ class WelchSpectrum {
   // so far in one shorter window (empty when there are none).
   PowerSpectrum Average() const;
   // For a live view: the complete windows and the one now filling, weighted by its length,
-  // so the picture moves with every block.
-  PowerSpectrum Live() const;
+  // so the picture moves with every block. Only the levels up to TopHz are worked out
+  // (LevelDb ends at the last bin not above it).
+  PowerSpectrum Live(double TopHz = std::numeric_limits<double>::infinity()) const;
 
   size_t SamplesPushed() const { return Pushed; }
 
  private:
   // Adds the sine-level power of Samples (windowed by a Hann window of their length) to Sum.
   void AddWindow(const float* Samples, size_t Length, double Weight, std::vector<double>& Sum) const;
-  PowerSpectrum Make(const std::vector<double>& Sum, double Weight, size_t Windows) const;
+  // The levels of the first Bins powers (at most all of them).
+  PowerSpectrum Make(const std::vector<double>& Sum, double Weight, size_t Windows, size_t Bins) const;
+  PowerSpectrum Average(size_t Bins) const;
 
   double Rate;
   size_t Length;
   size_t TransformSize;
   std::vector<float> Hann;
+  double HannSum;  // the sum of its values, for the scale of a sine's level
   std::vector<float> Pending;  // the samples of the window now filling
   std::vector<double> Sum;     // sine-level powers of the complete windows
   size_t Complete = 0;
   size_t Pushed = 0;
-  double* Input;                       // FFTW buffers (SIMD-aligned)
-  std::complex<double>* Output;
+  float* Input;                        // FFTW buffers (SIMD-aligned)
+  std::complex<float>* Output;
+  mutable size_t Used = 0;             // Input beyond this is zero
 };

@@ -34,9 +34,6 @@
 TFrmMain::TFrmMain(QWidget* Parent)
     : QMainWindow(Parent), Hum(Options, Sound, *this), Form(std::make_unique<Ui::TFrmMain>()) {
   Form->setupUi(this);
-  FrmAbout = new TFrmAbout(this);
-  FrmOptions = new TFrmOptions(Options, this);
-  FrmBatch = new TFrmBatch(Options, this);
   SetUpControls();
   SetUpMenus();
   ConnectHandlers();
@@ -57,9 +54,6 @@ TFrmMain::~TFrmMain() {
 }
 
 void TFrmMain::SetUpControls() {
-  QStyle* Style = style();
-  Form->BtUp->setIcon(Style->standardIcon(QStyle::SP_ArrowUp));
-  Form->BtDown->setIcon(Style->standardIcon(QStyle::SP_ArrowDown));
   SetMediaIcons();
   // Checked shows which of the two is in effect.
   Form->BtStart->setCheckable(true);
@@ -142,7 +136,7 @@ void TFrmMain::SetUpMenus() {
           [] { HelpViewer::ShowTopic("Envelope"); });
   connect(Form->HelpKeyboard1, &QAction::triggered, this,
           [] { HelpViewer::ShowTopic("Keyboard"); });
-  connect(Form->About2, &QAction::triggered, this, [this] { FrmAbout->exec(); });
+  connect(Form->About2, &QAction::triggered, this, [this] { AboutBox().exec(); });
   connect(Form->Start1, &QAction::triggered, this, [this] { Hum.StartProtocol(); });
   connect(Form->End1, &QAction::triggered, this, [this] {
     if (Hum.ProtocolOpen())
@@ -201,15 +195,6 @@ void TFrmMain::SetUpMenus() {
   connect(Report1, &QAction::triggered, this, [this] { OpenReport(false); });
   connect(ExportEvidence1, &QAction::triggered, this, [this] { OpenReport(true); });
   connect(OctaveCheck1, &QAction::triggered, this, &TFrmMain::RunOctaveCheck);
-
-  FrmOctaveCheck = new TFrmOctaveCheck(this);
-  HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
-  // The tones loop and are stopped in the silence after the last one, so that the window
-  // stays responsive while they play.
-  FrmOctaveCheck->PlayTones = [this] {
-    Hum.PlayOctaveCheck();
-    TiOctaveCheck->start(Hum.OctaveCheckMilliseconds() + 250);
-  };
 }
 
 void TFrmMain::SetHelpContexts() {
@@ -244,11 +229,11 @@ void TFrmMain::FormShow() {
   if (FirstShow &&
       (!Options.AboutBoxShowed ||
        !NearlyEqual(static_cast<float>(ProgramVersion), static_cast<float>(Options.Version))))
-    FrmAbout->exec();
+    AboutBox().exec();
   if (!IsExistingFolder(Options.TempFolder)) {
     InfoBox("The program needs a folder to store temporary data.", "Info");
-    FrmOptions->SelectPathsPage();
-    FrmOptions->exec();
+    OptionsDialog().SelectPathsPage();
+    OptionsDialog().exec();
   }
   if (!IsExistingFolder(Options.BatchFolder)) Options.BatchFolder = Options.TempFolder;
   if (!IsExistingFolder(Options.ProtocolFolder)) Options.ProtocolFolder = Options.TempFolder;
@@ -274,6 +259,8 @@ void TFrmMain::SetMediaIcons() {
   // The window's palette: on a theme change the buttons may learn of it after the window.
   Form->BtStart->setIcon(PlayIcon(palette()));
   Form->BtStop->setIcon(StopIcon(palette()));
+  Form->BtUp->setIcon(UpIcon(palette()));
+  Form->BtDown->setIcon(DownIcon(palette()));
 }
 
 int TFrmMain::WidthForText(const QLineEdit& Field, const QString& Sample) {
@@ -438,10 +425,38 @@ void TFrmMain::BtStartClick() {
   ShowSoundState();  // a click toggled the button's check
 }
 
-void TFrmMain::OpenOptions() { FrmOptions->exec(); }
+void TFrmMain::OpenOptions() { OptionsDialog().exec(); }
 
 void TFrmMain::OpenBatch() {
-  if (ReadEnvelopeFields()) FrmBatch->exec();
+  if (ReadEnvelopeFields()) BatchDialog().exec();
+}
+
+TFrmAbout& TFrmMain::AboutBox() {
+  if (!FrmAbout) FrmAbout = new TFrmAbout(this);
+  return *FrmAbout;
+}
+
+TFrmOptions& TFrmMain::OptionsDialog() {
+  if (!FrmOptions) FrmOptions = new TFrmOptions(Options, this);
+  return *FrmOptions;
+}
+
+TFrmOctaveCheck& TFrmMain::OctaveCheckDialog() {
+  if (FrmOctaveCheck) return *FrmOctaveCheck;
+  FrmOctaveCheck = new TFrmOctaveCheck(this);
+  HelpViewer::SetHelpContext(FrmOctaveCheck, 122);
+  // The tones loop and are stopped in the silence after the last one, so that the window
+  // stays responsive while they play.
+  FrmOctaveCheck->PlayTones = [this] {
+    Hum.PlayOctaveCheck();
+    TiOctaveCheck->start(Hum.OctaveCheckMilliseconds() + 250);
+  };
+  return *FrmOctaveCheck;
+}
+
+TFrmBatch& TFrmMain::BatchDialog() {
+  if (!FrmBatch) FrmBatch = new TFrmBatch(Options, this);
+  return *FrmBatch;
 }
 
 void TFrmMain::OpenDiary() {

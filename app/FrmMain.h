@@ -86,7 +86,7 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   void ShowEnvelopeSettings();
   // The hidden-frequency look of the frequency field.
   void SetStyle();
-  // The Start and Stop icons in the palette's button text colour.
+  // The Start, Stop and arrow icons in the palette's button text colour.
   void SetMediaIcons();
   // The eight envelope fields in their order.
   std::array<QLineEdit*, 8> EnvelopeFields() const;
@@ -125,9 +125,14 @@ class TFrmMain : public QMainWindow, private HumSessionListener {
   // The envelope fields were edited since the session last read them.
   bool EnvelopeEdited = false;
 
-  TFrmAbout* FrmAbout;
-  TFrmOptions* FrmOptions;
-  TFrmBatch* FrmBatch;
+  // The dialogs are made when first shown, so the window starts without them.
+  TFrmAbout& AboutBox();
+  TFrmOptions& OptionsDialog();
+  TFrmBatch& BatchDialog();
+  TFrmOctaveCheck& OctaveCheckDialog();
+  TFrmAbout* FrmAbout = nullptr;
+  TFrmOptions* FrmOptions = nullptr;
+  TFrmBatch* FrmBatch = nullptr;
   TFrmResults* FrmResults = nullptr;    // made when first shown
   TFrmSpectrum* FrmSpectrum = nullptr;  // made when first shown
   TFrmDiary* FrmDiary = nullptr;        // made when first shown

@@ -27,7 +27,7 @@ void TFrmMain::RunOctaveCheck() {
   if (!Tones) return;
   const bool WasPlaying = Hum.Playing();
   Hum.StopPlaying();
-  const std::optional<int> Answer = FrmOctaveCheck->Ask(*Tones, Options.HideFrequency);
+  const std::optional<int> Answer = OctaveCheckDialog().Ask(*Tones, Options.HideFrequency);
   TiOctaveCheck->stop();
   Hum.FinishOctaveCheck(*Tones, Answer, WasPlaying);
 }

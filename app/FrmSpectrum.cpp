@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,11 @@
 #include "analysis/AnalysisError.h"
 #include "app/EvidenceView.h"
 #include "analysis/PeakNames.h"
+#include "app/LiveSpectrum.h"
 #include "analysis/PeakReport.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "analysis/SpectrumTable.h"
 #include "analysis/SoundFile.h"
-#include "analysis/SpectrumAnalyser.h"
 #include "report/SpectrumFigure.h"
 #include "widgets/ExportPicture.h"
 #include "widgets/HelpViewer.h"
@@ -38,10 +39,7 @@ namespace {
 
 const char* const Caption = "Spectrum";
 constexpr int TickMilliseconds = 125;
-constexpr int TicksPerLiveSpectrum = 2;  // four pictures a second
 constexpr double MeterFloorDb = -60;
-// The live picture's resolution: that of a 20 s window.
-constexpr double LiveResolutionHz = 0.05;
 const char* const MicrophoneName = "Microphone recording";  // shown
 const char* const MicrophoneSource = "The microphone recording";  // in messages
 
@@ -50,6 +48,13 @@ bool InPlot(const QWidget* Widget) {
   for (; Widget != nullptr; Widget = Widget->parentWidget())
     if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget)) return true;
   return false;
+}
+
+// While the microphone records, the window follows at the pace of its screen.
+int FrameMilliseconds(const QWidget& Window) {
+  const QScreen* Screen = Window.screen();
+  const double Hz = Screen != nullptr && Screen->refreshRate() > 0 ? Screen->refreshRate() : 60;
+  return std::clamp(static_cast<int>(std::lround(1000 / Hz)), 4, TickMilliseconds);
 }
 
 }  // namespace
@@ -164,6 +169,7 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
   Form->BtExportSpectrum->setEnabled(!IsBusy && !Shown.empty() && !Hidden());
   Form->BtSavePng->setEnabled(!Shown.empty());
   if (IsBusy) {
+    Timer->setInterval(Recorder ? FrameMilliseconds(*this) : TickMilliseconds);
     Timer->start();
   } else {
     Timer->stop();
@@ -336,10 +342,7 @@ void TFrmSpectrum::StartRecording() {
   Recording.clear();
   LastRecording.reset();
   Recording.reserve(RecordingTarget);
-  RecordingTicks = 0;
-  // The live picture stays cheap at a fixed resolution; the analysis of the whole
-  // recording afterwards resolves as finely as its length allows.
-  LiveAnalyser = std::make_unique<SpectrumAnalyser>(RecordingRate, CurrentChoice.ToHz, Seconds, LiveResolutionHz);
+  LivePicture = std::make_unique<TLiveSpectrum>(*Form->PlSpectrum, RecordingRate, Seconds, Search());
   Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
@@ -348,7 +351,7 @@ void TFrmSpectrum::StartRecording() {
 void TFrmSpectrum::StopRecorder() {
   if (Recorder) Recorder->Stop();
   Recorder.reset();
-  LiveAnalyser.reset();
+  LivePicture.reset();
 }
 
 void TFrmSpectrum::EndListening() {
@@ -362,7 +365,7 @@ void TFrmSpectrum::TickRecording() {
   if (Recording.size() > RecordingTarget) Recording.resize(RecordingTarget);
   const size_t Fresh = Recording.size() - Before;
   if (Fresh > 0) {
-    LiveAnalyser->Push(Recording.data() + Before, Fresh);
+    LivePicture->Push(Recording.data() + Before, Fresh);
     float Peak = 0;
     for (size_t I = Before; I < Recording.size(); ++I) Peak = std::max(Peak, std::abs(Recording[I]));
     const double Db = Peak > 0 ? 20 * std::log10(Peak) : MeterFloorDb;
@@ -370,10 +373,7 @@ void TFrmSpectrum::TickRecording() {
   }
   Form->PbProgress->setValue(static_cast<int>(100.0 * static_cast<double>(Recording.size()) /
                                               static_cast<double>(RecordingTarget)));
-  if (++RecordingTicks % TicksPerLiveSpectrum == 0) {
-    const PowerSpectrum Live = LiveAnalyser->Live();
-    if (!Live.LevelDb.empty()) ShowSpectrum(Live, true);
-  }
+  if (LivePicture->Refresh(Hidden())) HiddenShown = Hidden();
   if (Recording.size() < RecordingTarget) return;
   EndListening();
   ShownRecording Incoming;
@@ -389,11 +389,6 @@ void TFrmSpectrum::TickRecording() {
 }
 
 // --- the picture and the list ---
-
-void TFrmSpectrum::ShowSpectrum(const PowerSpectrum& Spectrum, bool Live) {
-  HiddenShown = Hidden();
-  SpectrumSeries = SpectrumFigure::Draw(*Form->PlSpectrum, Spectrum, Live, HiddenShown, Search());
-}
 
 // The shown recordings in the plot, the choice of whose peaks are listed, and what the
 // window says of them.

@@ -27,7 +27,7 @@ class TFrmSpectrum;
 }
 class QTimer;
 class SoundCapture;
-class SpectrumAnalyser;
+class TLiveSpectrum;
 
 // What the window asks of the rest of the program.
 struct SpectrumLinks {
@@ -124,7 +124,6 @@ class TFrmSpectrum : public QWidget {
   std::string UniqueName(const std::string& Name) const;
 
   // The picture: the spectra, the mains lines, the peaks, the tone; the list of peaks.
-  void ShowSpectrum(const PowerSpectrum& Spectrum, bool Live);
   void ShowRecordings();
   void ShowMarks();
   void ShowPeaks();
@@ -169,15 +168,13 @@ class TFrmSpectrum : public QWidget {
 
   // The recording in progress, or the last one finished.
   std::unique_ptr<SoundCapture> Recorder;
-  std::unique_ptr<SpectrumAnalyser> LiveAnalyser;
+  std::unique_ptr<TLiveSpectrum> LivePicture;
   std::vector<float> Recording;
   std::shared_ptr<const std::vector<float>> LastRecording;
   double RecordingRate = 0;
   size_t RecordingTarget = 0;  // samples to record
-  int RecordingTicks = 0;
 
   std::vector<ShownRecording> Shown;
   size_t ShownChosen = 0;  // the recording whose peaks are listed
   std::string ShownSource;  // what the window says of them
-  int SpectrumSeries = -1;
 };

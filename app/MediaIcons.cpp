@@ -1,32 +1,57 @@
 #include "app/MediaIcons.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QTransform>
 #include <QPixmap>
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-constexpr int Sizes[] = {16, 24, 32, 48};
-
 // An icon of Shape (drawn in a square of side Side) in the button text colour, enabled, and
-// in the disabled text colour, disabled.
-QIcon DrawnIcon(const QPalette& Palette, const std::function<QPainterPath(double Side)>& Shape) {
-  QIcon Icon;
-  for (const QIcon::Mode Mode : {QIcon::Normal, QIcon::Disabled}) {
-    const QColor Ink = Palette.color(Mode == QIcon::Normal ? QPalette::Active : QPalette::Disabled,
-                                     QPalette::ButtonText);
-    for (const int Side : Sizes) {
-      QPixmap Picture(Side, Side);
-      Picture.fill(Qt::transparent);
-      QPainter Painter(&Picture);
-      Painter.setRenderHint(QPainter::Antialiasing);
-      Painter.fillPath(Shape(Side), Ink);
-      Painter.end();
-      Icon.addPixmap(Picture, Mode);
-    }
+// in the disabled text colour, disabled; drawn at the size asked for when it is asked for.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  DrawnIconEngine(const QPalette& Palette, std::function<QPainterPath(double Side)> Shape)
+      : Normal(Palette.color(QPalette::Active, QPalette::ButtonText)),
+        Disabled(Palette.color(QPalette::Disabled, QPalette::ButtonText)),
+        Shape(std::move(Shape)) {}
+
+  void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State) override {
+    const double Side = std::min(Rect.width(), Rect.height());
+    Painter->save();
+    Painter->setRenderHint(QPainter::Antialiasing);
+    Painter->translate(Rect.x() + (Rect.width() - Side) / 2, Rect.y() + (Rect.height() - Side) / 2);
+    Painter->fillPath(Shape(Side), Mode == QIcon::Disabled ? Disabled : Normal);
+    Painter->restore();
   }
-  return Icon;
+
+  QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+    QPixmap Picture(Size);
+    Picture.fill(Qt::transparent);
+    QPainter Painter(&Picture);
+    paint(&Painter, QRect(QPoint(0, 0), Size), Mode, State);
+    return Picture;
+  }
+
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> Sizes;
+    for (const int Side : {16, 24, 32, 48}) Sizes.append(QSize(Side, Side));
+    return Sizes;
+  }
+
+  QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+
+ private:
+  QColor Normal, Disabled;
+  std::function<QPainterPath(double Side)> Shape;
+};
+
+QIcon DrawnIcon(const QPalette& Palette, std::function<QPainterPath(double Side)> Shape) {
+  return QIcon(new DrawnIconEngine(Palette, std::move(Shape)));
 }
 
 }  // namespace
@@ -47,5 +72,44 @@ QIcon StopIcon(const QPalette& Palette) {
     QPainterPath Square;
     Square.addRect(Side * 0.2, Side * 0.2, Side * 0.6, Side * 0.6);
     return Square;
+  });
+}
+
+QIcon UpIcon(const QPalette& Palette) {
+  return DrawnIcon(Palette, [](double Side) {
+    QPainterPath Triangle;
+    Triangle.moveTo(Side * 0.5, Side * 0.25);
+    Triangle.lineTo(Side * 0.85, Side * 0.7);
+    Triangle.lineTo(Side * 0.15, Side * 0.7);
+    Triangle.closeSubpath();
+    return Triangle;
+  });
+}
+
+QIcon DownIcon(const QPalette& Palette) {
+  return DrawnIcon(Palette, [](double Side) {
+    QPainterPath Triangle;
+    Triangle.moveTo(Side * 0.15, Side * 0.3);
+    Triangle.lineTo(Side * 0.85, Side * 0.3);
+    Triangle.lineTo(Side * 0.5, Side * 0.75);
+    Triangle.closeSubpath();
+    return Triangle;
+  });
+}
+
+QIcon ChevronIcon(const QPalette& Palette, Qt::Orientation Bar) {
+  return DrawnIcon(Palette, [Bar](double Side) {
+    // Two arrow heads side by side, as thin strokes.
+    QPainterPath Heads;
+    for (const double Start : {0.2, 0.5}) {
+      Heads.moveTo(Side * Start, Side * 0.25);
+      Heads.lineTo(Side * (Start + 0.25), Side * 0.5);
+      Heads.lineTo(Side * Start, Side * 0.75);
+    }
+    QPainterPathStroker Stroker;
+    Stroker.setWidth(Side / 10);
+    QPainterPath Chevron = Stroker.createStroke(Heads);
+    if (Bar == Qt::Vertical) Chevron = QTransform(0, 1, 1, 0, 0, 0).map(Chevron);  // mirrored at the diagonal
+    return Chevron;
   });
 }

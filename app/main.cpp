@@ -7,6 +7,7 @@
 #include "widgets/HelpViewer.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramIdentity.h"
+#include "app/ProgramStyle.h"
 #include "app/QtUserDialogs.h"
 #include "app/SystemLocale.h"
 #include "app/TerminationSignals.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   if (const std::optional<int> ExitCode = AnswerInformationRequest(argc, argv)) return *ExitCode;
 
   QApplication Application(argc, argv);
+  UseProgramStyle();
   SetUpProgramIdentity();
   const StartRequest Request = ReadStartRequest(QApplication::arguments());
   if (Request.ExitCode) return *Request.ExitCode;

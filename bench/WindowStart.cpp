@@ -1,6 +1,6 @@
 // The time from the start of main to the first paint of a window, offscreen: the main
-// window (settings of a known version, so no about box) or a minimal Qt window (one
-// label). Prints the milliseconds; bench/window-start runs both by turns.
+// window as the program starts it (its style and identity, settings of a known version,
+// so no about box) or a minimal Qt window (one label). Prints the milliseconds; bench/window-start runs both by turns.
 //
 //   window_start main|minimal
 
@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "app/FrmMain.h"
+#include "app/ProgramIdentity.h"
+#include "app/ProgramStyle.h"
 #include "bench/ThrowAwayHome.h"
 
 namespace {
@@ -59,10 +61,14 @@ int main(int argc, char** argv) {
   {
     QApplication Application(argc, argv);
     std::unique_ptr<QWidget> Window;
-    if (MainWindow)
+    if (MainWindow) {
+      // As the program starts.
+      UseProgramStyle();
+      SetUpProgramIdentity();
       Window = std::make_unique<TFrmMain>();
-    else
+    } else {
       Window = std::make_unique<QLabel>(QStringLiteral("Veltrone"));
+    }
     FirstPaint Watch(Start);
     Window->installEventFilter(&Watch);
     Window->show();

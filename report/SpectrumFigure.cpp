@@ -20,7 +20,9 @@ QList<QPointF> PointsInBand(const PowerSpectrum& Spectrum, const PeakSearch& Ban
   QList<QPointF> Points;
   if (Spectrum.BinHz <= 0 || Spectrum.LevelDb.empty()) return Points;
   const double Top = std::min(Band.ToHz, Spectrum.BinHz * static_cast<double>(Spectrum.LevelDb.size() - 1));
-  for (size_t K = static_cast<size_t>(Band.FromHz / Spectrum.BinHz); K < Spectrum.LevelDb.size(); ++K) {
+  const size_t First = static_cast<size_t>(Band.FromHz / Spectrum.BinHz);
+  if (First < Spectrum.LevelDb.size()) Points.reserve(static_cast<qsizetype>(Spectrum.LevelDb.size() - First));
+  for (size_t K = First; K < Spectrum.LevelDb.size(); ++K) {
     const double Hz = Spectrum.FrequencyOf(static_cast<double>(K));
     if (Hz > Top) break;
     if (Hz < Band.FromHz) continue;
@@ -56,14 +58,21 @@ void SetUp(TPlotWidget& Plot, const PeakSearch& Band) {
   Plot.setLegendVisible(false);
 }
 
+BandCurve CurveOf(const PowerSpectrum& Spectrum, const PeakSearch& Band) {
+  BandCurve Curve;
+  double Highest = -300;
+  Curve.Points = PointsInBand(Spectrum, Band, Highest);
+  Curve.AxisTop = LevelAxisTop(Highest);
+  return Curve;
+}
+
 int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidden, const PeakSearch& Band) {
   if (!Live) {
     DrawOverlay(Plot, {{QStringLiteral("Spectrum"), &Spectrum}}, Hidden, Band);
     return 0;
   }
-  double Highest = -300;
-  const QList<QPointF> Points = PointsInBand(Spectrum, Band, Highest);
-  const double AxisTop = LevelAxisTop(Highest);
+  const BandCurve Curve = CurveOf(Spectrum, Band);
+  const double AxisTop = Curve.AxisTop;
   if (Plot.axis(TPlotWidget::Axis::Y).homeMax() != AxisTop) {
     // A live picture keeps the user's zoom.
     const double ViewMin = Plot.axis(TPlotWidget::Axis::X).viewMin();
@@ -73,7 +82,7 @@ int Draw(TPlotWidget& Plot, const PowerSpectrum& Spectrum, bool Live, bool Hidde
   }
   StartAgain(Plot, Hidden);
   Plot.setLegendVisible(false);
-  const int Series = Plot.addLineSeries("Live spectrum", Points);
+  const int Series = Plot.addLineSeries("Live spectrum", Curve.Points);
   MarkMains(Plot, Hidden);
   return Series;
 }

@@ -5,6 +5,8 @@
 // overlaid each get their colour and a legend entry; the tone that plays is marked with
 // its harmonics.
 
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -27,6 +29,13 @@ struct NamedSpectrum {
 
 // Sets the axes for Band (no spectrum yet).
 void SetUp(TPlotWidget& Plot, const PeakSearch& Band = HumBandSearch());
+// A spectrum's points in Band, and the top of the level axis that shows them: 10 dB above
+// the highest point, rounded up to 10 dB, at most 10 dB.
+struct BandCurve {
+  QList<QPointF> Points;
+  double AxisTop = 0;
+};
+BandCurve CurveOf(const PowerSpectrum& Spectrum, const PeakSearch& Band = HumBandSearch());
 // Draws Spectrum in place of what Plot showed; a Live picture keeps the user's zoom.
 // Hidden leaves out every frequency as a number (tick labels, mains lines). Returns the
 // spectrum's series.

@@ -1,8 +1,11 @@
 #include "results/MatchStatistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -13,36 +16,94 @@ bool IsNear(double Frequency, double Target) {
   return std::fabs(Frequency - Target) <= Target * OctaveTolerance * (1 + 1e-12);
 }
 
-// The value that would stand at K if Values were sorted; Values is reordered so that the
-// values before K are not greater and those after not smaller.
-double Select(std::vector<double>& Values, size_t K) {
-  std::nth_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(K), Values.end());
-  return Values[K];
+// The least and the greatest of Values (not empty), four apart at a time so that the
+// comparisons need not wait for each other.
+std::pair<double, double> RangeOf(const std::vector<double>& Values) {
+  constexpr size_t Lanes = 4;
+  std::array<double, Lanes> Least, Greatest;
+  Least.fill(Values.front());
+  Greatest.fill(Values.front());
+  size_t I = 0;
+  for (; I + Lanes <= Values.size(); I += Lanes)
+    for (size_t Lane = 0; Lane < Lanes; ++Lane) {
+      Least[Lane] = std::min(Least[Lane], Values[I + Lane]);
+      Greatest[Lane] = std::max(Greatest[Lane], Values[I + Lane]);
+    }
+  for (; I < Values.size(); ++I) Least[0] = std::min(Least[0], Values[I]), Greatest[0] = std::max(Greatest[0], Values[I]);
+  return {*std::min_element(Least.begin(), Least.end()), *std::max_element(Greatest.begin(), Greatest.end())};
 }
 
-// The least value after K, once Select has put Values in order around K.
-double NextAfter(const std::vector<double>& Values, size_t K) {
-  return *std::min_element(Values.begin() + static_cast<std::ptrdiff_t>(K) + 1, Values.end());
+// The values at Ranks (0 for the least) of Values as if they were sorted, found without
+// sorting: one pass counts the values into buckets of equal width between the least and
+// the greatest value, a second gathers the values of the buckets the ranks fall in, and
+// only these few are put in order. The values are those std::nth_element would give
+// (the bucket of a value never decreases as the value grows).
+std::vector<double> ValuesAtRanks(const std::vector<double>& Values, const std::vector<size_t>& Ranks) {
+  constexpr size_t MostBuckets = size_t{1} << 16;
+  const std::pair<double, double> Range = RangeOf(Values);
+  const double Low = Range.first, Width = Range.second - Low;
+  const size_t Buckets = std::isfinite(Width) && Width > 0 ? std::min(MostBuckets, Values.size()) : 1;
+  const double Scale = Buckets > 1 ? static_cast<double>(Buckets) / Width : 0;
+  const auto BucketOf = [Low, Scale, Buckets](double Value) {
+    const double Offset = (Value - Low) * Scale;
+    // Clamped before the conversion: a range too narrow for its scale gives infinities.
+    return Offset >= 0 ? static_cast<size_t>(std::min(Offset, static_cast<double>(Buckets - 1))) : size_t{0};
+  };
+  std::vector<size_t> Starts(Buckets + 1, 0);  // Starts[b + 1]: the values in buckets up to b
+  for (const double Value : Values) ++Starts[BucketOf(Value) + 1];
+  for (size_t B = 0; B < Buckets; ++B) Starts[B + 1] += Starts[B];
+  const auto BucketOfRank = [&](size_t Rank) {
+    return static_cast<size_t>(std::upper_bound(Starts.begin(), Starts.end(), Rank) - Starts.begin()) - 1;
+  };
+  std::vector<int> Slot(Buckets, -1);  // where the gathered values of a bucket go
+  std::vector<std::vector<double>> Gathered;
+  for (const size_t Rank : Ranks) {
+    int& S = Slot[BucketOfRank(Rank)];
+    if (S < 0) S = static_cast<int>(Gathered.size()), Gathered.emplace_back();
+  }
+  for (const double Value : Values)
+    if (const int S = Slot[BucketOf(Value)]; S >= 0) Gathered[static_cast<size_t>(S)].push_back(Value);
+  for (std::vector<double>& Bucket : Gathered) std::sort(Bucket.begin(), Bucket.end());
+  std::vector<double> Result;
+  Result.reserve(Ranks.size());
+  for (const size_t Rank : Ranks) {
+    const size_t B = BucketOfRank(Rank);
+    Result.push_back(Gathered[static_cast<size_t>(Slot[B])][Rank - Starts[B]]);
+  }
+  return Result;
 }
 
-// The quantile at P of Values by linear interpolation between the neighbours, as
-// spreadsheets do; Values is reordered.
-double Quantile(std::vector<double>& Values, double P) {
-  const double Position = P * static_cast<double>(Values.size() - 1);
-  const size_t Below = static_cast<size_t>(std::floor(Position));
-  const double Low = Select(Values, Below);
-  if (Below + 1 == Values.size()) return Low;
-  return Low + (Position - static_cast<double>(Below)) * (NextAfter(Values, Below) - Low);
-}
+// The ranks whose values give the quantile at P of Count values sorted from rank First
+// on, by linear interpolation between the neighbours, as spreadsheets do; and the
+// quantile from those values.
+struct QuantileRanks {
+  QuantileRanks(size_t First, size_t Count, double P)
+      : Position(P * static_cast<double>(Count - 1)),
+        Below(First + static_cast<size_t>(std::floor(Position))),
+        Above(std::min(Below + 1, First + Count - 1)) {}
+  double From(double Low, double High) const {
+    return Below == Above ? Low : Low + (Position - std::floor(Position)) * (High - Low);
+  }
+  double Position;
+  size_t Below, Above;
+};
+
+// The median of Count values from rank First on: the mean of the two middle values for an
+// even count.
+struct MedianRanks {
+  MedianRanks(size_t First, size_t Count)
+      : Lower(First + (Count - 1) / 2), Upper(First + Count / 2) {}
+  double From(double Low, double High) const { return Lower == Upper ? High : (Low + High) / 2; }
+  size_t Lower, Upper;
+};
 
 }  // namespace
 
-double MedianOf(std::vector<double>& Values) {
+double MedianOf(const std::vector<double>& Values) {
   if (Values.empty()) return NaN;
-  const size_t Half = Values.size() / 2;
-  const double Upper = Select(Values, Half);
-  if (Values.size() % 2 == 1) return Upper;
-  return (*std::max_element(Values.begin(), Values.begin() + static_cast<std::ptrdiff_t>(Half)) + Upper) / 2;
+  const MedianRanks Middle(0, Values.size());
+  const std::vector<double> At = ValuesAtRanks(Values, {Middle.Lower, Middle.Upper});
+  return Middle.From(At[0], At[1]);
 }
 
 OctaveClass ClassifyOctave(double Frequency, double Median) {
@@ -80,29 +141,39 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   Result.StandardDeviation =
       Frequencies.size() > 1 ? static_cast<double>(std::sqrt(Squares / (Frequencies.size() - 1)))
                              : 0;
-  const auto [Least, Greatest] = std::minmax_element(Frequencies.begin(), Frequencies.end());
-  Result.Min = *Least;
-  Result.Max = *Greatest;
-  Result.InterquartileRange = Quantile(Frequencies, 0.75) - Quantile(Frequencies, 0.25);
-  Result.Median = MedianOf(Frequencies);
+  std::tie(Result.Min, Result.Max) = RangeOf(Frequencies);
+  const size_t Count = Frequencies.size();
+  const QuantileRanks Lower(0, Count, 0.25), Upper(0, Count, 0.75);
+  const MedianRanks Middle(0, Count);
+  const std::vector<double> At = ValuesAtRanks(
+      Frequencies, {Lower.Below, Lower.Above, Upper.Below, Upper.Above, Middle.Lower, Middle.Upper});
+  Result.InterquartileRange = Upper.From(At[2], At[3]) - Lower.From(At[0], At[1]);
+  Result.Median = Middle.From(At[4], At[5]);
 
-  // Frequencies is this function's own copy: it takes the folded values in place.
-  std::vector<double> InOctave;
-  for (double& F : Frequencies) {
+  // The matches near the median lie together in the order of the values: after those
+  // below them.
+  size_t BelowOctave = 0;
+  for (const double F : Frequencies) {
     switch (ClassifyOctave(F, Result.Median)) {
-      case OctaveClass::InOctave: ++Result.Octave.InOctave, InOctave.push_back(F); break;
+      case OctaveClass::InOctave: ++Result.Octave.InOctave; break;
       case OctaveClass::OctaveUp: ++Result.Octave.OctaveUp; break;
       case OctaveClass::OctaveDown: ++Result.Octave.OctaveDown; break;
       case OctaveClass::Other: ++Result.Octave.Other; break;
     }
-    F = FoldIntoOctaveOf(F, Result.Median);
+    if (F < Result.Median && !IsNear(F, Result.Median)) ++BelowOctave;
   }
-  Result.Octave.FoldedMedian = MedianOf(Frequencies);
   // Empty where the median of an even count lies between two distant matches.
-  if (!InOctave.empty()) {
-    Result.Octave.InOctaveLowerQuartile = Quantile(InOctave, 0.25);
-    Result.Octave.InOctaveUpperQuartile = Quantile(InOctave, 0.75);
+  if (Result.Octave.InOctave > 0) {
+    const size_t InOctave = static_cast<size_t>(Result.Octave.InOctave);
+    const QuantileRanks OctaveLower(BelowOctave, InOctave, 0.25), OctaveUpper(BelowOctave, InOctave, 0.75);
+    const std::vector<double> Near = ValuesAtRanks(
+        Frequencies, {OctaveLower.Below, OctaveLower.Above, OctaveUpper.Below, OctaveUpper.Above});
+    Result.Octave.InOctaveLowerQuartile = OctaveLower.From(Near[0], Near[1]);
+    Result.Octave.InOctaveUpperQuartile = OctaveUpper.From(Near[2], Near[3]);
   }
+  // Frequencies is this function's own copy: it takes the folded values in place.
+  for (double& F : Frequencies) F = FoldIntoOctaveOf(F, Result.Median);
+  Result.Octave.FoldedMedian = MedianOf(Frequencies);
   return Result;
 }
 

@@ -52,5 +52,5 @@ struct OctaveCheckSummary {
 
 OctaveCheckSummary SummarizeOctaveChecks(const std::vector<OctaveCheck>& Checks);
 
-// The median of Values (NaN when empty), found by selection; Values is reordered.
-double MedianOf(std::vector<double>& Values);
+// The median of Values (NaN when empty), found without sorting them.
+double MedianOf(const std::vector<double>& Values);

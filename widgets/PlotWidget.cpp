@@ -61,22 +61,22 @@ TPlotWidget::TPlotWidget(QWidget* Parent) : QWidget(Parent) {
 void TPlotWidget::setAxis(Axis Which, PlotScale Scale, double Min, double Max, const QString& Title) {
   (Which == Axis::X ? XAxis : YAxis).setRange(Scale, Min, Max);
   Looks[static_cast<int>(Which)].Title = Title;
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::setTickLabelsVisible(Axis Which, bool Visible) {
   Looks[static_cast<int>(Which)].LabelsVisible = Visible;
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::setWholeNumberTicks(Axis Which, bool Whole) {
   (Which == Axis::X ? XAxis : YAxis).setWholeNumbers(Whole);
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::setTickFormatter(Axis Which, std::function<QString(double, int)> Formatter) {
   Looks[static_cast<int>(Which)].Formatter = std::move(Formatter);
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::zoomX(double Min, double Max) {
@@ -93,7 +93,7 @@ void TPlotWidget::resetZoom() {
 
 void TPlotWidget::afterXViewChange(double OldMin, double OldMax) {
   if (XAxis.viewMin() == OldMin && XAxis.viewMax() == OldMax) return;
-  update();
+  layersChanged();
   emit xViewChanged(XAxis.viewMin(), XAxis.viewMax());
 }
 
@@ -101,7 +101,7 @@ void TPlotWidget::afterXViewChange(double OldMin, double OldMax) {
 
 int TPlotWidget::addSeries(Series S) {
   AllSeries.push_back(std::move(S));
-  update();
+  layersChanged();
   return static_cast<int>(AllSeries.size()) - 1;
 }
 
@@ -121,23 +121,24 @@ int TPlotWidget::addBarSeries(const QString& Name, const QList<double>& Edges, c
 void TPlotWidget::setSeriesPoints(int Index, const QList<QPointF>& Points) {
   if (Index < 0 || Index >= static_cast<int>(AllSeries.size())) return;
   AllSeries[Index].Points = Points;
-  update();
+  // Only the data change: the rest is kept in the layers (see paintEvent).
+  update(plotArea().toAlignedRect());
 }
 
 void TPlotWidget::addLegendEntry(const QString& Name, const QColor& Color) {
   ExtraLegend.emplace_back(Name, Color);
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::setLegendVisible(bool Visible) {
   LegendVisible = Visible;
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::clearSeries() {
   AllSeries.clear();
   ExtraLegend.clear();
-  update();
+  layersChanged();
 }
 
 bool TPlotWidget::isDarkPalette() const { return palette().color(QPalette::Base).lightness() < 128; }
@@ -166,7 +167,7 @@ QColor TPlotWidget::seriesColor(int Index) const {
 void TPlotWidget::addVerticalLine(double X, const QString& Label, MarkerStyle Style, const QColor& Color,
                                   bool LabelBelow) {
   VerticalLines.push_back({X, Label, Style, Color, LabelBelow});
-  update();
+  layersChanged();
 }
 
 std::vector<TPlotWidget::Marked> TPlotWidget::verticalLines() const {
@@ -177,17 +178,17 @@ std::vector<TPlotWidget::Marked> TPlotWidget::verticalLines() const {
 
 void TPlotWidget::addPointMarker(int Id, QPointF At, const QString& Label, const QColor& Color) {
   PointMarkers.push_back({Id, At, Label, Color});
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::addHorizontalLine(double Y, const QString& Label, const QColor& Color) {
   HorizontalLines.push_back({Y, Label, Color});
-  update();
+  layersChanged();
 }
 
 void TPlotWidget::addHorizontalBand(double Y1, double Y2, const QString& Label, const QColor& Color) {
   HorizontalBands.push_back({std::min(Y1, Y2), std::max(Y1, Y2), Label, Color});
-  update();
+  layersChanged();
 }
 
 std::vector<TPlotWidget::Band> TPlotWidget::horizontalBands() const {
@@ -201,7 +202,7 @@ void TPlotWidget::clearAnnotations() {
   PointMarkers.clear();
   HorizontalLines.clear();
   HorizontalBands.clear();
-  update();
+  layersChanged();
 }
 
 // --- geometry ---
@@ -262,9 +263,59 @@ QPointF TPlotWidget::toData(QPointF Position) const {
 
 // --- painting ---
 
+void TPlotWidget::layersChanged() {
+  Layers.Valid = false;
+  update();
+}
+
+void TPlotWidget::changeEvent(QEvent* Event) {
+  QWidget::changeEvent(Event);
+  const QEvent::Type Type = Event->type();
+  if (Type == QEvent::PaletteChange || Type == QEvent::FontChange || Type == QEvent::StyleChange ||
+      Type == QEvent::LocaleChange)
+    layersChanged();
+}
+
+// On screen the plot is three layers: under the data (background, bands, grid, axes and
+// frame) and over it (annotations and legend) are kept as pixmaps, drawn again only when
+// something other than the points of a series changed; the series are drawn between them
+// on every paint.
 void TPlotWidget::paintEvent(QPaintEvent*) {
+  const QRectF Area(rect());
+  const Layout L = layoutFor(Area);
+  const qreal Ratio = devicePixelRatioF();
+  const bool Focused = hasFocus();
+  if (!Layers.Valid || Layers.Size != size() || Layers.Ratio != Ratio || Layers.Focused != Focused) {
+    Layers.Under = QPixmap(size() * Ratio);
+    Layers.Under.setDevicePixelRatio(Ratio);
+    QPainter Under(&Layers.Under);
+    Under.setFont(font());
+    paintUnder(Under, Area, L, Focused);
+    Under.end();
+    Layers.Over = QPixmap((L.Plot.size() * Ratio).toSize());
+    Layers.Over.setDevicePixelRatio(Ratio);
+    Layers.Over.fill(Qt::transparent);
+    QPainter Over(&Layers.Over);
+    Over.setFont(font());
+    Over.translate(-L.Plot.topLeft());
+    paintOver(Over, L.Plot);
+    Over.end();
+    Layers.Valid = true;
+    Layers.Size = size();
+    Layers.Ratio = Ratio;
+    Layers.Focused = Focused;
+  }
   QPainter Painter(this);
-  paintPlot(Painter, QRectF(rect()), true);
+  Painter.drawPixmap(QPointF(0, 0), Layers.Under);
+  paintData(Painter, L.Plot);
+  Painter.drawPixmap(L.Plot.topLeft(), Layers.Over);
+  if (Drag == DragMode::Zoom && std::abs(DragCurrentX - DragStartX) >= MinDragPx) {
+    const QColor Highlight = palette().color(QPalette::Highlight);
+    Painter.setPen(QPen(Highlight, 1));
+    Painter.setBrush(WithAlpha(Highlight, 60));
+    Painter.drawRect(QRectF(QPointF(std::min(DragStartX, DragCurrentX), L.Plot.top()),
+                            QPointF(std::max(DragStartX, DragCurrentX), L.Plot.bottom())));
+  }
 }
 
 QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
@@ -273,22 +324,23 @@ QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
   Image.setDevicePixelRatio(Scale);
   QPainter Painter(&Image);
   Painter.setFont(font());
-  paintPlot(Painter, QRectF(QPointF(0, 0), QSizeF(Size)), false);
+  const QRectF Area(QPointF(0, 0), QSizeF(Size));
+  const Layout L = layoutFor(Area);
+  paintUnder(Painter, Area, L, false);
+  paintData(Painter, L.Plot);
+  paintOver(Painter, L.Plot);
   return Image;
 }
 
 bool TPlotWidget::savePng(const std::string& Path) const { return SavePngFile(renderImage(size()), Path); }
 
-void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const {
-  const Layout L = layoutFor(Area);
+void TPlotWidget::paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const {
   Painter.fillRect(Area, palette().color(QPalette::Window));
   Painter.fillRect(L.Plot, palette().color(QPalette::Base));
   Painter.setRenderHint(QPainter::Antialiasing);
-
   Painter.save();
   Painter.setClipRect(L.Plot);
   paintBands(Painter, L.Plot);
-  // Grid lines under the data.
   const QColor Text = palette().color(QPalette::Text);
   for (const TickMark& Mark : L.XTicks) {
     Painter.setPen(QPen(WithAlpha(Text, Mark.Major ? 50 : 22), 1));
@@ -300,19 +352,26 @@ void TPlotWidget::paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen
     const double Y = std::round(L.Plot.bottom() - Mark.Pixel) + 0.5;
     Painter.drawLine(QPointF(L.Plot.left(), Y), QPointF(L.Plot.right(), Y));
   }
-  paintSeries(Painter, L.Plot);
-  paintAnnotations(Painter, L.Plot);
-  if (OnScreen && Drag == DragMode::Zoom && std::abs(DragCurrentX - DragStartX) >= MinDragPx) {
-    const QColor Highlight = palette().color(QPalette::Highlight);
-    Painter.setPen(QPen(Highlight, 1));
-    Painter.setBrush(WithAlpha(Highlight, 60));
-    Painter.drawRect(QRectF(QPointF(std::min(DragStartX, DragCurrentX), L.Plot.top()),
-                            QPointF(std::max(DragStartX, DragCurrentX), L.Plot.bottom())));
-  }
   Painter.restore();
+  paintAxes(Painter, Area, L, Focused);
+}
 
-  paintAxes(Painter, Area, L, OnScreen && hasFocus());
-  paintLegend(Painter, L.Plot);
+void TPlotWidget::paintData(QPainter& Painter, const QRectF& Plot) const {
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing);
+  Painter.setClipRect(Plot);
+  paintSeries(Painter, Plot);
+  Painter.restore();
+}
+
+void TPlotWidget::paintOver(QPainter& Painter, const QRectF& Plot) const {
+  Painter.save();
+  Painter.setRenderHint(QPainter::Antialiasing);
+  Painter.setClipRect(Plot);
+  paintAnnotations(Painter, Plot);
+  Painter.restore();
+  Painter.setRenderHint(QPainter::Antialiasing);
+  paintLegend(Painter, Plot);
 }
 
 void TPlotWidget::paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const {
@@ -405,57 +464,81 @@ void TPlotWidget::paintSeries(QPainter& Painter, const QRectF& Plot) const {
 }
 
 // Draws a line series with x ascending. Only the points in view (and one beyond each end)
-// are drawn; when there are more than two per pixel column, each column is drawn as its
-// first, lowest, highest and last value, which looks the same as all points at a fraction
-// of the work. The columns are found by comparing x with the values at the column edges,
-// so no point needs a logarithm.
+// are drawn. When there are more than two per pixel column, each column is drawn as one
+// crisp span from its lowest to its highest value, reaching the last value of the column
+// before, which looks like the line through all points (a spike of one point stays) at a
+// small part of the work; columns without a point are bridged by a line. The columns are
+// found by comparing x with the values at the column edges, so no point needs a logarithm.
 void TPlotWidget::paintLine(QPainter& Painter, const QRectF& Plot, const Series& S) const {
   const auto ByX = [](const QPointF& P, double X) { return P.x() < X; };
   const auto First = std::lower_bound(S.Points.begin(), S.Points.end(), XAxis.viewMin(), ByX);
   const auto Last = std::upper_bound(First, S.Points.end(), XAxis.viewMax(),
                                      [](double X, const QPointF& P) { return X < P.x(); });
   const auto Valid = [this](const QPointF& P) { return XAxis.accepts(P.x()) && YAxis.accepts(P.y()); };
-  QPolygonF Polyline;
-  // The point before the view, so the line enters from the left edge.
-  if (First != S.Points.begin() && Valid(*(First - 1))) Polyline << mapTo(Plot, *(First - 1));
+  // The points just outside the view, so the line enters from the left edge and leaves
+  // through the right one.
+  const bool Before = First != S.Points.begin() && Valid(*(First - 1));
+  const bool After = Last != S.Points.end() && Valid(*Last);
   const int Columns = std::max(1, static_cast<int>(std::ceil(Plot.width())));
   if (Last - First <= 2 * Columns) {
+    QPolygonF Polyline;
+    if (Before) Polyline << mapTo(Plot, *(First - 1));
     for (auto It = First; It != Last; ++It)
       if (Valid(*It)) Polyline << mapTo(Plot, *It);
-  } else {
-    std::vector<double> ColumnEnds(Columns);
-    for (int Column = 0; Column < Columns; ++Column) ColumnEnds[Column] = XAxis.fromUnit((Column + 1) / Plot.width());
-    ColumnEnds.back() = std::numeric_limits<double>::infinity();
-    const auto PixelY = [&](double Y) { return mapTo(Plot, {XAxis.viewMin(), Y}).y(); };
-    int Column = 0;
-    bool Filled = false;
-    double FirstY = 0, LowY = 0, HighY = 0, LastY = 0;
-    const auto Flush = [&] {
-      const double X = Plot.left() + Column + 0.5;
-      Polyline << QPointF(X, PixelY(FirstY)) << QPointF(X, PixelY(LowY)) << QPointF(X, PixelY(HighY))
-               << QPointF(X, PixelY(LastY));
-    };
-    Polyline.reserve(Polyline.size() + Columns * 4 + 1);
-    for (auto It = First; It != Last; ++It) {
-      if (!Valid(*It)) continue;
-      if (It->x() >= ColumnEnds[Column]) {
-        if (Filled) Flush();
-        Filled = false;
-        while (It->x() >= ColumnEnds[Column]) ++Column;
-      }
-      const double Y = It->y();
-      if (!Filled) {
-        FirstY = LowY = HighY = LastY = Y;
-        Filled = true;
-      } else {
-        LowY = std::min(LowY, Y), HighY = std::max(HighY, Y), LastY = Y;
-      }
-    }
-    if (Filled) Flush();
+    if (After) Polyline << mapTo(Plot, *Last);
+    Painter.drawPolyline(Polyline);
+    return;
   }
-  // The point after the view, so the line leaves through the right edge.
-  if (Last != S.Points.end() && Valid(*Last)) Polyline << mapTo(Plot, *Last);
-  Painter.drawPolyline(Polyline);
+  std::vector<double> ColumnEnds(Columns);
+  for (int Column = 0; Column < Columns; ++Column) ColumnEnds[Column] = XAxis.fromUnit((Column + 1) / Plot.width());
+  ColumnEnds.back() = std::numeric_limits<double>::infinity();
+  const auto PixelY = [&](double Y) { return Plot.bottom() - YAxis.toUnit(Y) * Plot.height(); };
+  const auto Middle = [&](int Column) { return Plot.left() + Column + 0.5; };
+  QList<QRect> Spans;
+  Spans.reserve(Columns);
+  QList<QLineF> Bridges;
+  int Column = 0, Previous = -1;
+  bool Filled = false;
+  double FirstY = 0, LowY = 0, HighY = 0, LastY = 0, PreviousY = 0;  // PreviousY in pixels
+  const auto Flush = [&] {
+    double Top = PixelY(HighY), Bottom = PixelY(LowY);
+    if (Previous == Column - 1) {
+      Top = std::min(Top, PreviousY), Bottom = std::max(Bottom, PreviousY);
+    } else if (Previous >= 0) {
+      Bridges << QLineF(Middle(Previous), PreviousY, Middle(Column), PixelY(FirstY));
+    } else if (Before) {
+      Bridges << QLineF(mapTo(Plot, *(First - 1)), QPointF(Middle(Column), PixelY(FirstY)));
+    }
+    const int TopRow = static_cast<int>(std::floor(Top)), BottomRow = static_cast<int>(std::floor(Bottom));
+    Spans << QRect(static_cast<int>(Plot.left()) + Column, TopRow, 1, BottomRow - TopRow + 1);
+    Previous = Column;
+    PreviousY = PixelY(LastY);
+  };
+  for (auto It = First; It != Last; ++It) {
+    if (!Valid(*It)) continue;
+    if (It->x() >= ColumnEnds[Column]) {
+      if (Filled) Flush();
+      Filled = false;
+      while (It->x() >= ColumnEnds[Column]) ++Column;
+    }
+    const double Y = It->y();
+    if (!Filled) {
+      FirstY = LowY = HighY = LastY = Y;
+      Filled = true;
+    } else {
+      LowY = std::min(LowY, Y), HighY = std::max(HighY, Y), LastY = Y;
+    }
+  }
+  if (Filled) Flush();
+  if (After && Previous >= 0) Bridges << QLineF(QPointF(Middle(Previous), PreviousY), mapTo(Plot, *Last));
+  Painter.drawLines(Bridges);
+  Painter.save();
+  const QColor Color = Painter.pen().color();
+  Painter.setRenderHint(QPainter::Antialiasing, false);
+  Painter.setPen(Qt::NoPen);
+  Painter.setBrush(Color);
+  Painter.drawRects(Spans);
+  Painter.restore();
 }
 
 void TPlotWidget::paintAnnotations(QPainter& Painter, const QRectF& Plot) const {

@@ -8,9 +8,10 @@
 // where a value lies ("Hide" mode). The widget shows no numbers of its own anywhere else: no
 // tooltips, no readout. Labels of markers and series names are the caller's text.
 //
-// Data: line series (many thousands of points, x ascending; drawn as min/max per pixel
-// column when dense), scatter series (one colour each, points double-clickable) and bar
-// series (a histogram: bin edges and counts, optionally one colour per bar). Series with
+// Data: line series (many thousands of points, x ascending; drawn as one span from the
+// lowest to the highest value per pixel column when dense), scatter series (one colour
+// each, points double-clickable) and bar series (a histogram: bin edges and counts,
+// optionally one colour per bar). Series with
 // a name get a legend entry; addLegendEntry adds one for anything else (e.g. marked bars).
 // Points a log axis cannot show (<= 0) and non-finite values are skipped.
 //
@@ -28,6 +29,10 @@
 // narrower than PlotAxis::MinZoomFraction of it; the Y axis keeps its home range. While the pointer is over the plot area, pointerMoved reports the data
 // coordinates under it; pointerLeft when it leaves.
 //
+// Painting: on screen, what lies under the data (background, grid, axes) and over it
+// (annotations, legend) is kept between paints, so new points of a series (setSeriesPoints,
+// e.g. a live spectrum) redraw only the data; any other change draws everything anew.
+//
 // Colours come from the palette (Base behind the plot, Text for axes, labels and grid) so
 // the plot reads in light and dark themes; series without a colour of their own get one of
 // a fixed set of distinct colours, lightened on a dark palette.
@@ -42,6 +47,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -174,6 +180,7 @@ class TPlotWidget final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void leaveEvent(QEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
 
  private:
   enum class SeriesKind { Line, Scatter, Bars };
@@ -226,9 +233,13 @@ class TPlotWidget final : public QWidget {
   Layout layoutFor(const QRectF& Area) const;
   std::vector<TickMark> tickMarks(Axis Which, double Length) const;
   QPointF mapTo(const QRectF& Plot, QPointF Data) const;
-  // OnScreen adds what belongs to the widget on screen only: the drag rectangle and the
-  // focus frame.
-  void paintPlot(QPainter& Painter, const QRectF& Area, bool OnScreen) const;
+  // Under the data: background, bands, grid, axes and the frame (in the highlight colour
+  // when Focused); the data (the series); over them: annotations and legend.
+  void paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;
+  void paintData(QPainter& Painter, const QRectF& Plot) const;
+  void paintOver(QPainter& Painter, const QRectF& Plot) const;
+  // Something other than the points of a series changed: the layers are drawn anew.
+  void layersChanged();
   void paintAxes(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;
   void paintBands(QPainter& Painter, const QRectF& Plot) const;
   void paintSeries(QPainter& Painter, const QRectF& Plot) const;
@@ -256,4 +267,14 @@ class TPlotWidget final : public QWidget {
   DragMode Drag = DragMode::None;
   double DragStartX = 0, DragCurrentX = 0;
   bool PointerInside = false;
+
+  // What paintEvent keeps of the picture (see there).
+  struct PaintedLayers {
+    QPixmap Under, Over;
+    bool Valid = false;
+    QSize Size;
+    qreal Ratio = 0;
+    bool Focused = false;
+  };
+  PaintedLayers Layers;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingAnalysis.h"
@@ -103,6 +105,38 @@ TEST_P(BadFile, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(BadFileCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The channels of a file are mixed to one: their mean, exactly as libsndfile's
+// normalised floats give it, for 16-bit files (read as integers) as for any other.
+TEST(Analysis, ChannelsAreMixedToTheirMeanInEveryFormat) {
+  for (const int Format : {Wav16(), SF_FORMAT_WAV | SF_FORMAT_FLOAT}) {
+    for (const size_t Channels : {1u, 2u, 3u}) {
+      SyntheticRecording Recording{0.5, 8000, {}, 0.05};
+      Recording.Channels.assign(Channels, {{50, 0.3}});
+      Recording.Channels[0].push_back({120, 0.2});
+      const std::string Path = TestHomeFolder() + "/mix.wav";
+      ASSERT_TRUE(WriteRecording(Path, Recording, Format));
+      SF_INFO Info{};
+      SNDFILE* File = sf_open(Path.c_str(), SFM_READ, &Info);
+      ASSERT_NE(File, nullptr);
+      sf_command(File, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+      std::vector<float> Interleaved(static_cast<size_t>(Info.frames) * Channels);
+      ASSERT_EQ(sf_readf_float(File, Interleaved.data(), Info.frames), Info.frames);
+      sf_close(File);
+
+      SoundFileReader Reader(Path);
+      std::vector<float> Mono(static_cast<size_t>(Info.frames) + 7);
+      ASSERT_EQ(Reader.ReadMono(Mono), static_cast<size_t>(Info.frames));
+      size_t Differ = 0;
+      for (size_t Frame = 0; Frame < static_cast<size_t>(Info.frames); ++Frame) {
+        float Sum = 0;
+        for (size_t Channel = 0; Channel < Channels; ++Channel) Sum += Interleaved[Frame * Channels + Channel];
+        Differ += Mono[Frame] != Sum * (1.0f / static_cast<float>(Channels)) ? 1 : 0;
+      }
+      EXPECT_EQ(Differ, 0u) << Channels << " channels, format " << std::hex << Format;
+    }
+  }
+}
+
 TEST(Analysis, BandAboveTheRecordingsTopIsCutThereWithANote) {
   const std::string Path = TestHomeFolder() + "/low rate.wav";
   ASSERT_TRUE(WriteRecording(Path, {5, 2000, {{{900, 0.5}}}}, Wav16()));
@@ -162,11 +196,19 @@ TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
       const PowerSpectrum Early = Live.Live();
       EXPECT_EQ(Early.Windows, 0u);
       EXPECT_NEAR(LevelAt(Early, 82.4), Dbfs(0.05), 2.0);
+      const PowerSpectrum EarlyBand = Live.Live(100);
+      ASSERT_EQ(EarlyBand.LevelDb.size(), static_cast<size_t>(100 / Early.BinHz) + 1);
+      EXPECT_EQ(LevelAt(EarlyBand, 82.4), LevelAt(Early, 82.4));
     }
   }
   const PowerSpectrum Last = Live.Live();
   EXPECT_EQ(Last.Windows, 5u);
   EXPECT_NEAR(Last.ResolutionHz, 0.1, 0.001);  // windows of a third of 30 s
+  // The levels up to a top frequency only: the same values, ending at its bin.
+  const PowerSpectrum Band = Live.Live(100);
+  ASSERT_EQ(Band.LevelDb.size(), static_cast<size_t>(100 / Last.BinHz) + 1);
+  EXPECT_TRUE(std::equal(Band.LevelDb.begin(), Band.LevelDb.end(), Last.LevelDb.begin()));
+  EXPECT_EQ(Band.BinHz, Last.BinHz);
 
   const std::string Path = TestHomeFolder() + "/recording.wav";
   WriteMonoWav(Path, Samples, 48000);

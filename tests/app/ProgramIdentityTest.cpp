@@ -1,12 +1,16 @@
-// The program's name, version, application id and icon, as the desktop sees them.
+// The program's name, version, application id and icon, as the desktop sees them, and its
+// style.
 
 #include <QApplication>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <gtest/gtest.h>
 
 #include "app/FrmAbout.h"
 #include "app/ProgramIdentity.h"
+#include "app/ProgramStyle.h"
 
 namespace {
 
@@ -32,6 +36,23 @@ TEST(ProgramIdentity, NamesTheDesktopEntryAndGivesEveryWindowTheIcon) {
   }
   const TFrmAbout About;
   EXPECT_EQ(About.windowIcon().cacheKey(), Icon.cacheKey());
+}
+
+// The style Qt chose stays, but the extension buttons of overflowing bars are drawn.
+TEST(ProgramStyle, KeepsTheChosenStyleAndDrawsTheBarExtensionIcons) {
+  const QString Chosen = QApplication::style()->name();
+  UseProgramStyle();
+  const auto* Style = dynamic_cast<const TProgramStyle*>(QApplication::style());
+  ASSERT_NE(Style, nullptr);
+  EXPECT_EQ(Style->baseStyle()->name(), Chosen);
+  for (const QStyle::StandardPixmap Which :
+       {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+    const QIcon Icon = Style->standardIcon(Which);
+    EXPECT_TRUE(HasPaint(Icon.pixmap(16).toImage())) << Which;
+    EXPECT_TRUE(HasPaint(Icon.pixmap(16, QIcon::Disabled).toImage())) << Which;
+  }
+  EXPECT_FALSE(Style->standardIcon(QStyle::SP_DialogOkButton).isNull()) << "the others from the style";
+  QApplication::setStyle(QStyleFactory::create(Chosen));
 }
 
 }  // namespace

@@ -166,9 +166,9 @@ TEST_F(FrmMainStateTest, EnvelopeFieldsShowTheirWholeTextInALargerFont) {
   QApplication::setFont(Original);
 }
 
-// The Start and Stop icons are drawn in the buttons' text colour: dark on a light theme,
-// light on a dark one.
-TEST_F(FrmMainStateTest, StartAndStopIconsFollowTheTheme) {
+// The Start, Stop and arrow icons are drawn in the buttons' text colour: dark on a light
+// theme, light on a dark one.
+TEST_F(FrmMainStateTest, StartStopAndArrowIconsFollowTheTheme) {
   const QPalette Original = QApplication::palette();
   // The mean lightness of the icon's drawn (opaque) pixels.
   const auto IconLightness = [this](const char* Button) {
@@ -181,7 +181,7 @@ TEST_F(FrmMainStateTest, StartAndStopIconsFollowTheTheme) {
     return Count > 0 ? Sum / Count : -1;
   };
   Open();
-  for (const char* Button : {"BtStart", "BtStop"}) EXPECT_LT(IconLightness(Button), 100) << Button;
+  for (const char* Button : {"BtStart", "BtStop", "BtUp", "BtDown"}) EXPECT_LT(IconLightness(Button), 100) << Button;
   QPalette Dark = Original;
   for (const auto Role : {QPalette::Window, QPalette::Base, QPalette::Button})
     Dark.setColor(Role, QColor(30, 30, 32));
@@ -189,7 +189,7 @@ TEST_F(FrmMainStateTest, StartAndStopIconsFollowTheTheme) {
     Dark.setColor(Role, QColor(230, 230, 230));
   QApplication::setPalette(Dark);
   QCoreApplication::processEvents();
-  for (const char* Button : {"BtStart", "BtStop"}) EXPECT_GT(IconLightness(Button), 180) << Button;
+  for (const char* Button : {"BtStart", "BtStop", "BtUp", "BtDown"}) EXPECT_GT(IconLightness(Button), 180) << Button;
   CloseAndDestroy();
   QApplication::setPalette(Original);
 }

@@ -1,6 +1,10 @@
 #include "results/MatchStatistics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +67,59 @@ INSTANTIATE_TEST_SUITE_P(
         StatisticsCase{"FoldedMedian", {60, 124, 124, 32, 61},
                        {"5", "80.20", "61.00", "41.64", "32.00", "124.00", "64.00", "62.00", "60.25", "60.75"}, 2, 2, 1, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The quantile at P of sorted values by linear interpolation, as spreadsheets do.
+double SortedQuantile(const std::vector<double>& Sorted, double P) {
+  const double Position = P * static_cast<double>(Sorted.size() - 1);
+  const size_t Below = static_cast<size_t>(std::floor(Position));
+  if (Below + 1 == Sorted.size()) return Sorted[Below];
+  return Sorted[Below] + (Position - static_cast<double>(Below)) * (Sorted[Below + 1] - Sorted[Below]);
+}
+
+double SortedMedian(const std::vector<double>& Sorted) {
+  const size_t Half = Sorted.size() / 2;
+  return Sorted.size() % 2 == 1 ? Sorted[Half] : (Sorted[Half - 1] + Sorted[Half]) / 2;
+}
+
+// Large sets of every shape against the statistics of the sorted values: the same
+// numbers to the last bit.
+TEST(Statistics, LargeSetsGiveWhatTheSortedValuesGive) {
+  std::mt19937_64 Random(7);
+  std::normal_distribution<double> Hum(38.5, 0.4);
+  const std::vector<std::pair<const char*, std::function<double(size_t)>>> Shapes = {
+      {"continuous", [&](size_t) { return Hum(Random); }},
+      {"two decimals, many ties", [&](size_t) { return std::round(Hum(Random) * 100) / 100; }},
+      {"one far outlier", [&](size_t I) { return I == 17 ? 19000.0 : Hum(Random); }},
+      {"all alike", [](size_t) { return 40.0; }},
+      {"two neighbouring numbers", [](size_t I) { return I % 3 == 0 ? std::nextafter(40.0, 41.0) : 40.0; }},
+      {"the least numbers", [](size_t I) {
+         return I % 2 == 0 ? std::numeric_limits<double>::denorm_min() : std::numeric_limits<double>::min();
+       }},
+      {"octave errors", [&](size_t I) { return Hum(Random) * (I % 5 == 0 ? 2 : I % 7 == 0 ? 0.5 : 1); }},
+  };
+  for (const auto& [Name, Make] : Shapes)
+    for (const size_t Count : {size_t{2}, size_t{999}, size_t{100000}}) {
+      std::vector<double> Values(Count);
+      for (size_t I = 0; I < Count; ++I) Values[I] = Make(I);
+      const MatchStatistics S = ComputeStatistics(Values);
+      std::vector<double> Sorted = Values;
+      std::sort(Sorted.begin(), Sorted.end());
+      const double Median = SortedMedian(Sorted);
+      EXPECT_EQ(S.Median, Median) << Name << ", " << Count;
+      EXPECT_EQ(S.InterquartileRange, SortedQuantile(Sorted, 0.75) - SortedQuantile(Sorted, 0.25)) << Name << ", " << Count;
+      std::vector<double> Near, Folded;
+      for (const double F : Sorted) {
+        if (ClassifyOctave(F, Median) == OctaveClass::InOctave) Near.push_back(F);
+        Folded.push_back(FoldIntoOctaveOf(F, Median));
+      }
+      std::sort(Folded.begin(), Folded.end());
+      EXPECT_EQ(S.Octave.FoldedMedian, SortedMedian(Folded)) << Name << ", " << Count;
+      ASSERT_EQ(S.Octave.InOctave, static_cast<int>(Near.size())) << Name << ", " << Count;
+      if (Near.empty()) continue;
+      EXPECT_EQ(S.Octave.InOctaveLowerQuartile, SortedQuantile(Near, 0.25)) << Name << ", " << Count;
+      EXPECT_EQ(S.Octave.InOctaveUpperQuartile, SortedQuantile(Near, 0.75)) << Name << ", " << Count;
+    }
+}
 
 struct ClassCase {
   double Frequency;

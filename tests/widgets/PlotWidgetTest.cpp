@@ -1,5 +1,5 @@
 // The plot widget offscreen: wheel, key and drag zoom, double clicks on markers and points, the
-// pointer signals, the pictures it writes and the hidden tick labels.
+// pointer signals, the pictures it writes and shows, and the hidden tick labels.
 #include <QApplication>
 #include <QDir>
 #include <filesystem>
@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,59 @@ TEST(PlotWidgetPictureTest, ReadsInADarkPalette) {
   const QImage Image = Plot.renderImage(Plot.size());
   EXPECT_EQ(Image.pixelColor(Plot.toWidget({3, 7}).toPoint()), QColor(20, 20, 20));
   EXPECT_EQ(Image.pixelColor(1, 1), QColor(30, 30, 30));
+}
+
+// The largest difference of a colour channel between two pictures of the same size.
+int LargestDifference(const QImage& A, const QImage& B) {
+  const QImage First = A.convertToFormat(QImage::Format_RGB32), Second = B.convertToFormat(QImage::Format_RGB32);
+  int Largest = 0;
+  for (int Y = 0; Y < First.height(); ++Y)
+    for (int X = 0; X < First.width(); ++X) {
+      const QRgb P = First.pixel(X, Y), Q = Second.pixel(X, Y);
+      Largest = std::max({Largest, std::abs(qRed(P) - qRed(Q)), std::abs(qGreen(P) - qGreen(Q)),
+                          std::abs(qBlue(P) - qBlue(Q))});
+    }
+  return Largest;
+}
+
+// The widget keeps what lies under and over its data between paints: after every kind of
+// change, what it shows on screen must still be the picture it exports.
+TEST(PlotWidgetPictureTest, TheScreenShowsEveryChangeAsTheExportDoes) {
+  TPlotWidget Plot;
+  Plot.resize(500, 300);
+  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Log, 10, 500, QStringLiteral("Frequency (Hz)"));
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -100, 0, QStringLiteral("Level (dB)"));
+  const auto Curve = [](double Level) {
+    QList<QPointF> Points;
+    for (int I = 0; I <= 20000; ++I) Points.append({10 + I * 0.0245, Level + 20 * std::sin(I * 0.01)});
+    return Points;
+  };
+  const int Line = Plot.addLineSeries(QStringLiteral("Spectrum"), Curve(-60));
+  QPalette Dark;
+  Dark.setColor(QPalette::Window, QColor(30, 30, 30));
+  Dark.setColor(QPalette::Base, QColor(20, 20, 20));
+  Dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  const std::vector<std::pair<const char*, std::function<void()>>> Changes = {
+      {"first paint", [] {}},
+      {"new points", [&] { Plot.setSeriesPoints(Line, Curve(-40)); }},
+      {"a mains line", [&] { Plot.addVerticalLine(50, QStringLiteral("50 Hz"), TPlotWidget::MarkerStyle::Faint); }},
+      {"a peak marker", [&] { Plot.addPointMarker(0, {50, -20}, QStringLiteral("50.00 Hz")); }},
+      {"another level axis", [&] { Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, -80, 20, QStringLiteral("dB")); }},
+      {"a zoom", [&] { Plot.zoomX(30, 120); }},
+      {"hidden labels", [&] { Plot.setTickLabelsVisible(TPlotWidget::Axis::X, false); }},
+      {"the legend off", [&] { Plot.setLegendVisible(false); }},
+      {"a band", [&] { Plot.addHorizontalBand(-50, -30, QStringLiteral("quartiles")); }},
+      {"no annotations", [&] { Plot.clearAnnotations(); }},
+      {"a dark palette", [&] { Plot.setPalette(Dark); }},
+      {"another size", [&] { Plot.resize(420, 260); }},
+      {"no series", [&] { Plot.clearSeries(); }},
+  };
+  for (const auto& [Name, Change] : Changes) {
+    Change();
+    const QImage Shown = Plot.grab().toImage();
+    ASSERT_EQ(Shown.size(), Plot.size()) << Name;
+    EXPECT_LE(LargestDifference(Shown, Plot.renderImage(Plot.size())), 2) << "after " << Name;
+  }
 }
 
 }  // namespace
