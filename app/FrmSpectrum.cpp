@@ -99,6 +99,7 @@ void TFrmSpectrum::ConnectHandlers() {
   connect(Form->CbRecording, &QComboBox::activated, this, [this](int Index) {
     if (Index < 0 || static_cast<size_t>(Index) >= Shown.size()) return;
     ShownChosen = static_cast<size_t>(Index);
+    Form->PlSpectrum->setTopSeries(Index);
     ShowMarks();
     ShowPeaks();
   });
@@ -407,6 +408,8 @@ void TFrmSpectrum::ShowRecordings() {
   Form->CbRecording->setCurrentIndex(static_cast<int>(ShownChosen));
   Form->LbSource->setText(QtText(ShownSource));
   SpectrumFigure::DrawOverlay(*Form->PlSpectrum, Spectra, HiddenShown, Search());
+  // The spectrum whose peaks are listed is drawn over the others.
+  Form->PlSpectrum->setTopSeries(static_cast<int>(ShownChosen));
   ShowMarks();
   ShowPeaks();
 }

@@ -125,6 +125,11 @@ void TPlotWidget::setSeriesPoints(int Index, const QList<QPointF>& Points) {
   update(plotArea().toAlignedRect());
 }
 
+void TPlotWidget::setTopSeries(int Index) {
+  TopSeries = Index >= 0 && Index < static_cast<int>(AllSeries.size()) ? Index : -1;
+  update(plotArea().toAlignedRect());
+}
+
 void TPlotWidget::addLegendEntry(const QString& Name, const QColor& Color) {
   ExtraLegend.emplace_back(Name, Color);
   layersChanged();
@@ -137,6 +142,7 @@ void TPlotWidget::setLegendVisible(bool Visible) {
 
 void TPlotWidget::clearSeries() {
   AllSeries.clear();
+  TopSeries = -1;
   ExtraLegend.clear();
   layersChanged();
 }
@@ -433,7 +439,10 @@ void TPlotWidget::paintBands(QPainter& Painter, const QRectF& Plot) const {
 }
 
 void TPlotWidget::paintSeries(QPainter& Painter, const QRectF& Plot) const {
-  for (int Index = 0; Index < static_cast<int>(AllSeries.size()); ++Index) {
+  const int Total = static_cast<int>(AllSeries.size());
+  for (int Place = 0; Place < Total; ++Place) {
+    // The top series, if any, is drawn last.
+    const int Index = TopSeries < 0 || Place < TopSeries ? Place : Place == Total - 1 ? TopSeries : Place + 1;
     const Series& S = AllSeries[Index];
     const QColor Color = seriesColor(Index);
     if (S.Kind == SeriesKind::Line) {

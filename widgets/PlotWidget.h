@@ -99,6 +99,10 @@ class TPlotWidget final : public QWidget {
                    const QList<QColor>& BarColors = {}, const QColor& Color = {});
   // Replaces the points of a line or scatter series (e.g. a live spectrum).
   void setSeriesPoints(int Series, const QList<QPointF>& Points);
+  // Draws Series over all others (-1: each over those added before it); its number,
+  // colour and place in the legend stay. clearSeries ends it.
+  void setTopSeries(int Series);
+  int topSeries() const { return TopSeries; }
   // A legend entry that belongs to no series, shown as a colour square.
   void addLegendEntry(const QString& Name, const QColor& Color);
   void setLegendVisible(bool Visible);
@@ -256,6 +260,7 @@ class TPlotWidget final : public QWidget {
   PlotAxis XAxis, YAxis;
   std::array<AxisLook, 2> Looks;
   std::vector<Series> AllSeries;
+  int TopSeries = -1;
   std::vector<std::pair<QString, QColor>> ExtraLegend;
   bool LegendVisible = true;
   std::vector<VerticalLine> VerticalLines;

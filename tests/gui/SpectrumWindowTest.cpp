@@ -309,6 +309,7 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
   // The one added is chosen: its peaks are listed.
   EXPECT_EQ(Recordings->currentIndex(), 1);
   EXPECT_EQ(Cell(0, 0), "61.30 Hz");
+  EXPECT_EQ(Plot->topSeries(), 1) << "the chosen one is drawn over the other";
   EXPECT_THAT(Control<QLabel>("LbSource")->text().toStdString(),
               testing::AllOf(HasSubstr("hum.wav: 20.0 s at 8000 Hz"), HasSubstr("day.wav: 8.0 s at 4000 Hz")));
   // The legend names both.
@@ -318,6 +319,7 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
   Recordings->setCurrentIndex(0);
   emit Recordings->activated(0);
   EXPECT_EQ(Cell(0, 0), "50.00 Hz");
+  EXPECT_EQ(Plot->topSeries(), 0);
   EXPECT_EQ(Window->Analysis()->Seconds, 20);
 
   const std::string Csv = TestHomeFolder() + "/spectrum.csv";

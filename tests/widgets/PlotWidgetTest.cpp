@@ -323,6 +323,38 @@ int LargestDifference(const QImage& A, const QImage& B) {
 
 // The widget keeps what lies under and over its data between paints: after every kind of
 // change, what it shows on screen must still be the picture it exports.
+TEST(PlotWidgetPictureTest, TheTopSeriesIsDrawnOverTheOthers) {
+  TPlotWidget Plot;
+  Plot.resize(400, 300);
+  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, 10, QStringLiteral("x"));
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, 0, 10, QStringLiteral("y"));
+  const std::vector<QColor> Colours = {QColor(200, 0, 0), QColor(0, 150, 0), QColor(0, 0, 200)};
+  for (const QColor& Colour : Colours) Plot.addLineSeries(Colour.name(), {{0, 5}, {10, 5}}, Colour);
+  // Which series' colour is seen where the three lie on one another.
+  const QPoint On = Plot.toWidget({5, 5}).toPoint();
+  const auto Seen = [&] {
+    const QImage Image = Plot.renderImage(Plot.size());
+    size_t Best = Colours.size();
+    int BestDistance = 1 << 30;
+    for (int Y = On.y() - 2; Y <= On.y() + 2; ++Y)
+      for (size_t I = 0; I < Colours.size(); ++I) {
+        const QColor P = Image.pixelColor(On.x(), Y);
+        const int Distance = std::abs(P.red() - Colours[I].red()) + std::abs(P.green() - Colours[I].green()) +
+                             std::abs(P.blue() - Colours[I].blue());
+        if (Distance < BestDistance) Best = I, BestDistance = Distance;
+      }
+    return Best;
+  };
+  EXPECT_EQ(Seen(), 2u) << "the last added by default";
+  for (const int Top : {0, 1, 2}) {
+    Plot.setTopSeries(Top);
+    EXPECT_EQ(Seen(), static_cast<size_t>(Top));
+    EXPECT_EQ(Plot.seriesColor(Top), Colours[static_cast<size_t>(Top)]) << "its colour stays";
+  }
+  Plot.setTopSeries(-1);
+  EXPECT_EQ(Seen(), 2u);
+}
+
 TEST(PlotWidgetPictureTest, TheScreenShowsEveryChangeAsTheExportDoes) {
   TPlotWidget Plot;
   Plot.resize(500, 300);
@@ -352,6 +384,11 @@ TEST(PlotWidgetPictureTest, TheScreenShowsEveryChangeAsTheExportDoes) {
       {"a dark palette", [&] { Plot.setPalette(Dark); }},
       {"another size", [&] { Plot.resize(420, 260); }},
       {"no series", [&] { Plot.clearSeries(); }},
+      {"two series, the first on top", [&] {
+         Plot.addLineSeries(QStringLiteral("Night"), Curve(-50));
+         Plot.addLineSeries(QStringLiteral("Day"), Curve(-45));
+         Plot.setTopSeries(0);
+       }},
   };
   for (const auto& [Name, Change] : Changes) {
     Change();
