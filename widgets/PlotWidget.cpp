@@ -127,7 +127,7 @@ void TPlotWidget::setSeriesPoints(int Index, const QList<QPointF>& Points) {
 
 void TPlotWidget::setTopSeries(int Index) {
   TopSeries = Index >= 0 && Index < static_cast<int>(AllSeries.size()) ? Index : -1;
-  update(plotArea().toAlignedRect());
+  update();
 }
 
 void TPlotWidget::addLegendEntry(const QString& Name, const QColor& Color) {

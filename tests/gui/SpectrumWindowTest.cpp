@@ -561,8 +561,11 @@ TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
   ASSERT_EQ(Peaks->item(0, 0)->text(), "43.70 Hz");
   Views->setCurrentWidget(Levels);
 
+  // The numbers the axis labels, caught by a formatter that outlives each round.
+  std::vector<double> Labelled;
   for (const bool Hidden : {true, false}) {
     SCOPED_TRACE(Hidden ? "Hide on" : "Hide off");
+    Labelled.clear();
     QTest::mouseClick(Control<QCheckBox>("ChBHideFreq"), Qt::LeftButton);
     ASSERT_EQ(Control<QCheckBox>("ChBHideFreq")->isChecked(), Hidden);
     EXPECT_EQ(Peaks->item(0, 0)->text(), Hidden ? "Peak 1" : "43.70 Hz");
@@ -573,7 +576,6 @@ TEST_F(MainWindowSpectrum, HideInTheMainWindowHidesTheFrequenciesAtOnce) {
     EXPECT_EQ(Why->isVisible(), Hidden);
     EXPECT_EQ(FindControl<QPushButton>(*Spectrum, "BtExportCsv")->isEnabled(), !Hidden);
     auto* Plot = FindControl<TPlotWidget>(*Spectrum, "PlSpectrum");
-    std::vector<double> Labelled;
     Plot->setTickFormatter(TPlotWidget::Axis::X, [&Labelled](double Value, int) {
       Labelled.push_back(Value);
       return QString();
