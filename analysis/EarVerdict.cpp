@@ -1,5 +1,6 @@
 #include "analysis/EarVerdict.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,33 +40,45 @@ constexpr double Never = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-EarVerdict JudgeMedian(double MedianHz, const std::vector<SpectrumPeak>& Peaks, double ResolutionHz) {
+EarVerdict JudgeMedian(double MedianHz, double MedianUncertaintyHz, const std::vector<SpectrumPeak>& Peaks,
+                       double ResolutionHz) {
   EarVerdict Verdict;
   Verdict.MedianHz = MedianHz;
-  Verdict.ToleranceHz = ResolutionHz;
   if (!std::isfinite(MedianHz)) {
+    Verdict.ToleranceHz = ResolutionHz;
     Verdict.Text = "No matches to compare with the recording.";
     return Verdict;
   }
   const std::string Median = "The median " + Hz(MedianHz);
+  // The tolerance for a frequency of the spectrum known to Measured, and what its text
+  // adds when the median's own uncertainty is the larger.
+  const double Uncertainty = std::isfinite(MedianUncertaintyHz) ? MedianUncertaintyHz : 0;
+  const auto Tolerance = [&](double Measured) { return std::max(Measured, Uncertainty); };
+  const auto Within = [&](double Measured) {
+    std::string Text = ToleranceText(Tolerance(Measured));
+    if (Uncertainty > Measured)
+      Text += " (the uncertainty of the median of the matches; the spectrum resolves " + ToleranceText(ResolutionHz) + ")";
+    return Text;
+  };
+  Verdict.ToleranceHz = Tolerance(ResolutionHz);
 
   if (const SpectrumPeak* Peak = Nearest(Peaks, [&](const SpectrumPeak& P) {
         const double D = std::fabs(MedianHz - P.FrequencyHz);
-        return D <= ResolutionHz ? D : Never;
+        return D <= Tolerance(ResolutionHz) ? D : Never;
       })) {
     Verdict.Kind = EarVerdictKind::Peak;
     Verdict.PeakHz = Peak->FrequencyHz;
-    Verdict.Text = Median + " lies within " + ToleranceText(ResolutionHz) + " of the peak at " + Hz(Peak->FrequencyHz) + ".";
+    Verdict.Text = Median + " lies within " + Within(ResolutionHz) + " of the peak at " + Hz(Peak->FrequencyHz) + ".";
     return Verdict;
   }
   for (int Order = 2; Order <= HighestNamedHarmonic; ++Order) {
     const SpectrumPeak* Harmonic = Nearest(Peaks, [&](const SpectrumPeak& P) {
-      return HarmonicOrder(MedianHz, P.FrequencyHz, ResolutionHz) == Order ? std::fabs(MedianHz - Order * P.FrequencyHz)
-                                                                          : Never;
+      const double D = std::fabs(MedianHz - Order * P.FrequencyHz);
+      return D <= Tolerance(Order * ResolutionHz) ? D : Never;
     });
     const SpectrumPeak* Sub = Nearest(Peaks, [&](const SpectrumPeak& P) {
-      return HarmonicOrder(P.FrequencyHz, MedianHz, ResolutionHz) == Order ? std::fabs(MedianHz - P.FrequencyHz / Order)
-                                                                          : Never;
+      const double D = std::fabs(MedianHz - P.FrequencyHz / Order);
+      return D <= Tolerance(ResolutionHz) ? D : Never;
     });
     if (!Harmonic && !Sub) continue;
     Verdict.Order = Order;
@@ -73,14 +86,14 @@ EarVerdict JudgeMedian(double MedianHz, const std::vector<SpectrumPeak>& Peaks, 
     if (Harmonic) {
       Verdict.Kind = EarVerdictKind::Harmonic;
       Verdict.PeakHz = Harmonic->FrequencyHz;
-      Verdict.ToleranceHz = Order * ResolutionHz;
-      Verdict.Text = Median + " lies within " + ToleranceText(Verdict.ToleranceHz) + " of " + N + " × " +
+      Verdict.ToleranceHz = Tolerance(Order * ResolutionHz);
+      Verdict.Text = Median + " lies within " + Within(Order * ResolutionHz) + " of " + N + " × " +
                      Hz(Harmonic->FrequencyHz) + ", a harmonic of the peak at " + Hz(Harmonic->FrequencyHz) + ".";
     } else {
       Verdict.Kind = EarVerdictKind::Subharmonic;
       Verdict.PeakHz = Sub->FrequencyHz;
-      Verdict.Text = Median + " lies within " + ToleranceText(ResolutionHz) + " of " + Hz(Sub->FrequencyHz) + " / " +
-                     N + ", a subharmonic of the peak at " + Hz(Sub->FrequencyHz) + ".";
+      Verdict.Text = Median + " lies within " + Within(ResolutionHz) + " of " + Hz(Sub->FrequencyHz) + " / " + N +
+                     ", a subharmonic of the peak at " + Hz(Sub->FrequencyHz) + ".";
     }
     return Verdict;
   }
@@ -93,7 +106,7 @@ EarVerdict JudgeMedian(double MedianHz, const std::vector<SpectrumPeak>& Peaks, 
     return Verdict;
   }
   Verdict.PeakHz = Closest->FrequencyHz;
-  Verdict.Text = "No peak lies within " + ToleranceText(ResolutionHz) + " of the median " + Hz(MedianHz) +
+  Verdict.Text = "No peak lies within " + Within(ResolutionHz) + " of the median " + Hz(MedianHz) +
                  ", nor a harmonic or subharmonic of one up to " + std::to_string(HighestNamedHarmonic) +
                  " ×; the nearest peak is at " + Hz(Closest->FrequencyHz) + ".";
   return Verdict;

@@ -25,12 +25,18 @@ struct EarVerdict {
   int Order = 1;           // of the harmonic or subharmonic
   // "The median 38.60 Hz lies within 0.05 Hz of the peak at 38.62 Hz.", "... of 2 × 19.31
   // Hz, a harmonic of the peak at 19.31 Hz.", "... of 38.62 Hz / 2, a subharmonic of the
-  // peak at 38.62 Hz.", or "No peak ..." with the nearest one.
+  // peak at 38.62 Hz.", or "No peak ..." with the nearest one. Where the uncertainty of the
+  // median sets the tolerance, the text says so and names the resolution.
   std::string Text;
 };
 
-// The verdict for MedianHz (NaN when there are no matches) against Peaks of a spectrum of
-// ResolutionHz. A peak itself comes first (the nearest); then the lowest order, 2 to
+// The verdict for MedianHz (NaN when there are no matches), known to within
+// MedianUncertaintyHz (0 when unknown), against Peaks of a spectrum of ResolutionHz. A
+// median lies on a peak within the larger of the resolution and its uncertainty; on the
+// Order-th harmonic of a peak within the larger of Order x the resolution and the
+// uncertainty; on a subharmonic (a peak / Order) within the larger of the resolution and
+// the uncertainty. A peak itself comes first (the nearest); then the lowest order, 2 to
 // HighestNamedHarmonic, at which the median is a harmonic or a subharmonic of a peak (a
 // harmonic before a subharmonic of the same order, the nearest peak of the kind).
-EarVerdict JudgeMedian(double MedianHz, const std::vector<SpectrumPeak>& Peaks, double ResolutionHz);
+EarVerdict JudgeMedian(double MedianHz, double MedianUncertaintyHz, const std::vector<SpectrumPeak>& Peaks,
+                       double ResolutionHz);

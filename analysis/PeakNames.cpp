@@ -4,6 +4,10 @@
 
 #include "analysis/PeakReport.h"
 
+namespace {
+
+// The whole multiple, 2 to HighestNamedHarmonic, of Fundamental that Frequency lies on
+// within Tolerance per order; 0 when none.
 int HarmonicOrder(double Frequency, double Fundamental, double Tolerance) {
   if (!(Fundamental > 0) || Frequency <= Fundamental) return 0;
   const long Order = std::lround(Frequency / Fundamental);
@@ -13,8 +17,6 @@ int HarmonicOrder(double Frequency, double Fundamental, double Tolerance) {
              ? static_cast<int>(Order)
              : 0;
 }
-
-namespace {
 
 std::string Times(int Order, const std::string& Of) {
   return Order == 1 ? Of : std::to_string(Order) + " × " + Of;

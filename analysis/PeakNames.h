@@ -13,10 +13,6 @@ constexpr double MainsTolerance = 0.01;
 // The highest harmonic named.
 constexpr int HighestNamedHarmonic = 10;
 
-// The whole multiple, 2 to HighestNamedHarmonic, of Fundamental that Frequency lies on
-// within Tolerance per order (Order x Tolerance); 0 when none.
-int HarmonicOrder(double Frequency, double Fundamental, double Tolerance);
-
 // One name per peak, in the order of Peaks: "2 × 38.50 Hz" when the peak lies within the
 // resolution (times the order) of a whole multiple of a lower peak, the lowest such peak
 // named; "near 50 Hz mains" or "near 3 × 60 Hz mains" when it lies within 1 % of a

@@ -153,7 +153,7 @@ void TEarAgainstMeasurement::Redraw() {
     return;
   }
   ResultsFigures::DrawMatchesOnSpectrum(*PlEar, *Recording, Files, *All, Hidden);
-  Shown = JudgeMedian(All->Statistics.Count > 0 ? All->Statistics.Median : NAN, Recording->Peaks,
-                      Recording->Spectrum.ResolutionHz);
+  Shown = JudgeMedian(All->Statistics.Count > 0 ? All->Statistics.Median : NAN, MedianUncertaintyHz(All->Statistics),
+                      Recording->Peaks, Recording->Spectrum.ResolutionHz);
   LbEarVerdict->setText(Hidden ? QString() : QtText(Shown->Text));
 }

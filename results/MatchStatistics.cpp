@@ -190,3 +190,10 @@ OctaveCheckSummary SummarizeOctaveChecks(const std::vector<OctaveCheck>& Checks)
   }
   return Summary;
 }
+
+double MedianUncertaintyHz(const MatchStatistics& Statistics) {
+  const int Count = Statistics.Octave.InOctave;
+  const double Spread = Statistics.Octave.InOctaveUpperQuartile - Statistics.Octave.InOctaveLowerQuartile;
+  if (Statistics.Count == 0 || Count < 2 || !std::isfinite(Spread)) return 0;
+  return 2 * 1.2533 * (Spread / 1.349) / std::sqrt(static_cast<double>(Count));
+}

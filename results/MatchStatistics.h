@@ -36,6 +36,12 @@ struct MatchStatistics {
 
 MatchStatistics ComputeStatistics(std::vector<double> Frequencies);
 
+// How far, in Hz, the median of the matches may lie from the frequency the listener hears,
+// at about 95 %: twice the standard error of a median, 1.2533 x SD / sqrt(n), with the SD
+// taken from the interquartile range of the matches in the median's octave (IQR / 1.349),
+// so that octave errors do not widen it. 0 with fewer than two matches in that octave.
+double MedianUncertaintyHz(const MatchStatistics& Statistics);
+
 constexpr double OctaveTolerance = 0.06;
 OctaveClass ClassifyOctave(double Frequency, double Median);
 // Frequency times a power of two, in [Median / sqrt 2, Median * sqrt 2).

@@ -150,6 +150,16 @@ TEST(Octaves, FoldIntoTheMediansOctave) {
   EXPECT_DOUBLE_EQ(FoldIntoOctaveOf(142, 100), 71);    // above it
 }
 
+TEST(Statistics, TheMediansUncertaintyComesFromTheClusterAlone) {
+  // Quartiles 38.4375 and 38.5625 of four matches: 2 x 1.2533 x (0.125 / 1.349) / sqrt(4).
+  const double Four = 2 * 1.2533 * (0.125 / 1.349) / 2;
+  EXPECT_NEAR(MedianUncertaintyHz(ComputeStatistics({38.40, 38.45, 38.55, 38.60})), Four, 1e-9);
+  EXPECT_NEAR(MedianUncertaintyHz(ComputeStatistics({38.40, 38.45, 38.55, 38.60, 77.10, 19.2})), Four, 1e-9)
+      << "octave errors do not widen it";
+  EXPECT_EQ(MedianUncertaintyHz(ComputeStatistics({38.5})), 0) << "one match tells no spread";
+  EXPECT_EQ(MedianUncertaintyHz(ComputeStatistics({})), 0);
+}
+
 TEST(OctaveChecks, CountHowOftenTheChosenToneWasNotTheMiddleOne) {
   // The tones in random order; the middle one is the hum's frequency, 60 Hz.
   const std::vector<OctaveCheck> Checks = {
