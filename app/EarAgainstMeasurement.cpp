@@ -152,7 +152,7 @@ void TEarAgainstMeasurement::Redraw() {
     LbEarVerdict->clear();
     return;
   }
-  ResultsFigures::DrawMatchesOnSpectrum(*PlEar, *Recording, Files, *All, Hidden);
+  ResultsFigures::DrawMatchesOnSpectrum(*PlEar, QtText(RecordingName), *Recording, Files, *All, Hidden);
   Shown = JudgeMedian(All->Statistics.Count > 0 ? All->Statistics.Median : NAN, MedianUncertaintyHz(All->Statistics),
                       Recording->Peaks, Recording->Spectrum.ResolutionHz);
   LbEarVerdict->setText(Hidden ? QString() : QtText(Shown->Text));

@@ -105,9 +105,9 @@ void DrawHistogram(TPlotWidget& Figure, const std::vector<NamedProtocol>& Files,
 
 namespace ResultsFigures {
 
-void DrawMatchesOnSpectrum(TPlotWidget& Plot, const RecordingAnalysis& Recording,
+void DrawMatchesOnSpectrum(TPlotWidget& Plot, const QString& RecordingName, const RecordingAnalysis& Recording,
                            const std::vector<NamedProtocol>& Files, const ResultsRow& All, bool Hidden) {
-  SpectrumFigure::Draw(Plot, Recording.Spectrum, false, Hidden);
+  SpectrumFigure::DrawOverlay(Plot, {{RecordingName, &Recording.Spectrum}}, Hidden);
   SpectrumFigure::MarkPeaks(Plot, Recording.Peaks, Hidden);
   Plot.setLegendVisible(true);
   // One row of points per file, from 2 dB below the top down: above the peaks' labels.

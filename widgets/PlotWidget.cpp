@@ -29,6 +29,23 @@ QColor WithAlpha(QColor Color, int Alpha) {
 
 // Draws Text from its baseline origin on a faint box of the background colour, so a label
 // stays readable over grid lines, data and other markers.
+// Text in lines of at most Width, broken at spaces (a word wider than Width stands alone).
+QStringList WrappedLines(const QString& Text, const QFontMetricsF& Metrics, double Width) {
+  QStringList Lines;
+  QString Line;
+  for (const QString& Word : Text.split(u' ')) {
+    const QString Longer = Line.isEmpty() ? Word : Line + u' ' + Word;
+    if (!Line.isEmpty() && Metrics.horizontalAdvance(Longer) > Width) {
+      Lines << Line;
+      Line = Word;
+    } else {
+      Line = Longer;
+    }
+  }
+  Lines << Line;
+  return Lines;
+}
+
 void DrawLabel(QPainter& Painter, QPointF Origin, const QString& Text, const QColor& Color, const QColor& Background) {
   const QFontMetricsF Metrics(Painter.font());
   const QRectF Box(Origin.x() - 2, Origin.y() - Metrics.ascent() - 1, Metrics.horizontalAdvance(Text) + 4,
@@ -618,17 +635,27 @@ void TPlotWidget::paintLegend(QPainter& Painter, const QRectF& Plot) const {
 
   const QFontMetricsF Metrics(Painter.font());
   const double LineHeight = Metrics.height(), Swatch = 16;
+  // The box stays inside the plot: a name wider than that is wrapped at its spaces.
+  const double Room = std::max(Metrics.averageCharWidth() * 8, Plot.width() - 2 * Gap - (Gap + Swatch + Gap + Gap));
+  std::vector<QStringList> Lines;
   double TextWidth = 0;
-  for (const Entry& E : Entries) TextWidth = std::max(TextWidth, Metrics.horizontalAdvance(E.Name));
-  const double Width = Gap + Swatch + Gap + TextWidth + Gap, Height = Gap + LineHeight * Entries.size() + Gap;
+  int LineCount = 0;
+  for (const Entry& E : Entries) {
+    Lines.push_back(WrappedLines(E.Name, Metrics, Room));
+    for (const QString& Line : Lines.back()) TextWidth = std::max(TextWidth, Metrics.horizontalAdvance(Line));
+    LineCount += static_cast<int>(Lines.back().size());
+  }
+  TextWidth = std::min(TextWidth, Room);
+  const double Width = Gap + Swatch + Gap + TextWidth + Gap, Height = Gap + LineHeight * LineCount + Gap;
   const QRectF Box(Plot.right() - Gap - Width, Plot.top() + Gap, Width, Height);
   const QColor Text = palette().color(QPalette::Text);
   Painter.setPen(QPen(WithAlpha(Text, 90), 1));
   Painter.setBrush(WithAlpha(palette().color(QPalette::Base), 225));
   Painter.drawRect(Box);
-  for (int Row = 0; Row < static_cast<int>(Entries.size()); ++Row) {
+  double Top = Box.top() + Gap;
+  for (size_t Row = 0; Row < Entries.size(); ++Row) {
     const Entry& E = Entries[Row];
-    const double Middle = Box.top() + Gap + LineHeight * (Row + 0.5), Left = Box.left() + Gap;
+    const double Middle = Top + LineHeight * 0.5, Left = Box.left() + Gap;
     if (E.Kind == SeriesKind::Line) {
       Painter.setPen(QPen(E.Color, 2));
       Painter.drawLine(QPointF(Left, Middle), QPointF(Left + Swatch, Middle));
@@ -642,8 +669,11 @@ void TPlotWidget::paintLegend(QPainter& Painter, const QRectF& Plot) const {
       Painter.drawRect(QRectF(Left + 2, Middle - 5, Swatch - 4, 10));
     }
     Painter.setPen(Text);
-    Painter.drawText(QRectF(Left + Swatch + Gap, Middle - LineHeight / 2, TextWidth, LineHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, E.Name);
+    for (const QString& Line : Lines[Row]) {
+      Painter.drawText(QRectF(Left + Swatch + Gap, Top, TextWidth, LineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       Line);
+      Top += LineHeight;
+    }
   }
   Painter.setBrush(Qt::NoBrush);
 }

@@ -14,6 +14,13 @@ namespace {
 
 const std::string Program = VELTRONE_REPORT_PROGRAM;
 
+// The program runs without LeakSanitizer's check at its exit: started from this test (and
+// from it alone), the sanitizer's own tracer dies of SIGSEGV while it stops the program's
+// threads ("Tracer caught signal 11"), which is no leak of ours. The report's code is
+// checked for leaks where the report dialog's tests run it in-process. The sanitizer reads
+// its options when a program starts, so this test itself keeps the check.
+const bool LeakCheckOffForTheProgram = setenv("ASAN_OPTIONS", "detect_leaks=0", 1) == 0;
+
 // The text of a PDF with every run of white space as one blank.
 std::string PdfText(const std::string& Pdf) {
   const std::string Text = TestHomeFolder() + "/report.txt";

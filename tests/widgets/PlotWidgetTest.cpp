@@ -323,6 +323,36 @@ int LargestDifference(const QImage& A, const QImage& B) {
 
 // The widget keeps what lies under and over its data between paints: after every kind of
 // change, what it shows on screen must still be the picture it exports.
+TEST(PlotWidgetPictureTest, ALegendWiderThanThePlotStaysInsideIt) {
+  TPlotWidget Plot;
+  Plot.resize(320, 240);
+  Plot.setAxis(TPlotWidget::Axis::X, PlotScale::Linear, 0, 10, QStringLiteral("x"));
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, 0, 100, QStringLiteral("y"));
+  Plot.addLineSeries(QStringLiteral("night.txt"), {{0, 50}, {10, 50}});
+  Plot.addLegendEntry(QStringLiteral("Interquartile range of the 4 match(es) in the median's octave: 38.44 Hz to "
+                                     "38.56 Hz"),
+                      QColor(200, 0, 0));
+  const QImage With = Plot.renderImage(Plot.size());
+  Plot.setLegendVisible(false);
+  const QImage Without = Plot.renderImage(Plot.size());
+  // Left of the plot's left edge (the level axis and its numbers) nothing changes.
+  const int PlotLeft = static_cast<int>(Plot.toWidget({0, 0}).x()) - 1;
+  ASSERT_GT(PlotLeft, 10);
+  int Changed = 0;
+  for (int Y = 0; Y < With.height(); ++Y)
+    for (int X = 0; X < PlotLeft; ++X) Changed += With.pixel(X, Y) != Without.pixel(X, Y);
+  EXPECT_EQ(Changed, 0);
+  // The text is there, wrapped: the legend spans more than one line per entry.
+  int First = -1, Last = -1;
+  for (int Y = 0; Y < With.height(); ++Y)
+    for (int X = PlotLeft; X < With.width(); ++X)
+      if (With.pixel(X, Y) != Without.pixel(X, Y)) {
+        if (First < 0) First = Y;
+        Last = Y;
+      }
+  EXPECT_GT(Last - First, 3 * QFontMetrics(Plot.font()).height());
+}
+
 TEST(PlotWidgetPictureTest, TheTopSeriesIsDrawnOverTheOthers) {
   TPlotWidget Plot;
   Plot.resize(400, 300);
