@@ -54,17 +54,22 @@ QIcon DrawnIcon(const QPalette& Palette, std::function<QPainterPath(double Side)
   return QIcon(new DrawnIconEngine(Palette, std::move(Shape)));
 }
 
-}  // namespace
-
-QIcon PlayIcon(const QPalette& Palette) {
-  return DrawnIcon(Palette, [](double Side) {
+// A triangle through A, B and C, given as fractions of the icon's side.
+QIcon TriangleIcon(const QPalette& Palette, QPointF A, QPointF B, QPointF C) {
+  return DrawnIcon(Palette, [A, B, C](double Side) {
     QPainterPath Triangle;
-    Triangle.moveTo(Side * 0.25, Side * 0.15);
-    Triangle.lineTo(Side * 0.85, Side * 0.5);
-    Triangle.lineTo(Side * 0.25, Side * 0.85);
+    Triangle.moveTo(A * Side);
+    Triangle.lineTo(B * Side);
+    Triangle.lineTo(C * Side);
     Triangle.closeSubpath();
     return Triangle;
   });
+}
+
+}  // namespace
+
+QIcon PlayIcon(const QPalette& Palette) {
+  return TriangleIcon(Palette, {0.25, 0.15}, {0.85, 0.5}, {0.25, 0.85});
 }
 
 QIcon StopIcon(const QPalette& Palette) {
@@ -76,25 +81,11 @@ QIcon StopIcon(const QPalette& Palette) {
 }
 
 QIcon UpIcon(const QPalette& Palette) {
-  return DrawnIcon(Palette, [](double Side) {
-    QPainterPath Triangle;
-    Triangle.moveTo(Side * 0.5, Side * 0.25);
-    Triangle.lineTo(Side * 0.85, Side * 0.7);
-    Triangle.lineTo(Side * 0.15, Side * 0.7);
-    Triangle.closeSubpath();
-    return Triangle;
-  });
+  return TriangleIcon(Palette, {0.5, 0.25}, {0.85, 0.7}, {0.15, 0.7});
 }
 
 QIcon DownIcon(const QPalette& Palette) {
-  return DrawnIcon(Palette, [](double Side) {
-    QPainterPath Triangle;
-    Triangle.moveTo(Side * 0.15, Side * 0.3);
-    Triangle.lineTo(Side * 0.85, Side * 0.3);
-    Triangle.lineTo(Side * 0.5, Side * 0.75);
-    Triangle.closeSubpath();
-    return Triangle;
-  });
+  return TriangleIcon(Palette, {0.15, 0.3}, {0.85, 0.3}, {0.5, 0.75});
 }
 
 QIcon ChevronIcon(const QPalette& Palette, Qt::Orientation Bar) {
