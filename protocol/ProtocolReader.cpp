@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -80,6 +82,50 @@ std::optional<double> ParseFrequencyField(std::string_view Text) {
   return Value;
 }
 
+constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of Digits digits from At on.
+int DigitsValue(std::string_view Text, size_t At, size_t Digits) {
+  int Value = 0;
+  for (size_t I = At; I < At + Digits; ++I) Value = Value * 10 + (Text[I] - '0');
+  return Value;
+}
+
+// A match line in the form the program writes, "14:03:27<TAB>38.50" (any count of digits
+// around an optional point), read straight from its digits: the time and the frequency
+// the general way gives for it. False for every other form, which the general way reads.
+bool ParseWrittenMatchLine(std::string_view Line, double& Seconds, double& Frequency) {
+  constexpr size_t FrequencyAt = 9;
+  if (Line.size() <= FrequencyAt || Line[2] != ':' || Line[5] != ':' || Line[8] != '\t') return false;
+  for (const size_t At : {0, 1, 3, 4, 6, 7})
+    if (!IsDigit(Line[At])) return false;
+  const int Hours = DigitsValue(Line, 0, 2), Minutes = DigitsValue(Line, 3, 2), Secs = DigitsValue(Line, 6, 2);
+  if (Hours > 23 || Minutes > 59 || Secs > 59) return false;
+  // The digits as a whole number (exact below 10^16) over a power of ten: one division of
+  // exact values, so rounded as the decimal conversion rounds.
+  int64_t Whole = 0;
+  size_t Digits = 0, Decimals = 0;
+  bool Point = false;
+  for (size_t At = FrequencyAt; At < Line.size(); ++At) {
+    const char C = Line[At];
+    if (IsDigit(C)) {
+      if (++Digits == std::size(PowersOfTen)) return false;
+      Whole = Whole * 10 + (C - '0');
+      Decimals += Point;
+    } else if (C == '.' && !Point && Digits > 0) {
+      Point = true;
+    } else {
+      return false;
+    }
+  }
+  if (Point && Decimals == 0) return false;
+  Frequency = static_cast<double>(Whole) / PowersOfTen[Decimals];
+  if (!(Frequency >= MinMatchFrequency && Frequency < MaxMatchFrequency)) return false;
+  Seconds = Hours * 3600.0 + Minutes * 60.0 + Secs;
+  return true;
+}
+
 // Splits a match line into its time and its frequency: at the first tab, or, in a line
 // without tabs, at the last run of blanks (a time such as "2:03:27 PM" holds a blank).
 bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_view& Frequency) {
@@ -92,6 +138,18 @@ bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_v
   }
   Time = TrimBlanksView(Line.substr(0, Cut));
   Frequency = Line.substr(Cut + 1);
+  return true;
+}
+
+// Any form of a match line: its time and its frequency.
+bool ParseMatchLine(std::string_view Line, double& Seconds, double& Frequency) {
+  std::string_view TimeText, FrequencyText;
+  if (!SplitMatchLine(Line, TimeText, FrequencyText)) return false;
+  const std::optional<double> Time = ParseClockTime(TimeText);
+  const std::optional<double> Value = ParseFrequencyField(FrequencyText);
+  if (!Time || !Value) return false;
+  Seconds = *Time;
+  Frequency = *Value;
   return true;
 }
 
@@ -117,7 +175,7 @@ class ProtocolParser {
   }
 
  private:
-  void EndLine(TextLine&& Raw) {
+  void EndLine(const TextLine& Raw) {
     Number = Raw.Number;
     if (Raw.TooLong) return Skip();
     const std::string_view Line = TrimBlanksView(Raw.Text);
@@ -150,27 +208,26 @@ class ProtocolParser {
         return;
       }
     }
-    std::string_view TimeText, FrequencyText;
-    std::optional<double> Seconds;
-    std::optional<double> Frequency;
-    if (SplitMatchLine(Line, TimeText, FrequencyText)) {
-      Seconds = ParseClockTime(TimeText);
-      Frequency = ParseFrequencyField(FrequencyText);
-    }
-    if (!Seconds || !Frequency) return Skip();
+    double Seconds = 0, Frequency = 0;
+    if (ParseWrittenMatchLine(Line, Seconds, Frequency) || ParseMatchLine(Line, Seconds, Frequency))
+      AddMatch(Seconds, Frequency);
+    else
+      Skip();
+  }
+
+  void AddMatch(double Seconds, double Frequency) {
     if (Content.Matches.empty()) {
-      FirstTime = LastTime = *Seconds;
-    } else if (*Seconds + DayOffset < LastTime) {
+      Content.FirstClockSeconds = LastTime = Seconds;
+    } else if (Seconds + DayOffset < LastTime) {
       DayOffset += SecondsPerDay;  // past midnight
     }
-    LastTime = *Seconds + DayOffset;
-    Content.Matches.push_back({*Seconds, LastTime - FirstTime, *Frequency});
+    LastTime = Seconds + DayOffset;
+    Content.Matches.push_back({LastTime - Content.FirstClockSeconds, Frequency});
   }
 
   ProtocolContent Content;
-  LineSplitter Lines{MaxProtocolLineBytes, [this](TextLine&& Line) { EndLine(std::move(Line)); }};
+  LineSplitter Lines{MaxProtocolLineBytes, [this](const TextLine& Line) { EndLine(Line); }};
   int Number = 0;
-  double FirstTime = 0;
   double DayOffset = 0;
   double LastTime = 0;
 };
@@ -182,6 +239,10 @@ std::vector<double> ProtocolContent::Frequencies() const {
   Result.reserve(Matches.size());
   for (const ProtocolMatch& Match : Matches) Result.push_back(Match.Frequency);
   return Result;
+}
+
+double ProtocolContent::ClockSecondsOf(const ProtocolMatch& Match) const {
+  return std::fmod(FirstClockSeconds + Match.ElapsedSeconds, SecondsPerDay);
 }
 
 bool ProtocolContent::LooksLikeProtocol() const {

@@ -29,8 +29,9 @@ constexpr long long MaxProtocolFileBytes = 16LL << 20;
 // How many of the numbers of the skipped lines are kept.
 constexpr size_t ListedSkippedLines = 10;
 
+// Two numbers, so that a million matches take 16 MB; the time of day as written follows
+// from the elapsed time (ProtocolContent::ClockSecondsOf).
 struct ProtocolMatch {
-  double ClockSeconds;    // the time of day as written, e.g. "14:03:27" is 50607
   double ElapsedSeconds;  // since the file's first match (a day is added after midnight)
   double Frequency;       // Hz, above 0
 };
@@ -39,11 +40,14 @@ struct ProtocolContent {
   std::string Date;  // from the header line, "" without one
   bool HasHeader = false;
   std::vector<ProtocolMatch> Matches;
+  double FirstClockSeconds = 0;  // the time of day of the first match
   std::vector<OctaveCheck> OctaveChecks;
   int SkippedCount = 0;           // the lines not understood
   std::vector<int> SkippedLines;  // numbers (from 1) of the first ListedSkippedLines of them
 
   std::vector<double> Frequencies() const;
+  // The time of day of Match as written, e.g. "14:03:27" is 50607.
+  double ClockSecondsOf(const ProtocolMatch& Match) const;
   // True unless lines were there and none of them was recognised.
   bool LooksLikeProtocol() const;
 };

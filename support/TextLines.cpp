@@ -4,10 +4,37 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
-LineSplitter::LineSplitter(size_t MaxLineBytes, std::function<void(TextLine&&)> Take)
+namespace {
+
+bool IsLineEnd(char C) { return C == '\n' || C == '\r'; }
+
+// Whether one of the eight bytes of Word is Byte (exact: a borrow only runs on past a byte
+// that matched).
+bool HoldsByte(uint64_t Word, unsigned char Byte) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  const uint64_t Differences = Word ^ (Ones * Byte);
+  return ((Differences - Ones) & ~Differences & (Ones << 7)) != 0;
+}
+
+// The first LF or CR from At on, or End: eight bytes at a time past those without one.
+const char* FindLineEnd(const char* At, const char* End) {
+  for (; End - At >= 8; At += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, At, sizeof Word);
+    if (HoldsByte(Word, '\n') || HoldsByte(Word, '\r')) break;
+  }
+  while (At != End && !IsLineEnd(*At)) ++At;
+  return At;
+}
+
+}  // namespace
+
+LineSplitter::LineSplitter(size_t MaxLineBytes, std::function<void(const TextLine&)> Take)
     : MaxBytes(MaxLineBytes), Take(std::move(Take)) {}
 
 void LineSplitter::Add(std::string_view Bytes) {
@@ -16,9 +43,9 @@ void LineSplitter::Add(std::string_view Bytes) {
     AfterReturn = false;
     if (Bytes[0] == '\n') At = 1;  // the second half of CR LF
   }
+  const char* const Start = Bytes.data();
   while (At < Bytes.size()) {
-    size_t End = At;
-    while (End < Bytes.size() && Bytes[End] != '\n' && Bytes[End] != '\r') ++End;
+    const size_t End = static_cast<size_t>(FindLineEnd(Start + At, Start + Bytes.size()) - Start);
     const std::string_view Piece = Bytes.substr(At, End - At);
     if (End == Bytes.size()) return KeepPending(Piece);
     if (Pending.empty()) {
@@ -55,7 +82,7 @@ void LineSplitter::EndLine(std::string_view Text, bool Terminated) {
   Line.Terminated = Terminated;
   Line.TooLong = Text.size() > MaxBytes;
   Line.Text = Text.substr(0, MaxBytes);
-  Take(std::move(Line));
+  Take(Line);
 }
 
 int StreamFile(const std::string& Path, long long MaxBytes,
