@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "protocol/ProtocolFormat.h"
+#include "support/LargePages.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
 #include "support/TextLines.h"
@@ -162,8 +163,10 @@ class ProtocolParser {
   // program's own, so that the list of matches is not copied while it grows.
   explicit ProtocolParser(std::uintmax_t FileBytes) {
     constexpr std::uintmax_t ShortestWrittenLine = 16;  // "14:03:27\t38.50\r\n"
-    if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes))
+    if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes)) {
       Content.Matches.reserve(FileBytes / ShortestWrittenLine);
+      AdviseLargePages(Content.Matches);
+    }
   }
 
   void Add(std::string_view Bytes) { Lines.Add(Bytes); }
@@ -237,6 +240,7 @@ class ProtocolParser {
 std::vector<double> ProtocolContent::Frequencies() const {
   std::vector<double> Result;
   Result.reserve(Matches.size());
+  AdviseLargePages(Result);
   for (const ProtocolMatch& Match : Matches) Result.push_back(Match.Frequency);
   return Result;
 }

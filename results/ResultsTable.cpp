@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/JsonText.h"
+#include "support/LargePages.h"
 #include "support/Numbers.h"
 
 namespace {
@@ -54,6 +55,7 @@ std::vector<double> AllFrequencies(const std::vector<NamedProtocol>& Protocols) 
   for (const NamedProtocol& Protocol : Protocols) Count += Protocol.Content.Matches.size();
   std::vector<double> Frequencies;
   Frequencies.reserve(Count);
+  AdviseLargePages(Frequencies);
   for (const NamedProtocol& Protocol : Protocols)
     for (const ProtocolMatch& Match : Protocol.Content.Matches) Frequencies.push_back(Match.Frequency);
   return Frequencies;
