@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -13,20 +14,24 @@ namespace {
 
 bool IsLineEnd(char C) { return C == '\n' || C == '\r'; }
 
-// Whether one of the eight bytes of Word is Byte (exact: a borrow only runs on past a byte
-// that matched).
-bool HoldsByte(uint64_t Word, unsigned char Byte) {
+// The bytes of Word equal to Byte, as the high bit of each byte: exact up to the first of
+// them (a borrow only runs on past a byte that matched, towards higher bits).
+uint64_t BytesEqualTo(uint64_t Word, unsigned char Byte) {
   constexpr uint64_t Ones = 0x0101010101010101ULL;
   const uint64_t Differences = Word ^ (Ones * Byte);
-  return ((Differences - Ones) & ~Differences & (Ones << 7)) != 0;
+  return (Differences - Ones) & ~Differences & (Ones << 7);
 }
 
-// The first LF or CR from At on, or End: eight bytes at a time past those without one.
+// The first LF or CR from At on, or End: eight bytes at a time.
 const char* FindLineEnd(const char* At, const char* End) {
   for (; End - At >= 8; At += 8) {
     uint64_t Word;
     std::memcpy(&Word, At, sizeof Word);
-    if (HoldsByte(Word, '\n') || HoldsByte(Word, '\r')) break;
+    const uint64_t Ends = BytesEqualTo(Word, '\n') | BytesEqualTo(Word, '\r');
+    if (Ends == 0) continue;
+    // The first byte in memory is the lowest one on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::little) return At + std::countr_zero(Ends) / 8;
+    break;
   }
   while (At != End && !IsLineEnd(*At)) ++At;
   return At;
