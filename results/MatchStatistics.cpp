@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -78,7 +79,9 @@ class RankFinder {
   size_t BucketOf(double Value) const {
     const double Offset = (Value - Low) * Scale;
     // Clamped before the conversion: a range too narrow for its scale gives infinities.
-    return Offset >= 0 ? static_cast<size_t>(std::min(Offset, static_cast<double>(Buckets - 1))) : size_t{0};
+    // Converted as a signed number, which the processor does in one step.
+    return Offset >= 0 ? static_cast<size_t>(static_cast<int64_t>(std::min(Offset, static_cast<double>(Buckets - 1))))
+                       : size_t{0};
   }
   size_t BucketOfRank(size_t Rank) const {
     return static_cast<size_t>(std::upper_bound(Starts.begin(), Starts.end(), Rank) - Starts.begin()) - 1;
