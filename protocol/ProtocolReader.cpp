@@ -104,23 +104,24 @@ bool ParseWrittenMatchLine(std::string_view Line, double& Seconds, double& Frequ
   const int Hours = DigitsValue(Line, 0, 2), Minutes = DigitsValue(Line, 3, 2), Secs = DigitsValue(Line, 6, 2);
   if (Hours > 23 || Minutes > 59 || Secs > 59) return false;
   // The digits as a whole number (exact below 10^16) over a power of ten: one division of
-  // exact values, so rounded as the decimal conversion rounds.
-  int64_t Whole = 0;
-  size_t Digits = 0, Decimals = 0;
-  bool Point = false;
-  for (size_t At = FrequencyAt; At < Line.size(); ++At) {
-    const char C = Line[At];
-    if (IsDigit(C)) {
-      if (++Digits == std::size(PowersOfTen)) return false;
-      Whole = Whole * 10 + (C - '0');
-      Decimals += Point;
-    } else if (C == '.' && !Point && Digits > 0) {
-      Point = true;
-    } else {
-      return false;
-    }
+  // exact values, so rounded as the decimal conversion rounds. More digits wrap around
+  // harmlessly and are refused below.
+  const char* At = Line.data() + FrequencyAt;
+  const char* const End = Line.data() + Line.size();
+  uint64_t Whole = 0;
+  const auto TakeDigits = [&] {
+    const char* const First = At;
+    for (; At != End && IsDigit(*At); ++At) Whole = Whole * 10 + static_cast<uint64_t>(*At - '0');
+    return static_cast<size_t>(At - First);
+  };
+  const size_t Units = TakeDigits();
+  size_t Decimals = 0;
+  if (At != End) {
+    if (*At++ != '.') return false;
+    Decimals = TakeDigits();
+    if (At != End || Decimals == 0) return false;
   }
-  if (Point && Decimals == 0) return false;
+  if (Units == 0 || Units + Decimals >= std::size(PowersOfTen)) return false;
   Frequency = static_cast<double>(Whole) / PowersOfTen[Decimals];
   if (!(Frequency >= MinMatchFrequency && Frequency < MaxMatchFrequency)) return false;
   Seconds = Hours * 3600.0 + Minutes * 60.0 + Secs;
