@@ -160,12 +160,11 @@ bool ParseMatchLine(std::string_view Line, double& Seconds, double& Frequency) {
 class ProtocolParser {
  public:
   ProtocolParser() = default;
-  // For a file of FileBytes: room for as many matches as it can hold lines of the
-  // program's own, so that the list of matches is not copied while it grows.
+  // For a file of FileBytes: room for its matches, so that the list of matches is not
+  // copied while it grows.
   explicit ProtocolParser(std::uintmax_t FileBytes) {
-    constexpr std::uintmax_t ShortestWrittenLine = 16;  // "14:03:27\t38.50\r\n"
     if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes)) {
-      Content.Matches.reserve(FileBytes / ShortestWrittenLine);
+      Content.Matches.reserve(MatchesRoomFor(FileBytes));
       AdviseLargePages(Content.Matches);
     }
   }

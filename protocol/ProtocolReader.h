@@ -9,6 +9,7 @@
 // written is not taken for a match).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ constexpr size_t MaxProtocolLineBytes = 4096;
 // The largest protocol file read, in bytes: years of matches, far below what would strain
 // the memory.
 constexpr long long MaxProtocolFileBytes = 16LL << 20;
+// Room for the matches of a file of FileBytes: as many as it can hold lines of the
+// program's own ("14:03:27<TAB>38.50" and CR LF, 16 bytes); only shorter hand-edited lines
+// need more.
+constexpr size_t MatchesRoomFor(std::uintmax_t FileBytes) {
+  constexpr std::uintmax_t ShortestWrittenLine = 16;
+  return static_cast<size_t>(FileBytes / ShortestWrittenLine);
+}
 // How many of the numbers of the skipped lines are kept.
 constexpr size_t ListedSkippedLines = 10;
 
