@@ -99,12 +99,12 @@ class DiaryParser {
   bool LooksLikeDiary() const { return HasHeader || !Contents.Entries.empty() || Contents.SkippedLines == 0; }
 
  private:
-  void Take(TextLine&& Line) {
+  void Take(const TextLine& Line) {
     if (Line.TooLong || !Line.Terminated) {
-      if (!TrimBlanks(Line.Text).empty()) ++Contents.SkippedLines;
+      if (!TrimBlanksView(Line.Text).empty()) ++Contents.SkippedLines;
       return;
     }
-    if (TrimBlanks(Line.Text).empty()) return;
+    if (TrimBlanksView(Line.Text).empty()) return;
     if (Line.Text == Header) {
       HasHeader = true;
       return;
@@ -117,7 +117,7 @@ class DiaryParser {
 
   DiaryContents Contents;
   bool HasHeader = false;
-  LineSplitter Lines{MaxDiaryLineBytes, [this](TextLine&& Line) { Take(std::move(Line)); }};
+  LineSplitter Lines{MaxDiaryLineBytes, [this](const TextLine& Line) { Take(Line); }};
 };
 
 // The last byte of the file at Path, or LineEnd when it cannot be read.

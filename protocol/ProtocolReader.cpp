@@ -5,13 +5,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 #include "protocol/ProtocolFormat.h"
+#include "support/LargePages.h"
 #include "support/Numbers.h"
 #include "support/Paths.h"
 #include "support/TextLines.h"
@@ -80,6 +83,51 @@ std::optional<double> ParseFrequencyField(std::string_view Text) {
   return Value;
 }
 
+constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                  1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The value of Digits digits from At on.
+int DigitsValue(std::string_view Text, size_t At, size_t Digits) {
+  int Value = 0;
+  for (size_t I = At; I < At + Digits; ++I) Value = Value * 10 + (Text[I] - '0');
+  return Value;
+}
+
+// A match line in the form the program writes, "14:03:27<TAB>38.50" (any count of digits
+// around an optional point), read straight from its digits: the time and the frequency
+// the general way gives for it. False for every other form, which the general way reads.
+bool ParseWrittenMatchLine(std::string_view Line, double& Seconds, double& Frequency) {
+  constexpr size_t FrequencyAt = 9;
+  if (Line.size() <= FrequencyAt || Line[2] != ':' || Line[5] != ':' || Line[8] != '\t') return false;
+  for (const size_t At : {0, 1, 3, 4, 6, 7})
+    if (!IsDigit(Line[At])) return false;
+  const int Hours = DigitsValue(Line, 0, 2), Minutes = DigitsValue(Line, 3, 2), Secs = DigitsValue(Line, 6, 2);
+  if (Hours > 23 || Minutes > 59 || Secs > 59) return false;
+  // The digits as a whole number (exact below 10^16) over a power of ten: one division of
+  // exact values, so rounded as the decimal conversion rounds. More digits wrap around
+  // harmlessly and are refused below.
+  const char* At = Line.data() + FrequencyAt;
+  const char* const End = Line.data() + Line.size();
+  uint64_t Whole = 0;
+  const auto TakeDigits = [&] {
+    const char* const First = At;
+    for (; At != End && IsDigit(*At); ++At) Whole = Whole * 10 + static_cast<uint64_t>(*At - '0');
+    return static_cast<size_t>(At - First);
+  };
+  const size_t Units = TakeDigits();
+  size_t Decimals = 0;
+  if (At != End) {
+    if (*At++ != '.') return false;
+    Decimals = TakeDigits();
+    if (At != End || Decimals == 0) return false;
+  }
+  if (Units == 0 || Units + Decimals >= std::size(PowersOfTen)) return false;
+  Frequency = static_cast<double>(Whole) / PowersOfTen[Decimals];
+  if (!(Frequency >= MinMatchFrequency && Frequency < MaxMatchFrequency)) return false;
+  Seconds = Hours * 3600.0 + Minutes * 60.0 + Secs;
+  return true;
+}
+
 // Splits a match line into its time and its frequency: at the first tab, or, in a line
 // without tabs, at the last run of blanks (a time such as "2:03:27 PM" holds a blank).
 bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_view& Frequency) {
@@ -95,17 +143,30 @@ bool SplitMatchLine(std::string_view Line, std::string_view& Time, std::string_v
   return true;
 }
 
+// Any form of a match line: its time and its frequency.
+bool ParseMatchLine(std::string_view Line, double& Seconds, double& Frequency) {
+  std::string_view TimeText, FrequencyText;
+  if (!SplitMatchLine(Line, TimeText, FrequencyText)) return false;
+  const std::optional<double> Time = ParseClockTime(TimeText);
+  const std::optional<double> Value = ParseFrequencyField(FrequencyText);
+  if (!Time || !Value) return false;
+  Seconds = *Time;
+  Frequency = *Value;
+  return true;
+}
+
 // Takes a protocol's bytes piece by piece; a line longer than MaxProtocolLineBytes is
 // skipped.
 class ProtocolParser {
  public:
   ProtocolParser() = default;
-  // For a file of FileBytes: room for as many matches as it can hold lines of the
-  // program's own, so that the list of matches is not copied while it grows.
+  // For a file of FileBytes: room for its matches, so that the list of matches is not
+  // copied while it grows.
   explicit ProtocolParser(std::uintmax_t FileBytes) {
-    constexpr std::uintmax_t ShortestWrittenLine = 16;  // "14:03:27\t38.50\r\n"
-    if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes))
-      Content.Matches.reserve(FileBytes / ShortestWrittenLine);
+    if (FileBytes <= static_cast<std::uintmax_t>(MaxProtocolFileBytes)) {
+      Content.Matches.reserve(MatchesRoomFor(FileBytes));
+      AdviseLargePages(Content.Matches);
+    }
   }
 
   void Add(std::string_view Bytes) { Lines.Add(Bytes); }
@@ -117,7 +178,7 @@ class ProtocolParser {
   }
 
  private:
-  void EndLine(TextLine&& Raw) {
+  void EndLine(const TextLine& Raw) {
     Number = Raw.Number;
     if (Raw.TooLong) return Skip();
     const std::string_view Line = TrimBlanksView(Raw.Text);
@@ -150,27 +211,26 @@ class ProtocolParser {
         return;
       }
     }
-    std::string_view TimeText, FrequencyText;
-    std::optional<double> Seconds;
-    std::optional<double> Frequency;
-    if (SplitMatchLine(Line, TimeText, FrequencyText)) {
-      Seconds = ParseClockTime(TimeText);
-      Frequency = ParseFrequencyField(FrequencyText);
-    }
-    if (!Seconds || !Frequency) return Skip();
+    double Seconds = 0, Frequency = 0;
+    if (ParseWrittenMatchLine(Line, Seconds, Frequency) || ParseMatchLine(Line, Seconds, Frequency))
+      AddMatch(Seconds, Frequency);
+    else
+      Skip();
+  }
+
+  void AddMatch(double Seconds, double Frequency) {
     if (Content.Matches.empty()) {
-      FirstTime = LastTime = *Seconds;
-    } else if (*Seconds + DayOffset < LastTime) {
+      Content.FirstClockSeconds = LastTime = Seconds;
+    } else if (Seconds + DayOffset < LastTime) {
       DayOffset += SecondsPerDay;  // past midnight
     }
-    LastTime = *Seconds + DayOffset;
-    Content.Matches.push_back({*Seconds, LastTime - FirstTime, *Frequency});
+    LastTime = Seconds + DayOffset;
+    Content.Matches.push_back({LastTime - Content.FirstClockSeconds, Frequency});
   }
 
   ProtocolContent Content;
-  LineSplitter Lines{MaxProtocolLineBytes, [this](TextLine&& Line) { EndLine(std::move(Line)); }};
+  LineSplitter Lines{MaxProtocolLineBytes, [this](const TextLine& Line) { EndLine(Line); }};
   int Number = 0;
-  double FirstTime = 0;
   double DayOffset = 0;
   double LastTime = 0;
 };
@@ -180,8 +240,13 @@ class ProtocolParser {
 std::vector<double> ProtocolContent::Frequencies() const {
   std::vector<double> Result;
   Result.reserve(Matches.size());
+  AdviseLargePages(Result);
   for (const ProtocolMatch& Match : Matches) Result.push_back(Match.Frequency);
   return Result;
+}
+
+double ProtocolContent::ClockSecondsOf(const ProtocolMatch& Match) const {
+  return std::fmod(FirstClockSeconds + Match.ElapsedSeconds, SecondsPerDay);
 }
 
 bool ProtocolContent::LooksLikeProtocol() const {

@@ -9,6 +9,7 @@
 // written is not taken for a match).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,11 +27,19 @@ constexpr size_t MaxProtocolLineBytes = 4096;
 // The largest protocol file read, in bytes: years of matches, far below what would strain
 // the memory.
 constexpr long long MaxProtocolFileBytes = 16LL << 20;
+// Room for the matches of a file of FileBytes: as many as it can hold lines of the
+// program's own ("14:03:27<TAB>38.50" and CR LF, 16 bytes); only shorter hand-edited lines
+// need more.
+constexpr size_t MatchesRoomFor(std::uintmax_t FileBytes) {
+  constexpr std::uintmax_t ShortestWrittenLine = 16;
+  return static_cast<size_t>(FileBytes / ShortestWrittenLine);
+}
 // How many of the numbers of the skipped lines are kept.
 constexpr size_t ListedSkippedLines = 10;
 
+// Two numbers, so that a million matches take 16 MB; the time of day as written follows
+// from the elapsed time (ProtocolContent::ClockSecondsOf).
 struct ProtocolMatch {
-  double ClockSeconds;    // the time of day as written, e.g. "14:03:27" is 50607
   double ElapsedSeconds;  // since the file's first match (a day is added after midnight)
   double Frequency;       // Hz, above 0
 };
@@ -39,11 +48,14 @@ struct ProtocolContent {
   std::string Date;  // from the header line, "" without one
   bool HasHeader = false;
   std::vector<ProtocolMatch> Matches;
+  double FirstClockSeconds = 0;  // the time of day of the first match
   std::vector<OctaveCheck> OctaveChecks;
   int SkippedCount = 0;           // the lines not understood
   std::vector<int> SkippedLines;  // numbers (from 1) of the first ListedSkippedLines of them
 
   std::vector<double> Frequencies() const;
+  // The time of day of Match as written, e.g. "14:03:27" is 50607.
+  double ClockSecondsOf(const ProtocolMatch& Match) const;
   // True unless lines were there and none of them was recognised.
   bool LooksLikeProtocol() const;
 };

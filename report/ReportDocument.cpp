@@ -88,8 +88,8 @@ QString PeriodSection(const ReportMaterial& Material) {
     Line += Matches.empty() ? QStringLiteral("no matches.")
                             : QStringLiteral("%1 matches from %2 to %3.")
                                   .arg(Matches.size())
-                                  .arg(Escaped(ClockTimeText(Matches.front().ClockSeconds)),
-                                       Escaped(ClockTimeText(Matches.back().ClockSeconds)));
+                                  .arg(Escaped(ClockTimeText(Protocol.Content.ClockSecondsOf(Matches.front()))),
+                                       Escaped(ClockTimeText(Protocol.Content.ClockSecondsOf(Matches.back()))));
     Lines << Line;
   }
   if (Lines.isEmpty()) Lines << QStringLiteral("Neither recordings nor protocols were given.");

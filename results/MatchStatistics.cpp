@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -33,45 +34,64 @@ std::pair<double, double> RangeOf(const std::vector<double>& Values) {
   return {*std::min_element(Least.begin(), Least.end()), *std::max_element(Greatest.begin(), Greatest.end())};
 }
 
-// The values at Ranks (0 for the least) of Values as if they were sorted, found without
-// sorting: one pass counts the values into buckets of equal width between the least and
-// the greatest value, a second gathers the values of the buckets the ranks fall in, and
-// only these few are put in order. The values are those std::nth_element would give
-// (the bucket of a value never decreases as the value grows).
-std::vector<double> ValuesAtRanks(const std::vector<double>& Values, const std::vector<size_t>& Ranks) {
-  constexpr size_t MostBuckets = size_t{1} << 16;
-  const std::pair<double, double> Range = RangeOf(Values);
-  const double Low = Range.first, Width = Range.second - Low;
-  const size_t Buckets = std::isfinite(Width) && Width > 0 ? std::min(MostBuckets, Values.size()) : 1;
-  const double Scale = Buckets > 1 ? static_cast<double>(Buckets) / Width : 0;
-  const auto BucketOf = [Low, Scale, Buckets](double Value) {
+// Values counted into buckets of equal width between the least and the greatest value,
+// so that the values at given ranks (0 for the least) as if they were sorted are found
+// without sorting: a pass gathers the values of the buckets the ranks fall in, and only
+// these few are put in order. The values are those std::nth_element would give (the
+// bucket of a value never decreases as the value grows). Values must outlive the finder.
+class RankFinder {
+ public:
+  RankFinder(const std::vector<double>& Values, std::pair<double, double> Range) : Values(Values) {
+    // About sixteen values a bucket: few enough buckets to stay in the cache, few enough
+    // values in the gathered ones to sort them at once.
+    constexpr size_t MostBuckets = size_t{1} << 16, ValuesPerBucket = 16;
+    const double Width = Range.second - Range.first;
+    Low = Range.first;
+    Buckets = std::isfinite(Width) && Width > 0
+                  ? std::clamp(Values.size() / ValuesPerBucket, size_t{1}, MostBuckets)
+                  : 1;
+    Scale = Buckets > 1 ? static_cast<double>(Buckets) / Width : 0;
+    Starts.assign(Buckets + 1, 0);
+    for (const double Value : Values) ++Starts[BucketOf(Value) + 1];
+    for (size_t B = 0; B < Buckets; ++B) Starts[B + 1] += Starts[B];
+  }
+
+  std::vector<double> ValuesAt(const std::vector<size_t>& Ranks) const {
+    std::vector<int> Slot(Buckets, -1);  // where the gathered values of a bucket go
+    std::vector<std::vector<double>> Gathered;
+    for (const size_t Rank : Ranks) {
+      int& S = Slot[BucketOfRank(Rank)];
+      if (S < 0) S = static_cast<int>(Gathered.size()), Gathered.emplace_back();
+    }
+    for (const double Value : Values)
+      if (const int S = Slot[BucketOf(Value)]; S >= 0) Gathered[static_cast<size_t>(S)].push_back(Value);
+    for (std::vector<double>& Bucket : Gathered) std::sort(Bucket.begin(), Bucket.end());
+    std::vector<double> Result;
+    Result.reserve(Ranks.size());
+    for (const size_t Rank : Ranks) {
+      const size_t B = BucketOfRank(Rank);
+      Result.push_back(Gathered[static_cast<size_t>(Slot[B])][Rank - Starts[B]]);
+    }
+    return Result;
+  }
+
+ private:
+  size_t BucketOf(double Value) const {
     const double Offset = (Value - Low) * Scale;
     // Clamped before the conversion: a range too narrow for its scale gives infinities.
-    return Offset >= 0 ? static_cast<size_t>(std::min(Offset, static_cast<double>(Buckets - 1))) : size_t{0};
-  };
-  std::vector<size_t> Starts(Buckets + 1, 0);  // Starts[b + 1]: the values in buckets up to b
-  for (const double Value : Values) ++Starts[BucketOf(Value) + 1];
-  for (size_t B = 0; B < Buckets; ++B) Starts[B + 1] += Starts[B];
-  const auto BucketOfRank = [&](size_t Rank) {
+    // Converted as a signed number, which the processor does in one step.
+    return Offset >= 0 ? static_cast<size_t>(static_cast<int64_t>(std::min(Offset, static_cast<double>(Buckets - 1))))
+                       : size_t{0};
+  }
+  size_t BucketOfRank(size_t Rank) const {
     return static_cast<size_t>(std::upper_bound(Starts.begin(), Starts.end(), Rank) - Starts.begin()) - 1;
-  };
-  std::vector<int> Slot(Buckets, -1);  // where the gathered values of a bucket go
-  std::vector<std::vector<double>> Gathered;
-  for (const size_t Rank : Ranks) {
-    int& S = Slot[BucketOfRank(Rank)];
-    if (S < 0) S = static_cast<int>(Gathered.size()), Gathered.emplace_back();
   }
-  for (const double Value : Values)
-    if (const int S = Slot[BucketOf(Value)]; S >= 0) Gathered[static_cast<size_t>(S)].push_back(Value);
-  for (std::vector<double>& Bucket : Gathered) std::sort(Bucket.begin(), Bucket.end());
-  std::vector<double> Result;
-  Result.reserve(Ranks.size());
-  for (const size_t Rank : Ranks) {
-    const size_t B = BucketOfRank(Rank);
-    Result.push_back(Gathered[static_cast<size_t>(Slot[B])][Rank - Starts[B]]);
-  }
-  return Result;
-}
+
+  const std::vector<double>& Values;
+  double Low = 0, Scale = 0;
+  size_t Buckets = 1;
+  std::vector<size_t> Starts;  // Starts[b + 1]: the values in buckets up to b
+};
 
 // The ranks whose values give the quantile at P of Count values sorted from rank First
 // on, by linear interpolation between the neighbours, as spreadsheets do; and the
@@ -102,7 +122,7 @@ struct MedianRanks {
 double MedianOf(const std::vector<double>& Values) {
   if (Values.empty()) return NaN;
   const MedianRanks Middle(0, Values.size());
-  const std::vector<double> At = ValuesAtRanks(Values, {Middle.Lower, Middle.Upper});
+  const std::vector<double> At = RankFinder(Values, RangeOf(Values)).ValuesAt({Middle.Lower, Middle.Upper});
   return Middle.From(At[0], At[1]);
 }
 
@@ -145,8 +165,9 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   const size_t Count = Frequencies.size();
   const QuantileRanks Lower(0, Count, 0.25), Upper(0, Count, 0.75);
   const MedianRanks Middle(0, Count);
-  const std::vector<double> At = ValuesAtRanks(
-      Frequencies, {Lower.Below, Lower.Above, Upper.Below, Upper.Above, Middle.Lower, Middle.Upper});
+  const RankFinder Ranked(Frequencies, {Result.Min, Result.Max});
+  const std::vector<double> At = Ranked.ValuesAt(
+      {Lower.Below, Lower.Above, Upper.Below, Upper.Above, Middle.Lower, Middle.Upper});
   Result.InterquartileRange = Upper.From(At[2], At[3]) - Lower.From(At[0], At[1]);
   Result.Median = Middle.From(At[4], At[5]);
 
@@ -166,8 +187,8 @@ MatchStatistics ComputeStatistics(std::vector<double> Frequencies) {
   if (Result.Octave.InOctave > 0) {
     const size_t InOctave = static_cast<size_t>(Result.Octave.InOctave);
     const QuantileRanks OctaveLower(BelowOctave, InOctave, 0.25), OctaveUpper(BelowOctave, InOctave, 0.75);
-    const std::vector<double> Near = ValuesAtRanks(
-        Frequencies, {OctaveLower.Below, OctaveLower.Above, OctaveUpper.Below, OctaveUpper.Above});
+    const std::vector<double> Near = Ranked.ValuesAt(
+        {OctaveLower.Below, OctaveLower.Above, OctaveUpper.Below, OctaveUpper.Above});
     Result.Octave.InOctaveLowerQuartile = OctaveLower.From(Near[0], Near[1]);
     Result.Octave.InOctaveUpperQuartile = OctaveUpper.From(Near[2], Near[3]);
   }

@@ -2,6 +2,9 @@
 // command line, one line per file and one for all files together.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,8 +50,16 @@ int main(int argc, char** argv) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
 
+  // Each file's content is let go once its row is made; the frequencies of all files get
+  // room for the matches the files can hold.
+  size_t Matches = 0;
+  for (const std::string& FileName : FileNames) {
+    std::error_code Ignored;
+    const std::uintmax_t Size = std::filesystem::file_size(FileName, Ignored);
+    if (!Ignored) Matches += MatchesRoomFor(std::min<std::uintmax_t>(Size, MaxProtocolFileBytes));
+  }
+  ResultsTableBuilder Table(FileNames.size(), Matches);
   int ExitCode = 0;
-  std::vector<NamedProtocol> Protocols;
   for (const std::string& FileName : FileNames) {
     std::string Error;
     std::optional<ProtocolContent> Content = ReadProtocolFile(FileName, Error);
@@ -59,10 +70,10 @@ int main(int argc, char** argv) {
     }
     if (Content->SkippedCount > 0)
       std::cerr << "veltrone-results: " << FileName << ": " << SkippedLinesText(*Content) << "\n";
-    Protocols.push_back({FileName, std::move(*Content)});
+    Table.Add({FileName, std::move(*Content)});
   }
 
-  const std::vector<ResultsRow> Rows = MakeResultsTable(Protocols);
+  const std::vector<ResultsRow> Rows = Table.Finish();
   if (Format == "tsv")
     std::cout << FormatTsv(Rows);
   else if (Format == "json")

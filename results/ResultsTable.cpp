@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/JsonText.h"
+#include "support/LargePages.h"
 #include "support/Numbers.h"
 
 namespace {
@@ -49,36 +50,41 @@ std::string JsonRow(const ResultsRow& Row) {
   return Out + "}";
 }
 
-std::vector<double> AllFrequencies(const std::vector<NamedProtocol>& Protocols) {
-  size_t Count = 0;
-  for (const NamedProtocol& Protocol : Protocols) Count += Protocol.Content.Matches.size();
-  std::vector<double> Frequencies;
-  Frequencies.reserve(Count);
-  for (const NamedProtocol& Protocol : Protocols)
-    for (const ProtocolMatch& Match : Protocol.Content.Matches) Frequencies.push_back(Match.Frequency);
-  return Frequencies;
-}
-
 }  // namespace
 
-std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Protocols) {
-  std::vector<ResultsRow> Rows;
-  ResultsRow All{"ALL", {}, {}, 0};
-  std::vector<OctaveCheck> AllChecks;
-  for (const NamedProtocol& Protocol : Protocols) {
-    const ProtocolContent& Content = Protocol.Content;
-    Rows.push_back({Protocol.Name, ComputeStatistics(Content.Frequencies()),
-                    SummarizeOctaveChecks(Content.OctaveChecks),
-                    Content.SkippedCount});
-    AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
-    All.SkippedLines += Content.SkippedCount;
+ResultsTableBuilder::ResultsTableBuilder(size_t Files, size_t Matches) : Files(Files) {
+  if (Files > 1) {
+    AllFrequencies.reserve(Matches);
+    AdviseLargePages(AllFrequencies);
   }
+}
+
+void ResultsTableBuilder::Add(const NamedProtocol& Protocol) {
+  const ProtocolContent& Content = Protocol.Content;
+  Rows.push_back({Protocol.Name, ComputeStatistics(Content.Frequencies()),
+                  SummarizeOctaveChecks(Content.OctaveChecks), Content.SkippedCount});
+  AllChecks.insert(AllChecks.end(), Content.OctaveChecks.begin(), Content.OctaveChecks.end());
+  All.SkippedLines += Content.SkippedCount;
+  if (Files > 1)
+    for (const ProtocolMatch& Match : Content.Matches) AllFrequencies.push_back(Match.Frequency);
+}
+
+std::vector<ResultsRow> ResultsTableBuilder::Finish() {
   All.Checks = SummarizeOctaveChecks(AllChecks);
   // The matches of a single file are those of all files.
-  All.Statistics = Protocols.size() == 1 ? Rows.front().Statistics
-                                         : ComputeStatistics(AllFrequencies(Protocols));
+  All.Statistics = Files > 1 ? ComputeStatistics(AllFrequencies)
+                   : Rows.empty() ? ComputeStatistics({})
+                                  : Rows.front().Statistics;
   Rows.push_back(All);
-  return Rows;
+  return std::move(Rows);
+}
+
+std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Protocols) {
+  size_t Matches = 0;
+  for (const NamedProtocol& Protocol : Protocols) Matches += Protocol.Content.Matches.size();
+  ResultsTableBuilder Table(Protocols.size(), Matches);
+  for (const NamedProtocol& Protocol : Protocols) Table.Add(Protocol);
+  return Table.Finish();
 }
 
 const std::vector<ResultsColumn>& ResultsColumns() {

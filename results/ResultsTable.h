@@ -26,6 +26,24 @@ struct NamedProtocol {
 // single file, so that the form of the table does not depend on the count).
 std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Protocols);
 
+// The same table file by file, so that a file's content need not be kept once its row is
+// made: only the frequencies of all files are (and not even these for a single file).
+class ResultsTableBuilder {
+ public:
+  // For at most Files files holding about Matches matches together (room is made for them).
+  ResultsTableBuilder(size_t Files, size_t Matches);
+  void Add(const NamedProtocol& Protocol);
+  // The rows of the files added, then "ALL".
+  std::vector<ResultsRow> Finish();
+
+ private:
+  size_t Files;
+  std::vector<ResultsRow> Rows;
+  ResultsRow All{"ALL", {}, {}, 0};
+  std::vector<OctaveCheck> AllChecks;
+  std::vector<double> AllFrequencies;
+};
+
 struct ResultsColumn {
   std::string Key;      // "median_hz"
   std::string Heading;  // "Median / Hz"

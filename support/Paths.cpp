@@ -47,16 +47,6 @@ char PathDelimiter() {
 #endif
 }
 
-bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
-
-std::string_view TrimBlanksView(std::string_view Text) {
-  size_t First = 0;
-  size_t End = Text.size();
-  while (First < End && IsBlank(Text[First])) ++First;
-  while (End > First && IsBlank(Text[End - 1])) --End;
-  return Text.substr(First, End - First);
-}
-
 std::string TrimBlanks(const std::string& Text) { return std::string(TrimBlanksView(Text)); }
 
 std::string TrimFolderName(const std::string& Folder) {

@@ -13,10 +13,17 @@ struct FileDialogRequest;
 char PathDelimiter();
 
 // Space, tab, line feed or carriage return.
-bool IsBlank(char C);
+inline bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r'; }
 std::string TrimBlanks(const std::string& Text);
-// The same without a copy: a view of Text without its leading and trailing blanks.
-std::string_view TrimBlanksView(std::string_view Text);
+// The same without a copy: a view of Text without its leading and trailing blanks. Inline:
+// the readers trim every line.
+inline std::string_view TrimBlanksView(std::string_view Text) {
+  size_t First = 0;
+  size_t End = Text.size();
+  while (First < End && IsBlank(Text[First])) ++First;
+  while (End > First && IsBlank(Text[End - 1])) --End;
+  return Text.substr(First, End - First);
+}
 std::string TrimFolderName(const std::string& Folder);
 std::string NormalizeFolderName(const std::string& Folder);
 void CutToFolder(std::string& Path);

@@ -3,11 +3,43 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
-LineSplitter::LineSplitter(size_t MaxLineBytes, std::function<void(TextLine&&)> Take)
+namespace {
+
+bool IsLineEnd(char C) { return C == '\n' || C == '\r'; }
+
+// The bytes of Word equal to Byte, as the high bit of each byte: exact up to the first of
+// them (a borrow only runs on past a byte that matched, towards higher bits).
+uint64_t BytesEqualTo(uint64_t Word, unsigned char Byte) {
+  constexpr uint64_t Ones = 0x0101010101010101ULL;
+  const uint64_t Differences = Word ^ (Ones * Byte);
+  return (Differences - Ones) & ~Differences & (Ones << 7);
+}
+
+// The first LF or CR from At on, or End: eight bytes at a time.
+const char* FindLineEnd(const char* At, const char* End) {
+  for (; End - At >= 8; At += 8) {
+    uint64_t Word;
+    std::memcpy(&Word, At, sizeof Word);
+    const uint64_t Ends = BytesEqualTo(Word, '\n') | BytesEqualTo(Word, '\r');
+    if (Ends == 0) continue;
+    // The first byte in memory is the lowest one on a little-endian machine.
+    if constexpr (std::endian::native == std::endian::little) return At + std::countr_zero(Ends) / 8;
+    break;
+  }
+  while (At != End && !IsLineEnd(*At)) ++At;
+  return At;
+}
+
+}  // namespace
+
+LineSplitter::LineSplitter(size_t MaxLineBytes, std::function<void(const TextLine&)> Take)
     : MaxBytes(MaxLineBytes), Take(std::move(Take)) {}
 
 void LineSplitter::Add(std::string_view Bytes) {
@@ -16,9 +48,9 @@ void LineSplitter::Add(std::string_view Bytes) {
     AfterReturn = false;
     if (Bytes[0] == '\n') At = 1;  // the second half of CR LF
   }
+  const char* const Start = Bytes.data();
   while (At < Bytes.size()) {
-    size_t End = At;
-    while (End < Bytes.size() && Bytes[End] != '\n' && Bytes[End] != '\r') ++End;
+    const size_t End = static_cast<size_t>(FindLineEnd(Start + At, Start + Bytes.size()) - Start);
     const std::string_view Piece = Bytes.substr(At, End - At);
     if (End == Bytes.size()) return KeepPending(Piece);
     if (Pending.empty()) {
@@ -55,7 +87,7 @@ void LineSplitter::EndLine(std::string_view Text, bool Terminated) {
   Line.Terminated = Terminated;
   Line.TooLong = Text.size() > MaxBytes;
   Line.Text = Text.substr(0, MaxBytes);
-  Take(std::move(Line));
+  Take(Line);
 }
 
 int StreamFile(const std::string& Path, long long MaxBytes,

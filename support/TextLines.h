@@ -10,7 +10,8 @@
 #include <string_view>
 
 struct TextLine {
-  std::string Text;     // without its line end; of a too long line only the start
+  std::string_view Text;  // without its line end; of a too long line only the start; valid
+                          // while the line is handed over
   int Number = 0;       // from 1
   bool Terminated = true;  // false for a last line without a line end (maybe still being written)
   bool TooLong = false;    // longer than the splitter's limit
@@ -20,7 +21,7 @@ class LineSplitter {
  public:
   // Take gets each line; of a line longer than MaxLineBytes only so many bytes are kept
   // (and TooLong is set). A UTF-8 byte order mark at the start is dropped.
-  LineSplitter(size_t MaxLineBytes, std::function<void(TextLine&&)> Take);
+  LineSplitter(size_t MaxLineBytes, std::function<void(const TextLine&)> Take);
 
   void Add(std::string_view Bytes);
   // Hands over the last line when the bytes did not end with a line end.
@@ -31,7 +32,7 @@ class LineSplitter {
   void EndLine(std::string_view Text, bool Terminated);
 
   size_t MaxBytes;
-  std::function<void(TextLine&&)> Take;
+  std::function<void(const TextLine&)> Take;
   std::string Pending;
   bool AfterReturn = false;
   int Number = 0;

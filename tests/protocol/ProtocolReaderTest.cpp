@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -47,7 +48,7 @@ TEST(ProtocolReader, ReadsWhatTheProgramWrites) {
   EXPECT_TRUE(Content->HasHeader);
   EXPECT_EQ(Content->Date, "14.12.2024");
   EXPECT_THAT(ElapsedTimes(*Content), ElementsAre(0, 34));
-  EXPECT_EQ(ClockTimeText(Content->Matches[1].ClockSeconds), "14:04:01");
+  EXPECT_EQ(ClockTimeText(Content->ClockSecondsOf(Content->Matches[1])), "14:04:01");
   EXPECT_THAT(Content->Frequencies(), ElementsAre(63.0, 58.5));
   ASSERT_EQ(Content->OctaveChecks.size(), 1u);
   EXPECT_EQ(Content->OctaveChecks[0].Answer, 2);
@@ -121,6 +122,33 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("14:00:00\t60.00\n\0\0\0\n\xff\xfe\x01\n14:01\0\t61\n", 31),
                    {60}, {2, 3, 4}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The program's own lines, at the edges of their form and just past them, read as the
+// same lines with blanks for the tab, which are read the general way.
+TEST(ProtocolReader, WrittenLinesReadAsTheirHandEditedForm) {
+  const std::vector<std::string> Lines = {
+      "00:00:00\t38.50", "23:59:59\t38.5", "12:00:00\t0038.50", "12:00:00\t38", "12:00:00\t38.",
+      "12:00:00\t1", "12:00:00\t0.99", "12:00:00\t22049.99", "12:00:00\t22050.00",
+      "12:00:00\t38.123456789012", "12:00:00\t38.1234567890123456789", "12:00:00\t0.1e3",
+      "12:00:00\t38.50.1", "24:00:00\t38.50", "12:60:00\t38.50", "12:00:60\t38.50",
+      "1:00:00\t38.50", "12:00:00\t\t38.50", "12:00:00\t1234567890123456"};
+  std::string Written, Edited;
+  for (const std::string& Line : Lines) {
+    std::string Blanks = Line;
+    std::replace(Blanks.begin(), Blanks.end(), '\t', ' ');
+    Written += Line + "\r\n";
+    Edited += Blanks + "\r\n";
+  }
+  const ProtocolContent FromWritten = ParseProtocolText(Written), FromEdited = ParseProtocolText(Edited);
+  EXPECT_EQ(FromWritten.Frequencies(), FromEdited.Frequencies());
+  EXPECT_EQ(ElapsedTimes(FromWritten), ElapsedTimes(FromEdited));
+  EXPECT_EQ(FromWritten.SkippedLines, FromEdited.SkippedLines);
+  EXPECT_THAT(FromWritten.Frequencies(),
+              ElementsAre(38.5, 38.5, 38.5, 38, 38, 1, 22049.99, 38.123456789012,
+                          38.1234567890123456789, 100, 38.5, 38.5));
+  EXPECT_THAT(FromWritten.SkippedLines, ElementsAre(7, 9, 13, 14, 15, 16, 19));
+  EXPECT_EQ(ClockTimeText(FromWritten.ClockSecondsOf(FromWritten.Matches.back())), "12:00:00");
+}
 
 // Of many skipped lines the count is kept, and the numbers of the first ones.
 TEST(ProtocolReader, ManySkippedLinesAreCountedAndTheFirstListed) {
