@@ -198,13 +198,16 @@ TEST_F(PlotWidgetTest, ReportsTheDataUnderThePointer) {
 
 QColor Blend(const QImage& Image, QPointF At) { return Image.pixelColor(At.toPoint()); }
 
+// How far apart two colours are: the sum of the differences of their parts.
+int ColourDistance(const QColor& A, const QColor& B) {
+  return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue());
+}
+
 // The row in column X whose colour is nearest to Color.
 int NearestRow(const QImage& Image, int X, const QColor& Color) {
   int Best = -1, BestDistance = 1 << 30;
   for (int Y = 0; Y < Image.height(); ++Y) {
-    const QColor P = Image.pixelColor(X, Y);
-    const int Distance = std::abs(P.red() - Color.red()) + std::abs(P.green() - Color.green()) +
-                         std::abs(P.blue() - Color.blue());
+    const int Distance = ColourDistance(Image.pixelColor(X, Y), Color);
     if (Distance < BestDistance) Best = Y, BestDistance = Distance;
   }
   return Best;
@@ -321,8 +324,6 @@ int LargestDifference(const QImage& A, const QImage& B) {
   return Largest;
 }
 
-// The widget keeps what lies under and over its data between paints: after every kind of
-// change, what it shows on screen must still be the picture it exports.
 TEST(PlotWidgetPictureTest, ALegendWiderThanThePlotStaysInsideIt) {
   TPlotWidget Plot;
   Plot.resize(320, 240);
@@ -368,9 +369,7 @@ TEST(PlotWidgetPictureTest, TheTopSeriesIsDrawnOverTheOthers) {
     int BestDistance = 1 << 30;
     for (int Y = On.y() - 2; Y <= On.y() + 2; ++Y)
       for (size_t I = 0; I < Colours.size(); ++I) {
-        const QColor P = Image.pixelColor(On.x(), Y);
-        const int Distance = std::abs(P.red() - Colours[I].red()) + std::abs(P.green() - Colours[I].green()) +
-                             std::abs(P.blue() - Colours[I].blue());
+        const int Distance = ColourDistance(Image.pixelColor(On.x(), Y), Colours[I]);
         if (Distance < BestDistance) Best = I, BestDistance = Distance;
       }
     return Best;
@@ -385,6 +384,8 @@ TEST(PlotWidgetPictureTest, TheTopSeriesIsDrawnOverTheOthers) {
   EXPECT_EQ(Seen(), 2u);
 }
 
+// The widget keeps what lies under and over its data between paints: after every kind of
+// change, what it shows on screen must still be the picture it exports.
 TEST(PlotWidgetPictureTest, TheScreenShowsEveryChangeAsTheExportDoes) {
   TPlotWidget Plot;
   Plot.resize(500, 300);
