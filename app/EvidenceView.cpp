@@ -93,6 +93,8 @@ void TEvidenceView::BuildForm() {
   PbNightLevel->setTextVisible(false);
   PbNightLevel->setMaximumWidth(120);
   PbNightLevel->setToolTip(tr("Input level, -60 to 0 dBFS"));
+  LbEvidenceOf = new QLabel(this);
+  LbEvidenceOf->setObjectName("LbEvidenceOf");
   LbNight = new QLabel(this);
   LbNight->setObjectName("LbNight");
   LbNight->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -184,6 +186,7 @@ void TEvidenceView::BuildForm() {
   Plots->setStretchFactor(1, 2);
   Views->addWidget(Plots);
   auto* Layout = new QVBoxLayout(this);
+  Layout->addWidget(LbEvidenceOf);
   Layout->addLayout(Calibration);
   Layout->addLayout(Time);
   Layout->addWidget(Views, 1);
@@ -232,9 +235,9 @@ EvidenceRequest TEvidenceView::Request() const {
   return Request;
 }
 
-void TEvidenceView::ShowEvidence(RecordingEvidence Evidence) {
-  Evidence.Scale.OffsetDb = Calibration();
-  if (Evidence.Start) EdStart->setText(QtText(Evidence.Start->Text()));
+void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
+  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->Text()));
+  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
   Shown = std::move(Evidence);
   Recompute();
 }

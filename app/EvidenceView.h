@@ -38,8 +38,10 @@ class TEvidenceView : public QWidget {
 
   // The request for a recording's evidence: the calibration now set, with a spectrogram.
   EvidenceRequest Request() const;
-  // Shows the evidence of a recording (its start time fills the start field when known).
-  void ShowEvidence(RecordingEvidence Evidence);
+  // Shows the evidence of the recording Name (its start time fills the start field when
+  // known), or none of it when Evidence is empty; the view says which recording it shows.
+  // The view recomputes Evidence's bands with the calibration set.
+  void ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name);
   // The calibration now set: dB SPL of a 0 dBFS sine, none when the field is empty.
   std::optional<double> Calibration() const;
   // Selects the band of a frequency (for the band of a chosen peak).
@@ -80,6 +82,7 @@ class TEvidenceView : public QWidget {
   QPushButton* BtStopNight;
   QProgressBar* PbNightLevel;
   QLabel* LbNight;
+  QLabel* LbEvidenceOf;  // the recording whose levels are shown
   TPlotWidget* PlLevels;
   TSpectrogramWidget* SgSpectrogram;
   QTableWidget* TwBands;
@@ -88,7 +91,7 @@ class TEvidenceView : public QWidget {
   QTableWidget* TwAgreement;
   QLabel* LbAgreement;
 
-  std::optional<RecordingEvidence> Shown;
+  std::shared_ptr<RecordingEvidence> Shown;
   std::optional<std::vector<DiaryEntry>> Diary;  // when one was chosen
   std::optional<DiaryAgreement> Agreement;       // of the recording shown and the diary
 

@@ -100,6 +100,7 @@ void TFrmSpectrum::ConnectHandlers() {
     if (Index < 0 || static_cast<size_t>(Index) >= Shown.size()) return;
     ShownChosen = static_cast<size_t>(Index);
     Form->PlSpectrum->setTopSeries(Index);
+    ShowChosenEvidence();
     ShowMarks();
     ShowPeaks();
   });
@@ -281,6 +282,10 @@ void TFrmSpectrum::FinishWorker() {
     }
     return;
   }
+  // New recordings bring their levels; recordings analysed again keep theirs.
+  if (WorkerArrival != Arrival::Reanalyse && WorkerEvidence && WorkerEvidence->Ok())
+    WorkerRecordings.front().Evidence = std::make_shared<RecordingEvidence>(std::move(*WorkerEvidence));
+  WorkerEvidence.reset();
   switch (WorkerArrival) {
     case Arrival::Replace:
       Shown = std::move(WorkerRecordings);
@@ -299,8 +304,7 @@ void TFrmSpectrum::FinishWorker() {
     CurrentChoice = WorkerChoice;
     RememberChoice();
   }
-  if (WorkerEvidence && WorkerEvidence->Ok()) Form->EvidenceView->ShowEvidence(std::move(*WorkerEvidence));
-  WorkerEvidence.reset();
+  ShowChosenEvidence();
   ShowRecordings();
   SetBusy(false);
 }
@@ -414,6 +418,12 @@ void TFrmSpectrum::ShowRecordings() {
   ShowPeaks();
 }
 
+void TFrmSpectrum::ShowChosenEvidence() {
+  if (ShownChosen >= Shown.size()) return;
+  const ShownRecording& Chosen = Shown[ShownChosen];
+  Form->EvidenceView->ShowEvidence(Chosen.Evidence, QtText(Chosen.Name));
+}
+
 // The marks over the spectra: the mains lines, the chosen recording's peaks and the tone
 // that plays, which goes with "Hide": beside the peaks it would show how near a match is.
 void TFrmSpectrum::ShowMarks() {
@@ -464,6 +474,7 @@ void TFrmSpectrum::RemoveRecording() {
   if (Busy() || Shown.size() < 2 || ShownChosen >= Shown.size()) return;
   Shown.erase(Shown.begin() + static_cast<std::ptrdiff_t>(ShownChosen));
   ShownChosen = std::min(ShownChosen, Shown.size() - 1);
+  ShowChosenEvidence();
   ShowRecordings();
   SetBusy(false);
 }
@@ -503,7 +514,7 @@ void TFrmSpectrum::ApplyChoice() {
   }
   // The shown recordings again with the new choice; it holds once they all are analysed.
   std::vector<ShownRecording> Again;
-  for (const ShownRecording& Recording : Shown) Again.push_back({Recording.Name, Recording.Path, Recording.Samples, Recording.Rate, {}});
+  for (const ShownRecording& Recording : Shown) Again.push_back({Recording.Name, Recording.Path, Recording.Samples, Recording.Rate, {}, Recording.Evidence});
   StartWorker(std::move(Again), Arrival::Reanalyse, Read.Value(), false);
   Form->LbSource->setText(QStringLiteral("Analysing again …"));
 }

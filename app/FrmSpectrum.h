@@ -101,6 +101,8 @@ class TFrmSpectrum : public QWidget {
     std::shared_ptr<const std::vector<float>> Samples;
     double Rate = 0;
     RecordingAnalysis Analysis;
+    // Its levels over time, for the second view; empty when they could not be measured.
+    std::shared_ptr<RecordingEvidence> Evidence;
   };
   // What the worker's recordings do when it ends.
   enum class Arrival { Replace, Add, Reanalyse };
@@ -125,6 +127,8 @@ class TFrmSpectrum : public QWidget {
 
   // The picture: the spectra, the mains lines, the peaks, the tone; the list of peaks.
   void ShowRecordings();
+  // The second view shows the levels of the recording whose peaks are listed.
+  void ShowChosenEvidence();
   void ShowMarks();
   void ShowPeaks();
   void ShowPointer(double Hz, double Level);
