@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::string_view Prefix = "# Beat finder\t";
+
 const char* SourceName(BeatCentreSource Source) {
   switch (Source) {
     case BeatCentreSource::SpectrumPeak: return "spectrum peak";
@@ -25,11 +27,23 @@ std::string SignedOffset(double Hz) {
 }  // namespace
 
 std::string FormatBeatFinderLine(const BeatFinding& Finding) {
-  std::string Line = "# Beat finder\t" + Finding.Time + "\tcentre " + DisplayFixed(Finding.CentreHz) +
+  std::string Line = std::string(Prefix) + Finding.Time + "\tcentre " + DisplayFixed(Finding.CentreHz) +
                      " Hz (" + SourceName(Finding.Source) + ")\t";
   if (Finding.BeatsStopped)
     return Line + "beats stopped at " + DisplayFixed(Finding.CentreHz + Finding.OffsetHz) + " Hz\toffset " +
            SignedOffset(Finding.OffsetHz) + " Hz";
   return Line + "no beats at any offset\toffsets tried " + SignedOffset(Finding.LowestOffsetHz) + " to " +
          SignedOffset(Finding.HighestOffsetHz) + " Hz";
+}
+
+std::optional<std::vector<std::string>> BeatFinderFields(std::string_view Line) {
+  if (!Line.starts_with(Prefix)) return std::nullopt;
+  std::vector<std::string> Fields;
+  for (std::string_view Rest = Line.substr(Prefix.size());;) {
+    const size_t Tab = Rest.find('\t');
+    Fields.emplace_back(Rest.substr(0, Tab));
+    if (Tab == std::string_view::npos) break;
+    Rest.remove_prefix(Tab + 1);
+  }
+  return Fields;
 }

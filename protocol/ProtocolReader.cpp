@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/BeatFinderLine.h"
 #include "protocol/ProtocolFormat.h"
 #include "support/LargePages.h"
 #include "support/Numbers.h"
@@ -202,6 +203,10 @@ class ProtocolParser {
         return;
       }
       if (Line[0] == '#') {
+        if (std::optional<std::vector<std::string>> Fields = BeatFinderFields(Line)) {
+          Content.BeatFindings.push_back(std::move(*Fields));
+          return;
+        }
         const std::string Text(Line);
         if (!IsOctaveCheckLine(Text)) return;  // a comment
         if (const std::optional<OctaveCheck> Check = ParseOctaveCheckLine(Text))
@@ -250,7 +255,7 @@ double ProtocolContent::ClockSecondsOf(const ProtocolMatch& Match) const {
 }
 
 bool ProtocolContent::LooksLikeProtocol() const {
-  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || SkippedCount == 0;
+  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || !BeatFindings.empty() || SkippedCount == 0;
 }
 
 std::optional<double> ParseClockTime(std::string_view Text) {

@@ -151,6 +151,24 @@ QString OctaveCheckSection(const ReportMaterial& Material) {
          Table(Cells);
 }
 
+// What the beat finder found, as the protocols hold it.
+QString BeatFinderSection(const ReportMaterial& Material) {
+  QList<QStringList> Cells{{"File", "Time", "Centre", "Result", "Offset"}};
+  for (const NamedProtocol& Protocol : Material.Protocols)
+    for (const std::vector<std::string>& Fields : Protocol.Content.BeatFindings) {
+      QStringList Row{QtText(ExtractName(Protocol.Name))};
+      for (size_t Column = 0; Column + 1 < static_cast<size_t>(Cells.front().size()); ++Column)
+        Row << (Column < Fields.size() ? QtText(Fields[Column]) : QString());
+      Cells << Row;
+    }
+  if (Cells.size() == 1) return {};
+  return Heading("Beat finder") +
+         Paragraph("A steady tone a fraction of a hertz beside the hum, moved until its slow beats with the hum "
+                   "stopped: there the tone equals the hum. Beats arise only where both are sounds in the air; none "
+                   "at any offset points to a hum that is not a sound in the room.") +
+         Table(Cells);
+}
+
 // The diary's entries, in the order of the file.
 QString DiarySection(const ReportMaterial& Material) {
   if (!Material.Diary) return {};
@@ -210,6 +228,7 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
   Html += EquipmentSection(Material);
   Html += ProtocolSection(Material, [this](const QImage& Image) { return AddFigure(Image); });
   Html += OctaveCheckSection(Material);
+  Html += BeatFinderSection(Material);
 
   const std::optional<BandExcess> Largest = LargestExcess(Material);
   for (size_t I = 0; I < Material.Recordings.size(); ++I) {

@@ -71,6 +71,10 @@ TEST(ReportCommandLine, HoldsWhatTheUserTypedAndNoFolderOfTheirs) {
   EXPECT_NE(Text.find("Address: 1 Hum Lane, Leeds"), std::string::npos) << Text;
   EXPECT_NE(Text.find("night.wav: 2026-12-16 23:00:00 to 2026-12-16 23:00:08"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Octave checks"), std::string::npos) << Text;
+  // The beat finder's table (its heading set with the "fi" ligature, which pdftotext keeps;
+  // its narrow cells wrapped).
+  EXPECT_NE(Text.find("Beats arise only where both are sounds in the air"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("beats stopped at 40.02"), std::string::npos) << Text;
   EXPECT_EQ(Text.find(TestHomeFolder()), std::string::npos) << "the user's folder in the report";
 }
 

@@ -20,7 +20,9 @@ struct ReportCase {
     WriteWholeFile(Protocol,
                    "Veltrone protocol on 16.12.2026\r\n\r\nTime\tFrequency / Hz\r\n"
                    "23:01:00\t39.50\r\n23:02:00\t40.00\r\n23:03:00\t40.50\r\n"
-                   "# Octave check\t23:04:00\tA 80.00 Hz\tB 40.00 Hz\tC 20.00 Hz\tanswer B\tof saved match 40.50 Hz\r\n");
+                   "# Octave check\t23:04:00\tA 80.00 Hz\tB 40.00 Hz\tC 20.00 Hz\tanswer B\tof saved match 40.50 Hz\r\n"
+                   "# Beat finder\t23:05:00\tcentre 40.00 Hz (spectrum peak)\tbeats stopped at 40.02 Hz\toffset "
+                   "+0.02 Hz\r\n");
     SyntheticRecording Night;
     Night.Seconds = 8;
     Night.SampleRate = 8000;
