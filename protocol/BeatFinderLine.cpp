@@ -1,5 +1,6 @@
 #include "protocol/BeatFinderLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "support/Numbers.h"
@@ -36,14 +37,17 @@ std::string FormatBeatFinderLine(const BeatFinding& Finding) {
          SignedOffset(Finding.HighestOffsetHz) + " Hz";
 }
 
-std::optional<std::vector<std::string>> BeatFinderFields(std::string_view Line) {
-  if (!Line.starts_with(Prefix)) return std::nullopt;
+bool IsBeatFinderLine(std::string_view Line) {
+  return Line.starts_with(Prefix) && std::count(Line.begin(), Line.end(), '\t') == 4;
+}
+
+std::vector<std::string> BeatFinderFields(std::string_view Line) {
   std::vector<std::string> Fields;
+  if (!IsBeatFinderLine(Line)) return Fields;
   for (std::string_view Rest = Line.substr(Prefix.size());;) {
     const size_t Tab = Rest.find('\t');
     Fields.emplace_back(Rest.substr(0, Tab));
-    if (Tab == std::string_view::npos) break;
+    if (Tab == std::string_view::npos) return Fields;
     Rest.remove_prefix(Tab + 1);
   }
-  return Fields;
 }

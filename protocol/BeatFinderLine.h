@@ -6,7 +6,6 @@
 //   # Beat finder<TAB>14:05:10<TAB>centre 38.62 Hz (spectrum peak)<TAB>beats stopped at 38.87 Hz<TAB>offset +0.25 Hz
 //   # Beat finder<TAB>14:05:10<TAB>centre 38.60 Hz (saved match)<TAB>no beats at any offset<TAB>offsets tried -0.50 to +0.75 Hz
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +27,8 @@ struct BeatFinding {
 
 std::string FormatBeatFinderLine(const BeatFinding& Finding);
 
-// The fields after "# Beat finder" of such a line, as written: the time, the centre, the
-// result and the offset or offsets tried. None for any other line.
-std::optional<std::vector<std::string>> BeatFinderFields(std::string_view Line);
+// Whether Line is such a line: "# Beat finder" and its four fields.
+bool IsBeatFinderLine(std::string_view Line);
+// The four fields of such a line, as written: the time, the centre, the result and the
+// offset or offsets tried. Empty for any other line.
+std::vector<std::string> BeatFinderFields(std::string_view Line);

@@ -203,8 +203,8 @@ class ProtocolParser {
         return;
       }
       if (Line[0] == '#') {
-        if (std::optional<std::vector<std::string>> Fields = BeatFinderFields(Line)) {
-          Content.BeatFindings.push_back(std::move(*Fields));
+        if (IsBeatFinderLine(Line)) {
+          Content.BeatFinderLines.emplace_back(Line);
           return;
         }
         const std::string Text(Line);
@@ -255,7 +255,7 @@ double ProtocolContent::ClockSecondsOf(const ProtocolMatch& Match) const {
 }
 
 bool ProtocolContent::LooksLikeProtocol() const {
-  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || !BeatFindings.empty() || SkippedCount == 0;
+  return HasHeader || !Matches.empty() || !OctaveChecks.empty() || !BeatFinderLines.empty() || SkippedCount == 0;
 }
 
 std::optional<double> ParseClockTime(std::string_view Text) {

@@ -50,8 +50,8 @@ struct ProtocolContent {
   std::vector<ProtocolMatch> Matches;
   double FirstClockSeconds = 0;  // the time of day of the first match
   std::vector<OctaveCheck> OctaveChecks;
-  // The beat finder's lines, each as its fields after "# Beat finder" (BeatFinderFields).
-  std::vector<std::vector<std::string>> BeatFindings;
+  // The beat finder's lines as written (their fields: BeatFinderFields).
+  std::vector<std::string> BeatFinderLines;
   int SkippedCount = 0;           // the lines not understood
   std::vector<int> SkippedLines;  // numbers (from 1) of the first ListedSkippedLines of them
 

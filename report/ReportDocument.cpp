@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "analysis/PeakReport.h"
+#include "protocol/BeatFinderLine.h"
 #include "report/EvidenceFigures.h"
 #include "report/ReportSummary.h"
 #include "report/ResultsFigures.h"
@@ -155,10 +156,9 @@ QString OctaveCheckSection(const ReportMaterial& Material) {
 QString BeatFinderSection(const ReportMaterial& Material) {
   QList<QStringList> Cells{{"File", "Time", "Centre", "Result", "Offset"}};
   for (const NamedProtocol& Protocol : Material.Protocols)
-    for (const std::vector<std::string>& Fields : Protocol.Content.BeatFindings) {
+    for (const std::string& Line : Protocol.Content.BeatFinderLines) {
       QStringList Row{QtText(ExtractName(Protocol.Name))};
-      for (size_t Column = 0; Column + 1 < static_cast<size_t>(Cells.front().size()); ++Column)
-        Row << (Column < Fields.size() ? QtText(Fields[Column]) : QString());
+      for (const std::string& Field : BeatFinderFields(Line)) Row << QtText(Field);
       Cells << Row;
     }
   if (Cells.size() == 1) return {};

@@ -45,15 +45,18 @@ TEST(BeatFinderLine, ReadersOfMatchesPassOverIt) {
   EXPECT_EQ(Content.Matches[1].Frequency, 38.7);
   EXPECT_EQ(Content.SkippedCount, 0);
   EXPECT_TRUE(Content.OctaveChecks.empty());
-  // The findings themselves are kept, field by field, for the report.
-  ASSERT_EQ(Content.BeatFindings.size(), 2u);
-  EXPECT_EQ(Content.BeatFindings[0],
+  // The findings themselves are kept for the report, which shows them field by field.
+  ASSERT_EQ(Content.BeatFinderLines.size(), 2u);
+  EXPECT_EQ(BeatFinderFields(Content.BeatFinderLines[0]),
             (std::vector<std::string>{"14:05:10", "centre 38.60 Hz (saved match)", "beats stopped at 38.85 Hz",
                                       "offset +0.25 Hz"}));
-  EXPECT_EQ(Content.BeatFindings[1], (std::vector<std::string>{"14:06:10", "centre 38.60 Hz (saved match)",
-                                                               "no beats at any offset", "offsets tried -2.00 to +2.00 Hz"}));
-  EXPECT_FALSE(BeatFinderFields("# Beat finders\t14:00:00"));
-  EXPECT_FALSE(BeatFinderFields("# Octave check\t14:00:00"));
+  EXPECT_EQ(BeatFinderFields(Content.BeatFinderLines[1]),
+            (std::vector<std::string>{"14:06:10", "centre 38.60 Hz (saved match)", "no beats at any offset",
+                                      "offsets tried -2.00 to +2.00 Hz"}));
+  // Only the whole form: other notes stay notes.
+  for (const char* Other : {"# Beat finders\t1\t2\t3\t4", "# Beat finder\t14:00:00\tcentre 38.60 Hz",
+                            "# Beat finder\t1\t2\t3\t4\t5"})
+    EXPECT_TRUE(BeatFinderFields(Other).empty()) << Other;
 }
 
 }  // namespace
