@@ -78,6 +78,8 @@ void TEvidenceView::BuildForm() {
   EdStart->setObjectName("EdStart");
   EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00"));
   EdStart->setToolTip(tr("When the recording started: the time axes then show the time of day"));
+  // Wide enough for a start with its seconds, in the font in use.
+  EdStart->setMinimumWidth(EdStart->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-16 23:00:00")) + 16);
   CbBand = new QComboBox(this);
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
