@@ -1,5 +1,5 @@
-# Shared by scripts/run, scripts/test and scripts/package: installs the Debian packages
-# the project needs.
+# Shared by scripts/run, scripts/test, scripts/package and the packaging tests: installs
+# the Debian packages the project needs, copies the source tree.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -18,9 +18,10 @@ PACKAGES=(
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
   desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
+  shared-mime-info                # the install test registers the MIME type of profiles
   poppler-utils                   # the report's tests read its PDF back (pdftotext)
   groff-base man-db               # the install test renders the manual pages
-  dpkg-dev file                   # scripts/package: dpkg-shlibdeps finds the .deb's dependencies
+  dpkg-dev debhelper lintian      # scripts/package builds debian/; the install test runs lintian
 )
 
 ensure_packages() {
@@ -53,3 +54,10 @@ ensure_packages() {
 }
 
 build_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Copies the source tree as it stands into DEST (an empty folder), without builds and
+# the repository's own files: what the Debian source package is made of.
+copy_source_tree() {
+  tar -C "$ROOT" --exclude=./build --exclude=./.git --exclude=./.cache \
+      --exclude=./compile_commands.json -cf - . | tar -C "$1" -xf -
+}
