@@ -19,7 +19,8 @@ PACKAGES=(
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
   desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
   shared-mime-info                # the install test registers the MIME type of profiles
-  poppler-utils                   # the report's tests read its PDF back (pdftotext)
+  poppler-utils qpdf              # the report's tests read its PDF back (pdftotext, pdfinfo, qpdf)
+  python3-html5lib                # the report's test parses its HTML (without the Nu HTML checker)
   groff-base man-db               # the install test renders the manual pages
   dpkg-dev debhelper lintian      # scripts/package builds debian/; the install test runs lintian
 )
