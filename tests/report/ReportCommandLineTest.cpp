@@ -122,12 +122,18 @@ TEST(ReportCommandLine, LevelsThatFollowTheDiaryAreSaidToInTheSummary) {
   EXPECT_NE(Text.find("2026-12-16T23:01:10+00:00 3 clear bedroom drone"), std::string::npos) << Text;
 }
 
-TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
+// The HTML report of the small case, calibrated; its path.
+std::string WriteHtmlReport() {
   const ReportCase Case;
   const std::string Html = TestHomeFolder() + "/report.html";
   const ProgramOutcome Run =
       RunProgram(Program, {"-o", Html, "--recording", Case.Recording, "--protocol", Case.Protocol, "--calibration", "75"});
-  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  return Html;
+}
+
+TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
+  const std::string Html = WriteHtmlReport();
   const std::string Text = ReadWholeFile(Html);
   EXPECT_NE(Text.find("exceed the reference curve by"), std::string::npos);
   // The two plots of the matches, the spectrum and the band over time, each inside the
@@ -154,11 +160,7 @@ std::string CommandOutput(const std::string& Command) {
 }
 
 TEST(ReportCommandLine, HtmlIsValidHtml5InEnglishWithATextForEveryFigure) {
-  const ReportCase Case;
-  const std::string Html = TestHomeFolder() + "/report.html";
-  const ProgramOutcome Run =
-      RunProgram(Program, {"-o", Html, "--recording", Case.Recording, "--protocol", Case.Protocol, "--calibration", "75"});
-  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Html = WriteHtmlReport();
   // The file without the pictures' data, which is too long for std::regex.
   std::string Text = ReadWholeFile(Html);
   const std::string Data = "data:image/png;base64,";
