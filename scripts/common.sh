@@ -54,6 +54,16 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# The Nu HTML checker, which the report's test prefers to html5lib: installed with npm
+# where npm and a Java runtime are there already; without them, or when npm fails, the
+# test checks with html5lib.
+ensure_html_checker() {
+  command -v npm >/dev/null 2>&1 && command -v java >/dev/null 2>&1 || return 0
+  [ -f "$(npm root -g 2>/dev/null)/vnu-jar/build/dist/vnu.jar" ] && return 0
+  echo "Installing the Nu HTML checker: npm install -g vnu-jar"
+  npm install -g --silent vnu-jar || echo "npm could not install vnu-jar; the report's test uses html5lib." >&2
+}
+
 build_jobs() { nproc 2>/dev/null || echo 2; }
 
 # Copies the source tree as it stands into DEST (an empty folder), without builds and
