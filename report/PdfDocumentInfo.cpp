@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <optional>
+#include <utility>
 
 namespace {
 

@@ -35,7 +35,7 @@ QString Heading(const QString& Text, int Level = 2) {
   return QStringLiteral("<h%1>%2</h%1>\n").arg(Level).arg(Text.toHtmlEscaped());
 }
 
-// The look of headings' tables and cells, for the HTML file and the PDF alike.
+// The look of the tables and their cells, in the HTML file and the PDF alike.
 const QString StyleSheet = QStringLiteral(
     "table { border-collapse: collapse; }\n"
     "th, td { border: 1px solid gray; padding: 3px; text-align: right; }\n"
