@@ -10,6 +10,7 @@
 #include "analysis/PeakReport.h"
 #include "protocol/BeatFinderLine.h"
 #include "report/EvidenceFigures.h"
+#include "report/PdfDocumentInfo.h"
 #include "report/ReportSummary.h"
 #include "report/ResultsFigures.h"
 #include "report/SpectrumFigure.h"
@@ -20,6 +21,9 @@
 namespace {
 
 const QString Title = QStringLiteral("Low-frequency noise: report of measurements");
+const QString Subject = QStringLiteral(
+    "A low-frequency hum: the frequencies matched by ear, the spectra and third-octave band levels "
+    "of recordings against the low-frequency criteria, and the hum diary");
 // A figure's size on the page in points of the document, and the pixels per point.
 const QSize FigureSize(600, 320);
 constexpr qreal FigureScale = 2.5;
@@ -31,9 +35,17 @@ QString Heading(const QString& Text, int Level = 2) {
   return QStringLiteral("<h%1>%2</h%1>\n").arg(Level).arg(Text.toHtmlEscaped());
 }
 
+// The look of the tables and their cells, in the HTML file and the PDF alike.
+const QString StyleSheet = QStringLiteral(
+    "table { border-collapse: collapse; }\n"
+    "th, td { border: 1px solid gray; padding: 3px; text-align: right; }\n"
+    "th { text-align: center; }\n"
+    "td.name { text-align: left; }\n"
+    "td.marked { background-color: #f6c8c8; font-weight: bold; }\n");
+
 // A table: the first row is the header; Marked says which cells to mark (excess).
 QString Table(const QList<QStringList>& Rows, const std::function<bool(int Row, int Column)>& Marked = {}) {
-  QString Html = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse: collapse\">\n";
+  QString Html = "<table>\n";
   for (int R = 0; R < Rows.size(); ++R) {
     Html += "<tr>";
     for (int C = 0; C < Rows[R].size(); ++C) {
@@ -41,9 +53,9 @@ QString Table(const QList<QStringList>& Rows, const std::function<bool(int Row, 
       if (R == 0)
         Html += "<th>" + Cell + "</th>";
       else if (Marked && Marked(R - 1, C))
-        Html += "<td align=\"right\" bgcolor=\"#f6c8c8\"><b>" + Cell + "</b></td>";
+        Html += "<td class=\"marked\">" + Cell + "</td>";
       else
-        Html += QStringLiteral("<td align=\"%1\">").arg(C == 0 ? "left" : "right") + Cell + "</td>";
+        Html += (C == 0 ? QStringLiteral("<td class=\"name\">") : QStringLiteral("<td>")) + Cell + "</td>";
     }
     Html += "</tr>\n";
   }
@@ -112,7 +124,8 @@ QString EquipmentSection(const ReportMaterial& Material) {
   return Html;
 }
 
-QString ProtocolSection(const ReportMaterial& Material, const std::function<QString(const QImage&)>& AddFigure) {
+QString ProtocolSection(const ReportMaterial& Material,
+                        const std::function<QString(const QImage&, const QString&)>& AddFigure) {
   if (Material.Protocols.empty()) return {};
   QString Html = Heading("Matches by ear (blind protocol)");
   const std::vector<ResultsRow> Rows = MakeResultsTable(Material.Protocols);
@@ -130,8 +143,10 @@ QString ProtocolSection(const ReportMaterial& Material, const std::function<QStr
   Html += Paragraph("Every match over time, one colour per protocol, with the median and the interquartile range of "
                     "the matches in the median's octave; then how many matches lie in the median's octave and an "
                     "octave above or below it.");
-  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawMatches(Plot, Material.Protocols, Rows.back()); }));
-  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawHistogram(Plot, Material.Protocols, Rows.back()); }));
+  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawMatches(Plot, Material.Protocols, Rows.back()); }),
+                    QStringLiteral("The matches by ear over time, with their median and interquartile range"));
+  Html += AddFigure(Figure([&](TPlotWidget& Plot) { ResultsFigures::DrawHistogram(Plot, Material.Protocols, Rows.back()); }),
+                    QStringLiteral("A histogram of the matches by ear, those an octave off marked"));
   return Html;
 }
 
@@ -211,9 +226,10 @@ QString Sentences(const std::vector<std::string>& List) {
 }  // namespace
 
 ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string& Version)
-    : Text(std::make_unique<QTextDocument>()) {
+    : Creator("Veltrone " + QtText(Version)), Text(std::make_unique<QTextDocument>()) {
   const ReportRequest& R = Material.Request;
-  QString Html = "<html><head><meta charset=\"utf-8\"><title>" + Title.toHtmlEscaped() + "</title></head><body>\n";
+  QString Html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                 Title.toHtmlEscaped() + "</title>\n<style>\n" + StyleSheet + "</style>\n</head>\n<body>\n";
   Html += "<h1>" + Title.toHtmlEscaped() + "</h1>\n";
   const DiaryTime Made = DiaryTimeNow();
   Html += Paragraph("Made with Veltrone " + Escaped(Version) + " on " +
@@ -226,7 +242,7 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
   Html += Heading("Summary") + Sentences(SummarySentences(Material));
   Html += PeriodSection(Material);
   Html += EquipmentSection(Material);
-  Html += ProtocolSection(Material, [this](const QImage& Image) { return AddFigure(Image); });
+  Html += ProtocolSection(Material, [this](const QImage& Image, const QString& Alt) { return AddFigure(Image, Alt); });
   Html += OctaveCheckSection(Material);
   Html += BeatFinderSection(Material);
 
@@ -241,7 +257,7 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
       SpectrumFigure::SetUp(Plot);
       SpectrumFigure::Draw(Plot, Recording.Analysis.Spectrum, false, false);
       SpectrumFigure::MarkPeaks(Plot, Recording.Analysis.Peaks, false);
-    }));
+    }), "The spectrum of " + QtText(ExtractName(Recording.Path)) + " with its peaks");
     QList<QStringList> Peaks{{"Peak", "Level", "Prominence"}};
     for (size_t P = 0; P < Recording.Analysis.Peaks.size(); ++P) {
       const SpectrumPeak& Peak = Recording.Analysis.Peaks[P];
@@ -270,7 +286,8 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
                         (Evidence.Scale.Calibrated() ? QStringLiteral(", with the UK reference curve.") : QStringLiteral(".")));
       Html += AddFigure(Figure([&](TPlotWidget& Plot) {
         EvidenceFigures::DrawBandLevels(Plot, &Evidence, *Band, Evidence.Start);
-      }));
+      }), "The levels of the " + QtText(HumBands()[*Band].Label()) + " Hz band of " +
+          QtText(ExtractName(Recording.Path)) + " over time");
     }
   }
 
@@ -290,31 +307,36 @@ ReportDocument::ReportDocument(const ReportMaterial& Material, const std::string
       EvidenceFigures::DrawBandLevels(Plot, &Recording.Evidence, Band, Recording.Evidence.Start);
       EvidenceFigures::DrawDiaryMarks(Plot, Recording.Evidence, Agreement, Material.Diary->Entries, Band,
                                       Recording.StartUtcSeconds);
-    }));
+    }), "The levels of the " + QtText(HumBands()[Band].Label()) + " Hz band of " +
+        QtText(ExtractName(Recording.Path)) + " over time, with the diary's entries marked");
     Html += AgreementTable(Agreement, Unit);
   }
   Html += Heading("What the measurement can and cannot show") + Sentences(LimitSentences(Material));
-  Html += "</body></html>\n";
+  Html += "</body>\n</html>\n";
+  Source = Html;
 
   QFont Font = Text->defaultFont();
   Font.setPointSizeF(9.5);
+  // Without ligatures, so that the PDF's text reads back as it was written (".flac").
+  Font.setStyleStrategy(QFont::PreferNoShaping);
   Text->setDefaultFont(Font);
   Text->setMetaInformation(QTextDocument::DocumentTitle, Title);
   for (const auto& [Name, Image] : Figures) Text->addResource(QTextDocument::ImageResource, QUrl(Name), Image);
   Text->setHtml(Html);
 }
 
-QString ReportDocument::AddFigure(const QImage& Image) {
+QString ReportDocument::AddFigure(const QImage& Image, const QString& Alt) {
   const QString Name = QStringLiteral("figure-%1.png").arg(Figures.size() + 1);
   Figures.append({Name, Image});
-  return QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\"></p>\n")
+  return QStringLiteral("<p><img src=\"%1\" width=\"%2\" height=\"%3\" alt=\"%4\"></p>\n")
       .arg(Name)
       .arg(FigureSize.width())
-      .arg(FigureSize.height());
+      .arg(FigureSize.height())
+      .arg(Alt.toHtmlEscaped());
 }
 
 QByteArray ReportDocument::Html() const {
-  QString Html = Text->toHtml();
+  QString Html = Source;
   for (const auto& [Name, Image] : Figures) {
     QByteArray Png;
     QBuffer Buffer(&Png);
@@ -336,8 +358,8 @@ QByteArray ReportDocument::Pdf() const {
                                      QPageLayout::Millimeter));
     Writer.setResolution(300);
     Writer.setTitle(Title);
-    Writer.setCreator(QStringLiteral("Veltrone"));
+    Writer.setCreator(Creator);
     Text->print(&Writer);
   }
-  return Bytes;
+  return WithDocumentInfo(Bytes, {Subject, QStringLiteral("en")});
 }

@@ -19,14 +19,19 @@ class ReportDocument {
   ReportDocument(const ReportMaterial& Material, const std::string& Version);
 
   const QTextDocument& Document() const { return *Text; }
-  // The document as one HTML file, its figures embedded as data: URIs.
+  // The document as one HTML5 file in English, its figures embedded as data: URIs, each
+  // with a text alternative.
   QByteArray Html() const;
-  // The document on A4 pages.
+  // The document on A4 pages, its text without ligatures; its information names title,
+  // subject and creator (with the program's version), its catalogue the language.
   QByteArray Pdf() const;
 
  private:
-  QString AddFigure(const QImage& Image);
+  // The paragraph that shows Image, described by Alt for who cannot see it.
+  QString AddFigure(const QImage& Image, const QString& Alt);
 
+  QString Creator;  // the program that made the report, with its version
+  QString Source;   // the HTML the document was made from
   std::unique_ptr<QTextDocument> Text;
   QList<std::pair<QString, QImage>> Figures;  // resource name, picture
 };

@@ -1,5 +1,5 @@
-# Shared by scripts/run, scripts/test and scripts/package: installs the Debian packages
-# the project needs.
+# Shared by scripts/run, scripts/test, scripts/package and the packaging tests: installs
+# the Debian packages the project needs, copies the source tree.
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -18,9 +18,11 @@ PACKAGES=(
   libbenchmark-dev                # benchmarks
   librsvg2-bin                    # rsvg-convert renders the icon's PNG sizes at build time
   desktop-file-utils appstream    # the install test validates the launcher entry and metainfo
-  poppler-utils                   # the report's tests read its PDF back (pdftotext)
+  shared-mime-info                # the install test registers the MIME type of profiles
+  poppler-utils qpdf              # the report's tests read its PDF back (pdftotext, pdfinfo, qpdf)
+  python3-html5lib                # the report's test parses its HTML (without the Nu HTML checker)
   groff-base man-db               # the install test renders the manual pages
-  dpkg-dev file                   # scripts/package: dpkg-shlibdeps finds the .deb's dependencies
+  dpkg-dev debhelper lintian      # scripts/package builds debian/; the install test runs lintian
 )
 
 ensure_packages() {
@@ -52,4 +54,21 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# The Nu HTML checker, which the report's test prefers to html5lib: installed with npm
+# where npm and a Java runtime are there already; without them, or when npm fails, the
+# test checks with html5lib.
+ensure_html_checker() {
+  command -v npm >/dev/null 2>&1 && command -v java >/dev/null 2>&1 || return 0
+  [ -f "$(npm root -g 2>/dev/null)/vnu-jar/build/dist/vnu.jar" ] && return 0
+  echo "Installing the Nu HTML checker: npm install -g vnu-jar"
+  npm install -g --silent vnu-jar || echo "npm could not install vnu-jar; the report's test uses html5lib." >&2
+}
+
 build_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Copies the source tree as it stands into DEST (an empty folder), without builds and
+# the repository's own files: what the Debian source package is made of.
+copy_source_tree() {
+  tar -C "$ROOT" --exclude=./build --exclude=./.git --exclude=./.cache \
+      --exclude=./compile_commands.json -cf - . | tar -C "$1" -xf -
+}

@@ -103,6 +103,13 @@ void HumSession::Loop(const std::vector<int16_t>& Samples) {
 }
 
 bool HumSession::ComputeHum(const std::string& FileName) {
+  if (!ComputeHumWave()) return false;
+  // A failed write is reported; the sound plays from memory all the same.
+  ShowFailure(HumWave.SaveToFile(FileName, FileDurability::Scratch));
+  return true;
+}
+
+bool HumSession::ComputeHumWave() {
   if (MainFrequency >= MaxFrequency) {
     ErrorBox(FrequencyTooHighText("The Frequency"), "Error");
     return false;
@@ -128,8 +135,6 @@ bool HumSession::ComputeHum(const std::string& FileName) {
     }
     HumEnvelope.DeformWave(HumWave);
   }
-  // A failed write is reported; the sound plays from memory all the same.
-  ShowFailure(HumWave.SaveToFile(FileName, FileDurability::Scratch));
   return true;
 }
 
@@ -388,6 +393,9 @@ void HumSession::ReadProfile(const std::string& FileName) {
 }
 
 void HumSession::SaveWavefile() {
+  // Before any sound was computed there is nothing to export: the sound of the window's
+  // settings is computed first (not played); where it cannot be, its box says why.
+  if (HumWave.SampleCount == 0 && !(Listener.ReadEnvelopeFields() && ComputeHumWave())) return;
   if (!IsExistingFolder(Options.ProtocolFolder)) Options.ProtocolFolder = Options.TempFolder;
   const std::string DefaultName =
       UniqueFileName(Options.ProtocolFolder + PathDelimiter() + "HumSound_.wav");

@@ -153,6 +153,8 @@ class HumSession {
   void LoadProfile();
   // Loads the profile FileName as Load Profile does.
   void ReadProfile(const std::string& FileName);
+  // Exports the hum as last computed into a WAV file the user chooses; before any sound
+  // was computed, computes the hum of the settings first (without playing it).
   void SaveWavefile();
 
   // --- stimulation ---
@@ -226,6 +228,9 @@ class HumSession {
   void LoopHum();
   // Computes the hum into the buffer and writes it to FileName; false after a box.
   bool ComputeHum(const std::string& FileName);
+  // Computes the hum of the main frequency, volume and envelope into the buffer; false
+  // after a box.
+  bool ComputeHumWave();
   // Shapes Wave with Envelope when the envelope is on; false after a box.
   bool ApplyEnvelope(TEnvelope& Shape, TWave& Wave);
   // Opens a protocol, asking first, when none is open; false when none is open then.

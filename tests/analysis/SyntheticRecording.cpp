@@ -39,6 +39,7 @@ bool WriteRecording(const std::string& Path, const SyntheticRecording& Recording
 }
 
 int Wav16() { return SF_FORMAT_WAV | SF_FORMAT_PCM_16; }
+int Flac16() { return SF_FORMAT_FLAC | SF_FORMAT_PCM_16; }
 
 double Dbfs(double Amplitude) { return 20 * std::log10(Amplitude); }
 

@@ -32,3 +32,5 @@ double Dbfs(double Amplitude);
 
 // The format of a 16-bit WAV file.
 int Wav16();
+// The format of a 16-bit FLAC file.
+int Flac16();

@@ -57,8 +57,10 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
   const QString About = Text->toPlainText();
   qsizetype At = 0;
   for (const char* Part : {"simulates humming noises", "web site", "without any warranty",
-                           "own risk", "not liable", "personal purposes only",
-                           "Nobody but the authors may change it", "reached through",
+                           "own risk", "not liable", "free software",
+                           "GNU General Public License", "version 3",
+                           "GPL-3.0-or-later", "https://github.com/veltrone/veltrone",
+                           "reached",
                            "endanger the health", "listener's own risk",
                            "amplifiers, loudspeakers and players", "thanks",
                            "The Veltrone developers"}) {
@@ -66,6 +68,7 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
     EXPECT_GE(Found, At) << Part;
     if (Found >= 0) At = Found;
   }
+  EXPECT_FALSE(About.contains("personal purposes only")) << "a free program has no such limit";
 }
 
 TEST(FrmAboutTest, OkClosesWithOk) {

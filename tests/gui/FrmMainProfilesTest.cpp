@@ -161,8 +161,9 @@ TEST_F(ProfilesTest, AProfileThatCannotBeWrittenIsReported) {
 
 // --- wave export ---
 
-TEST_F(ProfilesTest, ExportBeforeAnySoundWritesAWaveWithoutSamples) {
+TEST_F(ProfilesTest, ExportBeforeAnySoundComputesTheSoundOfTheSettingsFirst) {
   Open();
+  Control<QCheckBox>("ChBEnvOn")->setChecked(false);  // a sine alone, the same each time
   Dialogs.ChooseFileNext(InHome("HumSound_1.wav"));
   Trigger("SaveWavefile1");
   const FileDialogRequest& Request = Dialogs.FileDialogs.at(0).Request;
@@ -171,8 +172,25 @@ TEST_F(ProfilesTest, ExportBeforeAnySoundWritesAWaveWithoutSamples) {
   EXPECT_EQ(Request.Filter, "Wavefile *.wav|*.wav");
   EXPECT_EQ(Request.FileName, InHome("HumSound_1.wav"));
   EXPECT_EQ(Request.InitialFolder, Home());
-  EXPECT_EQ(FileSize(InHome("HumSound_1.wav")), 44u);
   EXPECT_TRUE(Dialogs.Boxes.empty());
+  EXPECT_FALSE(Window->Session().Playing()) << "computed, not played";
+  // Without the envelope the automatic duration holds ten periods: 60 Hz at 44100 samples
+  // per second has 735 to a period, 16-bit mono after the 44-byte header.
+  EXPECT_EQ(FileSize(InHome("HumSound_1.wav")), 44u + 2 * 10 * 735);
+
+  // The sound that Start then plays is the one exported.
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  EXPECT_EQ(ReadWholeFile(InHome("HumSound_1.wav")), ReadWholeFile(HumFile()));
+}
+
+TEST_F(ProfilesTest, ExportBeforeAnySoundSaysWhyTheSoundCannotBeComputed) {
+  Open();
+  Field("EdEnvSpeed")->setText("0");
+  Trigger("SaveWavefile1");
+  EXPECT_EQ(Dialogs.Texts(),
+            std::vector<std::string>{"Envelope speed must be a floating point number\r\rbigger than zero."});
+  EXPECT_TRUE(Dialogs.FileDialogs.empty()) << "no file asked for without a sound";
+  EXPECT_FALSE(std::filesystem::exists(InHome("HumSound_1.wav")));
 }
 
 TEST_F(ProfilesTest, ExportWhilePlayingWritesTheLoopingSamples) {

@@ -1,11 +1,14 @@
 // veltrone-report as a user runs it: the PDF read back with pdftotext, the HTML file, and
 // the errors of unreadable inputs and an unwritable report.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/RunProgram.h"
@@ -71,8 +74,7 @@ TEST(ReportCommandLine, HoldsWhatTheUserTypedAndNoFolderOfTheirs) {
   EXPECT_NE(Text.find("Address: 1 Hum Lane, Leeds"), std::string::npos) << Text;
   EXPECT_NE(Text.find("night.wav: 2026-12-16 23:00:00 to 2026-12-16 23:00:08"), std::string::npos) << Text;
   EXPECT_NE(Text.find("Octave checks"), std::string::npos) << Text;
-  // The beat finder's table (its heading set with the "fi" ligature, which pdftotext keeps;
-  // its narrow cells wrapped).
+  // The beat finder's table (its narrow cells wrapped).
   EXPECT_NE(Text.find("Beats arise only where both are sounds in the air"), std::string::npos) << Text;
   EXPECT_NE(Text.find("beats stopped at 40.02"), std::string::npos) << Text;
   EXPECT_EQ(Text.find(TestHomeFolder()), std::string::npos) << "the user's folder in the report";
@@ -120,12 +122,18 @@ TEST(ReportCommandLine, LevelsThatFollowTheDiaryAreSaidToInTheSummary) {
   EXPECT_NE(Text.find("2026-12-16T23:01:10+00:00 3 clear bedroom drone"), std::string::npos) << Text;
 }
 
-TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
+// The HTML report of the small case, calibrated; its path.
+std::string WriteHtmlReport() {
   const ReportCase Case;
   const std::string Html = TestHomeFolder() + "/report.html";
   const ProgramOutcome Run =
       RunProgram(Program, {"-o", Html, "--recording", Case.Recording, "--protocol", Case.Protocol, "--calibration", "75"});
-  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  return Html;
+}
+
+TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
+  const std::string Html = WriteHtmlReport();
   const std::string Text = ReadWholeFile(Html);
   EXPECT_NE(Text.find("exceed the reference curve by"), std::string::npos);
   // The two plots of the matches, the spectrum and the band over time, each inside the
@@ -142,6 +150,91 @@ TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
   }
   EXPECT_EQ(Pictures, 4);
   EXPECT_EQ(Text.find("src=\"figure"), std::string::npos);
+}
+
+// What a shell command printed on its standard output.
+std::string CommandOutput(const std::string& Command) {
+  const std::string Output = TestHomeFolder() + "/command.txt";
+  EXPECT_EQ(std::system((Command + " >" + ShellQuoted(Output) + " 2>&1").c_str()), 0) << Command;
+  return ReadWholeFile(Output);
+}
+
+TEST(ReportCommandLine, HtmlIsValidHtml5InEnglishWithATextForEveryFigure) {
+  const std::string Html = WriteHtmlReport();
+  // The file without the pictures' data, which is too long for std::regex.
+  std::string Text = ReadWholeFile(Html);
+  const std::string Data = "data:image/png;base64,";
+  for (size_t At = Text.find(Data); At != std::string::npos; At = Text.find(Data, At + 1))
+    Text.erase(At + Data.size(), Text.find('"', At) - At - Data.size());
+  EXPECT_EQ(Text.rfind("<!DOCTYPE html>\n<html lang=\"en\">", 0), 0u) << Text.substr(0, 200);
+  const std::regex Image("<img [^>]*>");
+  int Images = 0;
+  for (auto It = std::sregex_iterator(Text.begin(), Text.end(), Image); It != std::sregex_iterator(); ++It, ++Images)
+    EXPECT_TRUE(std::regex_search(It->str(), std::regex(R"( alt="[^"]{10,}")"))) << "no text for a figure";
+  EXPECT_EQ(Images, 4);
+  // Attributes that HTML5 made obsolete in favour of style sheets.
+  std::smatch Obsolete;
+  EXPECT_FALSE(std::regex_search(Text, Obsolete, std::regex(R"(<[^>]* (align|bgcolor|border|cellpadding|cellspacing|valign)=)")))
+      << Obsolete.str();
+
+  const int Checked = std::system(("bash " + ShellQuoted(VELTRONE_HTML5_CHECK) + " " + ShellQuoted(Html) + " >" +
+                                   ShellQuoted(TestHomeFolder() + "/check.txt") + " 2>&1").c_str());
+  const std::string Found = ReadWholeFile(TestHomeFolder() + "/check.txt");
+  if (WIFEXITED(Checked) && WEXITSTATUS(Checked) == 77) GTEST_SKIP() << Found;
+  EXPECT_EQ(Checked, 0) << Found;
+}
+
+TEST(ReportCommandLine, PdfSaysWhatItIsAndItsTextReadsBackWithoutLigatures) {
+  const ReportCase Case;
+  const std::string Flac = TestHomeFolder() + "/office.flac";
+  SyntheticRecording Office;
+  Office.Seconds = 4;
+  Office.SampleRate = 8000;
+  Office.Channels = {{{50, 0.1}}};
+  ASSERT_TRUE(WriteRecording(Flac, Office, Flac16()));
+  const std::string Pdf = TestHomeFolder() + "/report.pdf";
+  const ProgramOutcome Run = RunProgram(Program, {"-o", Pdf, "--recording", Flac, "--protocol", Case.Protocol});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+
+  const std::string Info = CommandOutput("pdfinfo " + ShellQuoted(Pdf));
+  EXPECT_THAT(Info, testing::ContainsRegex("Title: +Low-frequency noise: report of measurements\n"));
+  EXPECT_THAT(Info, testing::ContainsRegex("Subject: +A low-frequency hum: the frequencies matched by ear"));
+  EXPECT_THAT(Info, testing::ContainsRegex("Creator: +Veltrone 0\\.65\n"));
+  EXPECT_THAT(Info, testing::Not(testing::HasSubstr("Error"))) << "a cross-reference that does not hold";
+
+  if (std::system("command -v qpdf >/dev/null") == 0) {
+    EXPECT_THAT(CommandOutput("qpdf --check " + ShellQuoted(Pdf)), testing::HasSubstr("No syntax or stream encoding errors"));
+    // The embedded font programs are subsets: far smaller than DejaVu Sans, about 700 KB whole.
+    const std::string Objects = CommandOutput("qpdf --json " + ShellQuoted(Pdf));
+    const std::regex FontLength(R"("/Length1": (\d+))");
+    int FontPrograms = 0;
+    for (auto It = std::sregex_iterator(Objects.begin(), Objects.end(), FontLength);
+         It != std::sregex_iterator(); ++It, ++FontPrograms)
+      EXPECT_LT(std::stoi((*It)[1]), 100000) << "a font embedded whole";
+    EXPECT_GT(FontPrograms, 0) << "no embedded font program";
+    const std::string Trailer = CommandOutput("qpdf --show-object=trailer " + ShellQuoted(Pdf));
+    std::smatch Root;
+    ASSERT_TRUE(std::regex_search(Trailer, Root, std::regex(R"(/Root (\d+) 0 R)"))) << Trailer;
+    EXPECT_THAT(CommandOutput("qpdf --show-object=" + Root[1].str() + " " + ShellQuoted(Pdf)),
+                testing::HasSubstr("/Lang (en)"));
+  }
+  // Every font is embedded.
+  const std::string Fonts = CommandOutput("pdffonts " + ShellQuoted(Pdf));
+  std::istringstream Lines(Fonts);
+  int FontCount = 0;
+  for (std::string Line; std::getline(Lines, Line);) {
+    if (Line.rfind("name", 0) == 0 || Line.rfind("---", 0) == 0) continue;
+    ++FontCount;
+    EXPECT_THAT(Line, testing::ContainsRegex(" yes +(yes|no) +yes ")) << "a font not embedded: " << Line;
+  }
+  EXPECT_GT(FontCount, 0) << Fonts;
+
+  // The file name and the words with "fi", "fl" and "ffi" as they were written.
+  const std::string Text = PdfText(Pdf);
+  EXPECT_NE(Text.find("office.flac"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("Beat finder"), std::string::npos) << Text;
+  for (const char* Ligature : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
+    EXPECT_EQ(Text.find(Ligature), std::string::npos) << "a ligature in the text";
 }
 
 TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteNothing) {
