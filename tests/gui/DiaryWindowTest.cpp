@@ -15,6 +15,7 @@
 
 #include "app/FrmDiary.h"
 #include "diary/DiaryFile.h"
+#include "settings/DiarySettings.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/testkit/FindControl.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -135,6 +136,24 @@ TEST_F(DiaryWindow, APipeIsRefusedAsTheDiary) {
   Click("BtLoudness2");
   EXPECT_EQ(Saved().size(), 1u);
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+// A device named as the diary in the settings (where no file dialog refused it) takes
+// no entry: the window says so, and no "Noted" stands for an entry that was not written.
+TEST_F(DiaryWindow, ADeviceAsTheDiaryTakesNoEntryAndNoNotedIsShown) {
+  Open();
+  Click("BtLoudness2");
+  ASSERT_THAT(Control<QLabel>("LbNoted")->text().toStdString(), testing::StartsWith("Noted at "));
+  Window.reset();
+  ASSERT_TRUE(DiarySettings(Settings()).RememberDiaryFile("/dev/zero"));
+  Open();
+  Click("BtLoudness3");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "Could not open the diary\r\r/dev/zero\r\rIt is not a file but a device, a pipe, a socket or a folder.");
+  EXPECT_EQ(Control<QLabel>("LbNoted")->text().toStdString(), "Not noted: the diary could not be written.");
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 0);
+  EXPECT_EQ(Saved().size(), 1u);
 }
 
 TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {

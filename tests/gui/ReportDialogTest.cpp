@@ -127,7 +127,7 @@ TEST_F(ReportDialog, FailuresAreToldAndNothingIsWritten) {
   WriteWholeFile(Home + "/Evidence/mine.txt", "keep");
   Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
   ASSERT_EQ(Dialogs.Boxes.size(), 4u);
-  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("already exists and is not empty"));
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("It exists already"));
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/mine.txt"), "keep");
   EXPECT_FALSE(std::filesystem::exists(Home + "/Evidence.zip"));
 }

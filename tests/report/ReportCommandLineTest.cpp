@@ -144,6 +144,68 @@ TEST(ReportCommandLine, HtmlIsOneFileWithItsFiguresInside) {
   EXPECT_EQ(Text.find("src=\"figure"), std::string::npos);
 }
 
+// A report named like one of its inputs (or a link to it, or the same name written
+// otherwise) would replace it: refused, the input left as it was.
+TEST(ReportCommandLine, TheReportNeverReplacesItsOwnInput) {
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  const std::string Diary = Home + "/diary.tsv";
+  WriteWholeFile(Diary, "time\theard\tplace\tnote\n2026-12-16T23:05:00+01:00\t3\tbedroom\t\n");
+  std::filesystem::create_symlink(Case.Protocol, Home + "/link.pdf");
+  const std::string Recording = ReadWholeFile(Case.Recording);
+  const std::string Protocol = ReadWholeFile(Case.Protocol);
+  const std::string Inputs[][2] = {{Case.Recording, Case.Recording},
+                                   {Home + "/./night.wav", Case.Recording},
+                                   {Home + "/link.pdf", Case.Protocol},
+                                   {Diary, Diary}};
+  for (const auto& [Out, Input] : Inputs) {
+    const ProgramOutcome Run = RunProgram(Program, {"-o", Out, "--recording", Case.Recording, "--protocol",
+                                                    Case.Protocol, "--diary", Diary, "--start", "2026-12-16T23:00:00"});
+    EXPECT_EQ(Run.ExitCode, 1) << Out;
+    EXPECT_NE(Run.Err.find("This is the file " + Input + ", which the report reads; it stays as it is."),
+              std::string::npos)
+        << Run.Err;
+  }
+  EXPECT_EQ(ReadWholeFile(Case.Recording), Recording);
+  EXPECT_EQ(ReadWholeFile(Case.Protocol), Protocol);
+  EXPECT_NE(ReadWholeFile(Diary).find("bedroom"), std::string::npos);
+}
+
+// --pack writes the evidence pack as the window does: its folder passes sha256sum -c, the
+// archive lies beside it; a folder that exists (or "new/..") and a second run are refused.
+TEST(ReportCommandLine, PackWritesTheEvidencePackWithTheSameRules) {
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  std::filesystem::create_directories(Home + "/new");
+  const std::vector<std::string> Inputs{"--recording", Case.Recording, "--protocol", Case.Protocol, "--calibration", "75"};
+  const auto Run = [&](const std::string& Folder) {
+    std::vector<std::string> Args{"--pack", Folder};
+    Args.insert(Args.end(), Inputs.begin(), Inputs.end());
+    return RunProgram(Program, Args);
+  };
+  const ProgramOutcome Made = Run(Home + "/Evidence");
+  ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+  EXPECT_EQ(std::system(("cd " + ShellQuoted(Home + "/Evidence") + " && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/recordings/night.wav"), ReadWholeFile(Case.Recording));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
+  EXPECT_NE(ReadWholeFile(Home + "/Evidence/manifest.json").find("\"calibration_db\": 75.00"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Home + "/Evidence.zip"));
+
+  const std::string Zip = ReadWholeFile(Home + "/Evidence.zip");
+  for (const auto& [Folder, Message] : std::vector<std::pair<std::string, std::string>>{
+           {Home + "/Evidence", "Evidence.zip: it exists already"},
+           {Home + "/new/..", "This names no new folder"},
+           {Home + "/new", "It exists already"}}) {
+    const ProgramOutcome Refused = Run(Folder);
+    EXPECT_EQ(Refused.ExitCode, 1) << Folder;
+    EXPECT_NE(Refused.Err.find(Message), std::string::npos) << Refused.Err;
+  }
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence.zip"), Zip);
+  EXPECT_TRUE(std::filesystem::is_empty(Home + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(Home + "/new.zip"));
+  EXPECT_EQ(RunProgram(Program, {"-o", Home + "/r.pdf", "--pack", Home + "/Other", "--protocol", Case.Protocol}).ExitCode, 2);
+}
+
 TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteNothing) {
   const ReportCase Case;
   const std::string Home = TestHomeFolder();
@@ -162,6 +224,8 @@ TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteN
       {{"-o", Home + "/folder.pdf", "--protocol", Case.Protocol}, 1, "Could not write the report"},
       {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--start", "yesterday"}, 2, "--start"},
       {{"-o", Home + "/r.pdf"}, 2, "at least one protocol or recording"},
+      {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--calibration", "1e70"}, 2, "--calibration"},
+      {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--calibration", "1e308"}, 2, "--calibration"},
       {{"--protocol", Case.Protocol}, 2, "--output"},
   };
   for (const Failing& C : Cases) {

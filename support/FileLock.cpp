@@ -1,0 +1,40 @@
+#include "support/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+FileLock::~FileLock() { Release(); }
+
+void FileLock::Release() {
+  if (Descriptor >= 0) close(Descriptor);
+  Descriptor = -1;
+}
+
+int FileLock::Take(const std::string& Path) {
+  Release();
+  for (;;) {
+    // Non-blocking: a pipe at the name must not hold the program.
+    const int Opened = open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (Opened < 0) return errno;
+    int Error = 0;
+    while (flock(Opened, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        Error = errno;
+        break;
+      }
+    struct stat Held;
+    struct stat Named;
+    if (Error == 0 && (fstat(Opened, &Held) != 0 || stat(Path.c_str(), &Named) != 0)) Error = errno;
+    if (Error == 0 && Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino) {
+      Descriptor = Opened;
+      return 0;
+    }
+    close(Opened);
+    if (Error != 0 && Error != ENOENT) return Error;
+    // Replaced (or removed) while the lock was awaited: the file now at the name.
+  }
+}
