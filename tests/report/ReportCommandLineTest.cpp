@@ -7,6 +7,7 @@
 #include <random>
 #include <regex>
 
+#include "diary/DiaryEntry.h"
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/RunProgram.h"
 
@@ -169,6 +170,40 @@ TEST(ReportCommandLine, TheReportNeverReplacesItsOwnInput) {
   EXPECT_EQ(ReadWholeFile(Case.Recording), Recording);
   EXPECT_EQ(ReadWholeFile(Case.Protocol), Protocol);
   EXPECT_NE(ReadWholeFile(Diary).find("bedroom"), std::string::npos);
+}
+
+// A diary of a year's entries (521,640, 15.6 MB): the report tables only those within the
+// recording, at most 100 rows with a note, and counts the others; a few pages.
+TEST(ReportCommandLine, ALongDiaryGivesAFewPages) {
+  setenv("TZ", "UTC", 1);
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  constexpr int64_t Start = 1797462000;  // 2026-12-16T23:00:00Z, the recording's start
+  constexpr int Inside = 300;            // within its 8 seconds
+  constexpr int Total = 521640;
+  std::string Diary = "time\theard\tplace\tnote\n";
+  for (int I = 0; I < Total; ++I) {
+    const int64_t At = I < Inside ? Start + 1 + I / 50 : Start + 3600 + 60 * static_cast<int64_t>(I);
+    Diary += FormatDiaryTime(At, 0) + "\t" + std::to_string(I % 6) + "\t\t\n";
+  }
+  WriteWholeFile(Home + "/year.tsv", Diary);
+  const std::string Pdf = Home + "/report.pdf";
+  const ProgramOutcome Run = RunProgram(Program, {"-o", Pdf, "--recording", Case.Recording, "--diary", Home + "/year.tsv",
+                                                  "--start", "2026-12-16T23:00:00"});
+  unsetenv("TZ");
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Text = PdfText(Pdf);
+  EXPECT_NE(Text.find("521640 entries in year.tsv. 300 of them lie within the recordings and are listed here; 521340 "
+                      "lie outside them"),
+            std::string::npos)
+      << Text.substr(0, 3000);
+  EXPECT_NE(Text.find("100 of 300 rows; the others are left out"), std::string::npos);
+  const std::string Info = Home + "/info.txt";
+  ASSERT_EQ(std::system(("pdfinfo " + ShellQuoted(Pdf) + " > " + ShellQuoted(Info)).c_str()), 0);
+  std::smatch Pages;
+  const std::string Said = ReadWholeFile(Info);
+  ASSERT_TRUE(std::regex_search(Said, Pages, std::regex("Pages:\\s+([0-9]+)")));
+  EXPECT_LE(std::stoi(Pages[1]), 6);
 }
 
 // --pack writes the evidence pack as the window does: its folder passes sha256sum -c, the
