@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <map>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -93,6 +94,28 @@ TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/diary/HumDiary.tsv"), ReadWholeFile(Home + "/HumDiary.tsv"));
   EXPECT_THAT(ReadWholeFile(Home + "/Evidence/manifest.json"), HasSubstr("\"calibration_db\": 75.00"));
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
+}
+
+// "g2/new/...zip" typed in the save dialog names the pack folder "g2/new/..", which is
+// g2 itself: refused, and not one file of g2 changes.
+TEST_F(ReportDialog, AnEvidenceNameThatIsNoNewFolderIsRefused) {
+  std::filesystem::create_directories(Home + "/g2/new");
+  WriteWholeFile(Home + "/g2/report.pdf", "the user's own report");
+  const auto Listing = [&] {
+    std::map<std::string, std::string> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Home + "/g2"))
+      Files[Entry.path().string()] = Entry.is_regular_file() ? ReadWholeFile(Entry.path()) : "";
+    return Files;
+  };
+  const std::map<std::string, std::string> Before = Listing();
+  TFrmReport* Dialog = OpenDialog("ExportEvidence1");
+  ASSERT_TRUE(Dialog);
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  Click(Dialog, "BtExportEvidence", Home + "/g2/new/...zip");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Home + "/g2/new/..\r\rThis names no new folder"));
+  EXPECT_THAT(In<QLabel>(Dialog, "LbReportStatus")->text().toStdString(), HasSubstr("Nothing was written"));
+  EXPECT_EQ(Listing(), Before);
 }
 
 TEST_F(ReportDialog, FailuresAreToldAndNothingIsWritten) {
