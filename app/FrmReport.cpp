@@ -253,6 +253,11 @@ void TFrmReport::ExportEvidence() {
   const auto Asked = AskRequestAndName("Export evidence", "ZIP archive|*.zip", "Evidence.zip");
   if (!Asked) return;
   const std::string Folder = StripExtension(Asked->second);
+  if (const Outcome Refused = CheckNewPackFolder(Folder)) {
+    LbReportStatus->setText(tr("Nothing was written."));
+    ShowFailure(Refused);
+    return;
+  }
   Measure(Asked->first, [this, Folder](const ReportMaterial& Material) {
     const PackRequest Pack = ReportPackRequest(Material, Folder, DisplayGeneral(ProgramVersion), UtcNowText());
     // Laid out here, written with the copies on the worker.

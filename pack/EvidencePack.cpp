@@ -12,19 +12,10 @@
 
 namespace {
 
+constexpr const char* FolderExists = "It exists already; the pack goes into a new folder of its own";
+
 Failure PackFailure(const std::string& What, const std::string& Reason) {
   return {"Could not make the evidence pack:\r\r" + What + "\r\r" + Reason + ".", "Error"};
-}
-
-// The pack's folder when it can be made: its last part a name, nothing at it yet.
-Result<std::string> NewFolderName(const std::string& Folder) {
-  const std::string Last = ExtractName(Folder);
-  if (Last.empty() || Last == "." || Last == "..")
-    return PackFailure(Folder, "This names no new folder; give the pack a name of its own");
-  std::error_code Error;
-  if (std::filesystem::symlink_status(Folder, Error).type() != std::filesystem::file_type::not_found)
-    return PackFailure(Folder, "It exists already; the pack goes into a new folder of its own");
-  return Folder;
 }
 
 // What the pack wrote, removed again when it cannot be completed: only its own files and
@@ -35,13 +26,14 @@ class PackFolder {
   ~PackFolder() {
     if (Complete) return;
     std::error_code Error;
-    for (auto Made = Written.rbegin(); Made != Written.rend(); ++Made) std::filesystem::remove(*Made, Error);
+    for (auto Made = Written.rbegin(); Made != Written.rend(); ++Made)
+      std::filesystem::remove(*Made, Error);
   }
 
   Outcome Make() {
     std::error_code Error;
     if (!std::filesystem::create_directory(Path, Error))
-      return PackFailure(Path, Error ? Error.message() : "It exists already; the pack goes into a new folder of its own");
+      return PackFailure(Path, Error ? Error.message() : FolderExists);
     Written.push_back(Path);
     return std::nullopt;
   }
@@ -91,17 +83,31 @@ std::vector<std::string> Originals(const PackSources& Sources) {
 
 }  // namespace
 
+Outcome CheckNewPackFolder(const std::string& Folder) {
+  const std::string Last = ExtractName(Folder);
+  if (Last.empty() || Last == "." || Last == "..")
+    return PackFailure(Folder, "This names no new folder; give the pack a name of its own");
+  std::error_code Error;
+  if (std::filesystem::symlink_status(Folder, Error).type() !=
+      std::filesystem::file_type::not_found)
+    return PackFailure(Folder, FolderExists);
+  return std::nullopt;
+}
+
 Result<PackWritten> MakeEvidencePack(PackRequest Request, const ReportWriter& WriteReport) {
-  const Result<std::string> Named = NewFolderName(Request.Folder);
-  if (!Named.Ok()) return Named.Problem();
-  const std::string& Name = Named.Value();
+  if (Outcome Problem = CheckNewPackFolder(Request.Folder)) return *Problem;
+  const std::string& Name = Request.Folder;
   const std::string ZipPath = Name + ".zip";
-  if (const std::optional<std::string> Original = InputAtOutput(ZipPath, Originals(Request.Sources)))
-    return PackFailure(ZipPath, "This is the file " + *Original + ", which goes into the pack; it stays as it is");
+  if (const std::optional<std::string> Original =
+          InputAtOutput(ZipPath, Originals(Request.Sources)))
+    return PackFailure(
+        ZipPath, "This is the file " + *Original + ", which goes into the pack; it stays as it is");
   // Said before the folder is made: libzip could not replace them.
   if (IsExistingFolder(ZipPath) || IsPipeOrDevice(ZipPath))
-    return PackFailure(ZipPath, "It is not a file but a folder, a pipe, a device or a socket, so the archive cannot "
-                                "take its name");
+    return PackFailure(
+        ZipPath,
+        "It is not a file but a folder, a pipe, a device or a socket, so the archive cannot "
+        "take its name");
 
   PackFolder Folder(Name);
   if (Outcome Problem = Folder.Make()) return *Problem;
@@ -135,8 +141,9 @@ Result<PackWritten> MakeEvidencePack(PackRequest Request, const ReportWriter& Wr
   Names.push_back(SumsName);
   PackWritten Written;
   if (Outcome Problem = WriteZip(ZipPath, Name, SafePackName(ExtractName(Name)), Names))
-    Written.ZipProblem = Failure{"The folder was written; the ZIP archive could not be: " + Problem->Text + ".\r\r" +
-                                     Name + "\r\rholds the whole pack, which SHA256SUMS checks.",
-                                 "Error"};
+    Written.ZipProblem =
+        Failure{"The folder was written; the ZIP archive could not be: " + Problem->Text + ".\r\r" +
+                    Name + "\r\rholds the whole pack, which SHA256SUMS checks.",
+                "Error"};
   return Written;
 }

@@ -29,6 +29,10 @@ struct PackWritten {
   Outcome ZipProblem;
 };
 
+// The refusal of Folder as a pack's folder (see PackRequest), told before a report is
+// measured for it; none when the pack can be made there.
+Outcome CheckNewPackFolder(const std::string& Folder);
+
 // The folder, then Folder + ".zip" (an archive of that name is replaced; one of the
 // originals at that name is refused before anything is written). The archive holds the
 // folder's files under one top folder, the folder's safe name (SafePackName). Nothing

@@ -97,11 +97,9 @@ int main(int argc, char** argv) {
     std::cerr << "veltrone-report: cannot write " << PackFolder << ".zip: it exists already\n";
     return ExitFailed;
   }
-  if (!Packing) {
-    if (const Outcome Problem = RefuseReportOverInput(Request, Out)) {
-      std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
-      return ExitFailed;
-    }
+  if (const Outcome Problem = Packing ? CheckNewPackFolder(PackFolder) : RefuseReportOverInput(Request, Out)) {
+    std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
+    return ExitFailed;
   }
 
   QApplication Application(argc, argv);

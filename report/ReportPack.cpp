@@ -1,7 +1,7 @@
 #include "report/ReportPack.h"
 
-PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder, const std::string& Version,
-                              const std::string& MadeUtc) {
+PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder,
+                              const std::string& Version, const std::string& MadeUtc) {
   PackRequest Pack;
   Pack.Folder = Folder;
   Pack.ReportName = "report.pdf";
@@ -12,6 +12,7 @@ PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string&
   Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
   for (const RecordingMaterial& Recording : Material.Recordings)
     Pack.Facts.Recordings.push_back(
-        {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(), Recording.Evidence.Seconds});
+        {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(),
+         Recording.Evidence.Seconds});
   return Pack;
 }

@@ -10,5 +10,5 @@
 
 // The pack's request for the folder Folder; Version is the program's, MadeUtc the time
 // of the pack ("2026-12-17T00:10:00+00:00").
-PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder, const std::string& Version,
-                              const std::string& MadeUtc);
+PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder,
+                              const std::string& Version, const std::string& MadeUtc);

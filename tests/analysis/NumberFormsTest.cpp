@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "analysis/PeakReport.h"
@@ -19,10 +19,24 @@ bool IsPrintableAscii(const std::string& Text) {
   return true;
 }
 
-const double Extremes[] = {0.0,      -0.0,        1e-320,    DBL_MIN,  0.005,    -0.004,   999999999999999.0,
-                           1e15,     -1e15,       1e70,      -1e70,    1e300,    1e308,    DBL_MAX,
-                           -DBL_MAX, std::numeric_limits<double>::infinity(),
-                           -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+const double Extremes[] = {0.0,
+                           -0.0,
+                           1e-320,
+                           DBL_MIN,
+                           0.005,
+                           -0.004,
+                           999999999999999.0,
+                           1e15,
+                           -1e15,
+                           1e70,
+                           -1e70,
+                           1e300,
+                           1e308,
+                           DBL_MAX,
+                           -DBL_MAX,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
 
 TEST(NumberForms, FixedPointOfAnyDoubleIsPrintableAndReadsBack) {
   for (const double Value : Extremes) {
@@ -39,8 +53,9 @@ TEST(NumberForms, FixedPointOfAnyDoubleIsPrintableAndReadsBack) {
       const long double Back = std::strtold(Text.c_str(), &End);
       ASSERT_EQ(End, Text.c_str() + Text.size()) << Text;
       // Rounded to its last shown digit: a unit there at most, or that share of the value.
-      const long double Unit = std::fabs(Value) < 1e15 ? std::pow(10.0L, -Decimals)
-                                                       : std::fabs(Value) * std::pow(10.0L, -Decimals);
+      const long double Unit = std::fabs(Value) < 1e15
+                                   ? std::pow(10.0L, -Decimals)
+                                   : std::fabs(Value) * std::pow(10.0L, -Decimals);
       EXPECT_LE(std::fabs(Back - Value), Unit) << Value << " shown as " << Text;
     }
   }
@@ -52,7 +67,8 @@ TEST(NumberForms, FixedPointOfAnyDoubleIsPrintableAndReadsBack) {
 
 TEST(NumberForms, LocaleFormsOfAnyDoubleArePrintable) {
   for (const double Value : Extremes) {
-    for (const std::string& Text : {FormatFixed(Value), FormatGeneral(Value), DisplayFixed(Value), DisplayGeneral(Value)}) {
+    for (const std::string& Text :
+         {FormatFixed(Value), FormatGeneral(Value), DisplayFixed(Value), DisplayGeneral(Value)}) {
       EXPECT_TRUE(IsPrintableAscii(Text)) << Value;
       EXPECT_LE(Text.size(), 40u) << Text;
     }
