@@ -156,6 +156,28 @@ TEST_F(DiaryWindow, ADeviceAsTheDiaryTakesNoEntryAndNoNotedIsShown) {
   EXPECT_EQ(Saved().size(), 1u);
 }
 
+// Two writers on one diary: an entry another window appended after this one read the
+// file stays when this one corrects or deletes an entry, and shows in its table.
+TEST_F(DiaryWindow, ACorrectionKeepsAnEntryAnotherWindowAppended) {
+  WriteWholeFile(Diary(), Header + "2026-12-16T23:05:00+01:00\t3\tbedroom\t\n2026-12-16T23:10:00+01:00\t2\tbedroom\t\n");
+  Open();
+  ASSERT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 2);
+  const DiaryEntry Other{1797462600, 60, 4, "kitchen", "from the other window"};  // 2026-12-17T00:10:00+01:00
+  ASSERT_FALSE(AppendDiaryEntry(Diary(), Other));
+  EditCell(0, 3, "woke up");
+  std::vector<DiaryEntry> Entries = Saved();
+  ASSERT_EQ(Entries.size(), 3u);
+  EXPECT_EQ(Entries[0].Note, "woke up");
+  EXPECT_EQ(Entries[2], Other);
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 3);
+  Control<QTableWidget>("TwDiary")->setCurrentCell(1, 0);
+  Click("BtDeleteEntry");
+  Entries = Saved();
+  ASSERT_EQ(Entries.size(), 2u);
+  EXPECT_EQ(Entries[1], Other);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
 TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {
   WriteWholeFile(Diary(), Header +
                               "2026-12-16T23:05:00+01:00\t3\tbedroom\t\n"
