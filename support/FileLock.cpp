@@ -17,7 +17,11 @@ void FileLock::Release() {
 int FileLock::Take(const std::string& Path) {
   Release();
   for (;;) {
-    // Non-blocking: a pipe at the name must not hold the program.
+    // Looked at first: opening a device can act on it.
+    struct stat Named;
+    if (lstat(Path.c_str(), &Named) != 0) return errno;
+    if (!S_ISREG(Named.st_mode)) return S_ISLNK(Named.st_mode) ? ELOOP : EINVAL;
+    // Non-blocking, should a pipe take the name meanwhile.
     const int Opened = open(Path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (Opened < 0) return errno;
     int Error = 0;
@@ -27,7 +31,6 @@ int FileLock::Take(const std::string& Path) {
         break;
       }
     struct stat Held;
-    struct stat Named;
     if (Error == 0 && (fstat(Opened, &Held) != 0 || stat(Path.c_str(), &Named) != 0)) Error = errno;
     if (Error == 0 && Held.st_dev == Named.st_dev && Held.st_ino == Named.st_ino) {
       Descriptor = Opened;

@@ -14,9 +14,10 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Waits for the lock of the file at Path (a link at the name is not followed); 0, or
-  // the errno value of what failed (ENOENT: no file there). Takes a lock held before
-  // away first.
+  // Waits for the lock of the regular file at Path; 0, or the errno value of what failed:
+  // ENOENT when there is no file, ELOOP for a symbolic link at the name (not followed),
+  // EINVAL for anything else that is no regular file (not opened). Takes a lock held
+  // before away first.
   int Take(const std::string& Path);
   // Lets the lock go (closing the descriptor that held it).
   void Release();
