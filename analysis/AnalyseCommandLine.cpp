@@ -12,6 +12,7 @@
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SpectrumChoiceCheck.h"
+#include "settings/CalibrationSettings.h"
 #include "support/Terminal.h"
 
 namespace {
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
   App.add_flag("--bands", Evidence.Bands, "Third-octave band levels (10 to 200 Hz) instead of peaks");
   App.add_option("--calibration", Evidence.CalibrationDb,
                  "dB SPL of a 0 dBFS sine: levels in dB SPL, compared with the criteria")
-      ->check(Finite & CLI::Range(-100.0, 300.0));
+      ->check(Finite & CLI::Range(MinCalibrationDb, MaxCalibrationDb));
   App.add_option("--interval", Evidence.IntervalSeconds, "Band levels for every S seconds")
       ->check(Finite & CLI::Range(0.01, 86400.0));
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");

@@ -4,10 +4,12 @@
 #include <iostream>
 
 #include <map>
+#include <optional>
 
 #include "analysis/EvidenceReport.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
+#include "support/Paths.h"
 #include "support/ReplacingFile.h"
 
 namespace {
@@ -80,6 +82,15 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   const bool Intervals = Options.IntervalSeconds.has_value();
   const bool Table = Options.Bands || Intervals;
   const bool WithDiary = !Options.DiaryPath.empty();
+  if (Request.WithSpectrogram) {
+    std::vector<std::string> Inputs = Files;
+    if (WithDiary) Inputs.push_back(Options.DiaryPath);
+    if (const std::optional<std::string> Input = InputAtOutput(Options.SpectrogramPath, Inputs)) {
+      std::cerr << "veltrone-analyse: " << Options.SpectrogramPath << ": not written: it is the file " << *Input
+                << ", which is read here.\n";
+      return false;
+    }
+  }
   std::vector<DiaryEntry> Diary;
   if (WithDiary) {
     std::optional<std::vector<DiaryEntry>> Loaded = LoadDiary(Options.DiaryPath);

@@ -1,6 +1,7 @@
 #include "analysis/PeakReport.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "analysis/PeakNames.h"
@@ -8,8 +9,13 @@
 #include "support/Numbers.h"
 
 std::string FixedPoint(double Value, int Decimals) {
-  char Text[64];
-  const auto End = std::to_chars(Text, Text + sizeof Text, Value, std::chars_format::fixed, Decimals);
+  if (std::isnan(Value)) return "nan";
+  if (std::isinf(Value)) return Value < 0 ? "-inf" : "inf";
+  // From 1e15 on the fixed form is a row of digits no reader takes in: an exponent then.
+  const auto Format = std::fabs(Value) < 1e15 ? std::chars_format::fixed : std::chars_format::scientific;
+  char Text[128];
+  const auto End = std::to_chars(Text, Text + sizeof Text, Value, Format, Decimals);
+  if (End.ec != std::errc()) return "too large";
   std::string Result(Text, End.ptr);
   if (Result.starts_with('-') && Result.find_first_not_of("-0.") == std::string::npos)
     Result.erase(0, 1);  // no "-0.0"

@@ -34,5 +34,7 @@ std::string PeaksAsCsv(const std::vector<SpectrumPeak>& Peaks,
 //  "peaks": [{"frequency_hz": ..., "level_dbfs": ..., "prominence_db": ..., "name": ...}, ...]}
 std::string PeaksAsJson(const std::string& File, const RecordingAnalysis& Analysis);
 
-// Value with Decimals digits after a point, whatever the locale.
+// Value with Decimals digits after a point, whatever the locale; from 1e15 on in exponent
+// form with Decimals digits after the point ("1.00e+70"), "nan", "inf" or "-inf" for a
+// value that is no number, "too large" for Decimals beyond about 100. Always printable ASCII.
 std::string FixedPoint(double Value, int Decimals);

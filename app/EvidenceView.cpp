@@ -226,7 +226,7 @@ std::optional<double> TEvidenceView::Calibration() const {
   Text.replace(',', '.');
   bool Ok = false;
   const double Value = Text.toDouble(&Ok);
-  if (!Ok || !std::isfinite(Value)) return std::nullopt;
+  if (!Ok || !IsPlausibleCalibration(Value)) return std::nullopt;
   return Value;
 }
 

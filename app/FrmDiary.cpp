@@ -181,7 +181,11 @@ void TFrmDiary::Note(int Loudness) {
   const DiaryTime Now = DiaryTimeNow();
   const DiaryEntry Entry{Now.UtcSeconds, Now.UtcOffsetMinutes, Loudness,
                          TrimBlanks(BytesOf(CbPlace->currentText())), BytesOf(EdNote->text())};
-  if (ShowFailure(AppendDiaryEntry(Path, Entry))) return;
+  if (const Outcome Problem = AppendDiaryEntry(Path, Entry)) {
+    LbNoted->setText(tr("Not noted: the diary could not be written."));
+    ShowFailure(Problem);
+    return;
+  }
   if (!DiarySettings(IniFileName).RememberPlace(Entry.Place))
     ErrorBox("The place could not be remembered in\r\r" + IniFileName, Caption);
   if (!Entry.Place.empty()) {
@@ -295,29 +299,30 @@ void TFrmDiary::CellEdited(QTableWidgetItem* Item) {
     case Place: Edited.Place = TrimBlanks(Typed); break;
     default: Edited.Note = Typed; break;
   }
-  const DiaryEntry Before = Entries[Row];
-  Entries[Row] = Edited;
-  if (!SaveEdits()) Entries[Row] = Before;
+  SaveCorrection({Entries[Row], Edited});
   ShowEntries();
 }
 
 void TFrmDiary::DeleteEntry() {
   const int Row = TwDiary->currentRow();
   if (Row < 0 || static_cast<size_t>(Row) >= Entries.size()) return;
-  const std::vector<DiaryEntry> Before = Entries;
-  Entries.erase(Entries.begin() + Row);
-  if (!SaveEdits()) Entries = Before;
+  SaveCorrection({Entries[static_cast<size_t>(Row)], std::nullopt});
   ShowEntries();
 }
 
-bool TFrmDiary::SaveEdits() {
+void TFrmDiary::SaveCorrection(const DiaryCorrection& Correction) {
   // The lines not understood are not in the table: saving it would drop them.
   if (SkippedLines > 0 &&
       !AskYesNo(std::to_string(SkippedLines) + " line(s) of the diary\r\r" + Path +
                     "\r\rwere not understood; saving the change leaves them out.\r\rSave all the same?",
                 Caption))
-    return false;
-  if (ShowFailure(WriteDiary(Path, Entries))) return false;
+    return;
+  Result<DiaryContents> Saved = CorrectDiary(Path, Correction);
+  if (!Saved.Ok()) {
+    ShowFailure(Saved.Problem());
+    return Reload();
+  }
+  // With what others appended meanwhile.
+  Entries = std::move(Saved.Value().Entries);
   SkippedLines = 0;
-  return true;
 }

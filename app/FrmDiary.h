@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "diary/DiaryEntry.h"
+#include "diary/DiaryFile.h"
 #include "support/Failure.h"
 
 class QComboBox;
@@ -45,8 +46,9 @@ class TFrmDiary : public QWidget {
   void ShowPlot();
   void CellEdited(QTableWidgetItem* Item);
   void DeleteEntry();
-  // Writes the entries as they stand over the file; false after the error box.
-  bool SaveEdits();
+  // Saves the correction into the diary as it is now and shows the diary as saved; says
+  // why not after a failure.
+  void SaveCorrection(const DiaryCorrection& Correction);
 
   std::string IniFileName;
   std::string ProtocolFolder;

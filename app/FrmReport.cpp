@@ -10,10 +10,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "pack/EvidencePack.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFile.h"
+#include "report/ReportPack.h"
+#include "settings/CalibrationSettings.h"
 #include "settings/Options.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
@@ -197,7 +200,7 @@ std::optional<ReportRequest> TFrmReport::Request() const {
   bool CalibrationOk = Calibration.isEmpty();
   if (!Calibration.isEmpty()) {
     const double Value = Calibration.replace(',', '.').toDouble(&CalibrationOk);
-    CalibrationOk = CalibrationOk && std::isfinite(Value);
+    CalibrationOk = CalibrationOk && IsPlausibleCalibration(Value);
     if (CalibrationOk) Made.CalibrationDb = Value;
   }
   EdCalibration->setStyleSheet(CalibrationOk ? "" : "color: red");
@@ -206,7 +209,10 @@ std::optional<ReportRequest> TFrmReport::Request() const {
     return std::nullopt;
   }
   if (!CalibrationOk) {
-    ErrorBox("The calibration is not a number. Leave it empty, or write the level in dB SPL of a 0 dBFS sine.", Caption);
+    ErrorBox("The calibration is not a level from " + DisplayGeneral(MinCalibrationDb) + " to " +
+                 DisplayGeneral(MaxCalibrationDb) +
+                 " dB SPL. Leave it empty, or write the level in dB SPL of a 0 dBFS sine.",
+             Caption);
     return std::nullopt;
   }
   if (Made.Protocols.empty() && Made.Recordings.empty()) {
@@ -231,7 +237,7 @@ std::optional<std::pair<ReportRequest, std::string>> TFrmReport::AskRequestAndNa
 
 void TFrmReport::WriteReport() {
   const auto Asked = AskRequestAndName("Write report", "PDF document|*.pdf|HTML page|*.html", "Report.pdf");
-  if (!Asked) return;
+  if (!Asked || ShowFailure(RefuseReportOverInput(Asked->first, Asked->second))) return;
   Measure(Asked->first, [this, Name = Asked->second](const ReportMaterial& Material) {
     const ReportDocument Report(Material, DisplayGeneral(ProgramVersion));
     if (ShowFailure(WriteReportFile(Report, Name))) {
@@ -247,24 +253,32 @@ void TFrmReport::ExportEvidence() {
   const auto Asked = AskRequestAndName("Export evidence", "ZIP archive|*.zip", "Evidence.zip");
   if (!Asked) return;
   const std::string Folder = StripExtension(Asked->second);
+  if (const Outcome Refused = CheckNewPackFolder(Folder)) {
+    LbReportStatus->setText(tr("Nothing was written."));
+    ShowFailure(Refused);
+    return;
+  }
   Measure(Asked->first, [this, Folder](const ReportMaterial& Material) {
-    PackRequest Pack;
-    Pack.Folder = Folder;
-    Pack.ReportName = "report.pdf";
-    Pack.Sources = {Material.Request.Recordings, Material.Request.Protocols, Material.Request.Diary};
-    Pack.Facts.Version = DisplayGeneral(ProgramVersion);
-    Pack.Facts.MadeUtc = UtcNowText();
-    Pack.Facts.Equipment = Material.Request.Equipment;
-    Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
-    for (const RecordingMaterial& Recording : Material.Recordings)
-      Pack.Facts.Recordings.push_back(
-          {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(), Recording.Evidence.Seconds});
+    const PackRequest Pack = ReportPackRequest(Material, Folder, DisplayGeneral(ProgramVersion), UtcNowText());
     // Laid out here, written with the copies on the worker.
     const QByteArray Pdf = ReportDocument(Material, Pack.Facts.Version).Pdf();
     const ReportWriter Write = [Pdf](const std::string& Path) { return WriteReportBytes(Pdf, Path); };
-    Run([Pack, Write] { return MakeEvidencePack(Pack, Write); },
-        [this, Folder] {
+    // Set on the worker, read after it has ended.
+    const auto ZipProblem = std::make_shared<Outcome>();
+    Run(
+        [Pack, Write, ZipProblem]() -> Outcome {
+          Result<PackWritten> Written = MakeEvidencePack(Pack, Write);
+          if (!Written.Ok()) return Written.Problem();
+          *ZipProblem = Written.Value().ZipProblem;
+          return std::nullopt;
+        },
+        [this, Folder, ZipProblem] {
           LastWritten = Folder;
+          if (*ZipProblem) {
+            LbReportStatus->setText(tr("The folder %1 was written; the ZIP archive could not be.").arg(QtText(Folder)));
+            ShowFailure(*ZipProblem);
+            return;
+          }
           LbReportStatus->setText(tr("Evidence written: the folder %1 and %1.zip").arg(QtText(Folder)));
         },
         tr("Copying the files and writing the evidence pack …"));

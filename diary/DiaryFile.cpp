@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <optional>
 #include <string_view>
 
 #include "support/AppendingFile.h"
+#include "support/FileLock.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/TextLines.h"
@@ -133,12 +134,15 @@ Failure Problem(const std::string& What, const std::string& Path, const std::str
 }
 
 Failure Problem(const std::string& What, const std::string& Path, int Error) {
-  return Problem(What, Path, std::string(std::strerror(Error)));
+  return Problem(What, Path, AppendingFile::Reason(Error));
 }
 
 }  // namespace
 
 Outcome AppendDiaryEntry(const std::string& Path, const DiaryEntry& Entry) {
+  // A file that cannot be locked (not there yet, unreadable) is appended to all the same.
+  FileLock Lock;
+  static_cast<void>(Lock.Take(Path));
   AppendingFile File;
   if (const int Error = File.Open(Path, O_CREAT, AppendingFile::Start::Keep))
     return Problem("Could not open the diary", Path, Error);
@@ -182,4 +186,23 @@ Outcome WriteDiary(const std::string& Path, const std::vector<DiaryEntry>& Entri
   if (const int Error = ReplaceFileContent(Path, Text))
     return Problem("Could not save the diary", Path, Error);
   return {};
+}
+
+Result<DiaryContents> CorrectDiary(const std::string& Path, const DiaryCorrection& Correction) {
+  FileLock Lock;
+  if (const int Error = Lock.Take(Path)) return Problem("Could not save the diary", Path, Error);
+  Result<DiaryContents> Read = ReadDiary(Path);
+  if (!Read.Ok()) return Read.Problem();
+  std::vector<DiaryEntry>& Entries = Read.Value().Entries;
+  const auto Found = std::find(Entries.begin(), Entries.end(), Correction.Before);
+  if (Found == Entries.end())
+    return Problem("Could not save the diary", Path,
+                   std::string("The entry was changed or deleted in the file meanwhile; the diary is shown again"));
+  if (Correction.After)
+    *Found = *Correction.After;
+  else
+    Entries.erase(Found);
+  if (Outcome Failed = WriteDiary(Path, Entries)) return *Failed;
+  Read.Value().SkippedLines = 0;
+  return Read;
 }

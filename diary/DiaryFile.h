@@ -12,6 +12,7 @@
 // and a last line without a line end (still being written, or cut by a crash).
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct DiaryContents {
 
 // Appends Entry to the diary at Path, creating the file with its header line when it is
 // missing or empty. A symbolic link at the name is not followed; a missing folder is not
-// created. The failure names the file and the reason.
+// created; only a regular file takes entries. Under the diary's lock (FileLock), so that
+// a correction (CorrectDiary) never loses it. The failure names the file and the reason.
 [[nodiscard]] Outcome AppendDiaryEntry(const std::string& Path, const DiaryEntry& Entry);
 
 // Reads the diary at Path as a stream. A missing file fails, as does a file larger than
@@ -45,3 +47,15 @@ DiaryContents ParseDiary(const std::string& Text);
 // Replaces the diary at Path by the header and Entries, the way the settings are saved
 // (a new file renamed over the old one: a failure leaves the old diary whole).
 [[nodiscard]] Outcome WriteDiary(const std::string& Path, const std::vector<DiaryEntry>& Entries);
+
+// A correction of one entry: Before as it was read, After in its place (none: deleted).
+struct DiaryCorrection {
+  DiaryEntry Before;
+  std::optional<DiaryEntry> After;
+};
+
+// Corrects the diary at Path as it is now: under the diary's lock it is read again, the
+// first entry equal to Before is corrected, and the file replaced (WriteDiary), so every
+// entry appended meanwhile (by another window or program) stays. The diary as written;
+// fails, with the diary unchanged, when Before is no longer in it.
+Result<DiaryContents> CorrectDiary(const std::string& Path, const DiaryCorrection& Correction);

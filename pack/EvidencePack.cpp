@@ -1,5 +1,6 @@
 #include "pack/EvidencePack.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -11,64 +12,138 @@
 
 namespace {
 
+constexpr const char* FolderExists = "It exists already; the pack goes into a new folder of its own";
+
 Failure PackFailure(const std::string& What, const std::string& Reason) {
   return {"Could not make the evidence pack:\r\r" + What + "\r\r" + Reason + ".", "Error"};
 }
 
-Outcome MakeEmptyFolder(const std::string& Folder) {
-  std::error_code Error;
-  if (std::filesystem::exists(Folder, Error) && !std::filesystem::is_empty(Folder, Error))
-    return PackFailure(Folder, "The folder already exists and is not empty");
-  std::filesystem::create_directories(Folder, Error);
-  if (Error) return PackFailure(Folder, Error.message());
-  return std::nullopt;
-}
+// What the pack wrote, removed again when it cannot be completed: only its own files and
+// the folders it made, so that nothing another program put there meanwhile is lost.
+class PackFolder {
+ public:
+  explicit PackFolder(std::string Path) : Path(std::move(Path)) {}
+  ~PackFolder() {
+    if (Complete) return;
+    std::error_code Error;
+    for (auto Made = Written.rbegin(); Made != Written.rend(); ++Made)
+      std::filesystem::remove(*Made, Error);
+  }
 
-Outcome CopyInto(const std::string& Folder, const PackedFile& File) {
-  const std::filesystem::path Target = std::filesystem::path(Folder) / File.Name;
+  Outcome Make() {
+    std::error_code Error;
+    if (!std::filesystem::create_directory(Path, Error))
+      return PackFailure(Path, Error ? Error.message() : FolderExists);
+    Written.push_back(Path);
+    return std::nullopt;
+  }
+  // The path of Name (with '/' between folders) inside, its folders made.
+  Result<std::string> Place(const std::string& Name) {
+    std::string Inner = Path;
+    for (size_t Cut = Name.find('/'); Cut != std::string::npos; Cut = Name.find('/', Cut + 1)) {
+      Inner = Path + "/" + Name.substr(0, Cut);
+      std::error_code Error;
+      if (std::filesystem::create_directory(Inner, Error)) Written.push_back(Inner);
+      if (Error) return PackFailure(Inner, Error.message());
+    }
+    Written.push_back(Path + "/" + Name);
+    return Written.back();
+  }
+  void Completed() { Complete = true; }
+
+ private:
+  std::string Path;
+  std::vector<std::string> Written;
+  bool Complete = false;
+};
+
+Outcome CopyInto(PackFolder& Folder, const PackedFile& File) {
+  Result<std::string> Target = Folder.Place(File.Name);
+  if (!Target.Ok()) return Target.Problem();
   std::error_code Error;
-  std::filesystem::create_directories(Target.parent_path(), Error);
-  if (!Error) std::filesystem::copy_file(File.Source, Target, Error);
+  std::filesystem::copy_file(File.Source, Target.Value(), Error);
   if (Error) return PackFailure(File.Source, Error.message());
   return std::nullopt;
 }
 
-Outcome WriteText(const std::string& Folder, const std::string& Name, const std::string& Text) {
-  const std::string Path = Folder + "/" + Name;
-  if (const int Error = ReplaceFileContent(Path, Text); Error != 0)
-    return PackFailure(Path, std::strerror(Error));
+Outcome WriteText(PackFolder& Folder, const std::string& Name, const std::string& Text) {
+  Result<std::string> Path = Folder.Place(Name);
+  if (!Path.Ok()) return Path.Problem();
+  if (const int Error = ReplaceFileContent(Path.Value(), Text); Error != 0)
+    return PackFailure(Path.Value(), std::strerror(Error));
   return std::nullopt;
+}
+
+std::vector<std::string> Originals(const PackSources& Sources) {
+  std::vector<std::string> All = Sources.Recordings;
+  All.insert(All.end(), Sources.Protocols.begin(), Sources.Protocols.end());
+  if (Sources.Diary) All.push_back(*Sources.Diary);
+  return All;
 }
 
 }  // namespace
 
-Outcome MakeEvidencePack(PackRequest Request, const ReportWriter& WriteReport) {
-  const std::string& Folder = Request.Folder;
-  if (Outcome Problem = MakeEmptyFolder(Folder)) return Problem;
-  if (Outcome Problem = WriteReport(Folder + "/" + Request.ReportName)) return Problem;
+Outcome CheckNewPackFolder(const std::string& Folder) {
+  const std::string Last = ExtractName(Folder);
+  if (Last.empty() || Last == "." || Last == "..")
+    return PackFailure(Folder, "This names no new folder; give the pack a name of its own");
+  std::error_code Error;
+  if (std::filesystem::symlink_status(Folder, Error).type() !=
+      std::filesystem::file_type::not_found)
+    return PackFailure(Folder, FolderExists);
+  return std::nullopt;
+}
 
-  std::vector<std::string> Names{Request.ReportName};
+Result<PackWritten> MakeEvidencePack(PackRequest Request, const ReportWriter& WriteReport) {
+  if (Outcome Problem = CheckNewPackFolder(Request.Folder)) return *Problem;
+  const std::string& Name = Request.Folder;
+  const std::string ZipPath = Name + ".zip";
+  if (const std::optional<std::string> Original =
+          InputAtOutput(ZipPath, Originals(Request.Sources)))
+    return PackFailure(
+        ZipPath, "This is the file " + *Original + ", which goes into the pack; it stays as it is");
+  // Said before the folder is made: libzip could not replace them.
+  if (IsExistingFolder(ZipPath) || IsPipeOrDevice(ZipPath))
+    return PackFailure(
+        ZipPath,
+        "It is not a file but a folder, a pipe, a device or a socket, so the archive cannot "
+        "take its name");
+
+  PackFolder Folder(Name);
+  if (Outcome Problem = Folder.Make()) return *Problem;
+  Result<std::string> ReportPath = Folder.Place(Request.ReportName);
+  if (!ReportPath.Ok()) return ReportPath.Problem();
+  if (Outcome Problem = WriteReport(ReportPath.Value())) return *Problem;
+
+  std::vector<HashedFile> Hashed{{Request.ReportName, "", ""}};
   const std::vector<PackedFile> Layout = PackLayout(Request.Sources);
   for (size_t I = 0; I < Layout.size(); ++I) {
-    if (Outcome Problem = CopyInto(Folder, Layout[I])) return Problem;
-    Names.push_back(Layout[I].Name);
+    if (Outcome Problem = CopyInto(Folder, Layout[I])) return *Problem;
+    const std::string Original = ExtractName(Layout[I].Source);
+    Hashed.push_back({Layout[I].Name, "", ExtractName(Layout[I].Name) == Original ? "" : Original});
     if (I < Request.Facts.Recordings.size()) Request.Facts.Recordings[I].Name = Layout[I].Name;
   }
   Request.Facts.Report = Request.ReportName;
 
-  std::vector<HashedFile> Hashed;
-  for (const std::string& Name : Names) {
-    Result<std::string> Digest = Sha256OfFile(Folder + "/" + Name);
+  for (HashedFile& File : Hashed) {
+    Result<std::string> Digest = Sha256OfFile(Name + "/" + File.Name);
     if (!Digest.Ok()) return Digest.Problem();
-    Hashed.push_back({Name, Digest.Value()});
+    File.Sha256 = Digest.Value();
   }
   const std::string Manifest = ManifestJson(Request.Facts, Hashed);
-  if (Outcome Problem = WriteText(Folder, ManifestName, Manifest)) return Problem;
-  Hashed.push_back({ManifestName, Sha256Hex(Manifest)});
-  Names.push_back(ManifestName);
-  if (Outcome Problem = WriteText(Folder, SumsName, Sha256Sums(Hashed))) return Problem;
-  Names.push_back(SumsName);
+  if (Outcome Problem = WriteText(Folder, ManifestName, Manifest)) return *Problem;
+  Hashed.push_back({ManifestName, Sha256Hex(Manifest), ""});
+  if (Outcome Problem = WriteText(Folder, SumsName, Sha256Sums(Hashed))) return *Problem;
+  Folder.Completed();
 
-  const std::string Trimmed = TrimFolderName(Folder);
-  return WriteZip(Trimmed + ".zip", Trimmed, ExtractName(Trimmed), Names);
+  std::vector<std::string> Names;
+  for (const HashedFile& File : Hashed) Names.push_back(File.Name);
+  Names.push_back(SumsName);
+  PackWritten Written;
+  if (Outcome Problem = WriteZip(ZipPath, Name, SafePackName(ExtractName(Name)), Names))
+    Written.ZipProblem =
+        Failure{"The folder was written; the ZIP archive could not be: " + Problem->Text + ".\r\r" +
+                    Name + "\r\rholds the whole pack, which SHA256SUMS checks.",
+                "Error"};
+  return Written;
 }

@@ -12,7 +12,9 @@
 #include "support/Failure.h"
 
 struct PackRequest {
-  std::string Folder;      // made here; must not exist yet, or be empty
+  // Made here, in a folder that exists: a name whose last part is ".", ".." or empty, or
+  // that names anything that exists already (an empty folder too), is refused.
+  std::string Folder;
   std::string ReportName;  // of the report inside the folder: "report.pdf"
   PackSources Sources;
   PackFacts Facts;         // Report and the recordings' names are filled in here
@@ -21,9 +23,23 @@ struct PackRequest {
 // Writes the report to the path it is given; a failure names the reason.
 using ReportWriter = std::function<Outcome(const std::string& Path)>;
 
-// The folder, then Folder + ".zip". A failure names what could not be done; what was
-// written up to then stays for the user to see, nothing of the originals is touched.
-Outcome MakeEvidencePack(PackRequest Request, const ReportWriter& WriteReport);
+struct PackWritten {
+  // The folder is complete; none when its ZIP archive was written too, else why not
+  // ("The folder was written; the ZIP archive could not be: …").
+  Outcome ZipProblem;
+};
+
+// The refusal of Folder as a pack's folder (see PackRequest), told before a report is
+// measured for it; none when the pack can be made there.
+Outcome CheckNewPackFolder(const std::string& Folder);
+
+// The folder, then Folder + ".zip" (an archive of that name is replaced; one of the
+// originals at that name is refused before anything is written). The archive holds the
+// folder's files under one top folder, the folder's safe name (SafePackName). Nothing
+// outside the folder and the archive is written. A failure before the folder is complete
+// names what could not be done and removes what the pack had written into it (and the
+// folder, when nothing else came into it); the originals are never touched.
+Result<PackWritten> MakeEvidencePack(PackRequest Request, const ReportWriter& WriteReport);
 
 // The pack's own files: manifest.json is listed in SHA256SUMS, SHA256SUMS only in the archive.
 inline constexpr const char* ManifestName = "manifest.json";

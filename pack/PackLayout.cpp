@@ -2,7 +2,24 @@
 
 #include <set>
 
+#include "support/JsonText.h"
 #include "support/Paths.h"
+
+std::string SafePackName(const std::string& Name) {
+  if (Name.empty() || Name == "." || Name == "..") return "_";
+  std::string Safe;
+  for (size_t I = 0; I < Name.size();) {
+    const size_t Length = Utf8CharLength(Name, I);
+    if (Length == 0 || Name[I] == '\\' || Name[I] == '/') {
+      Safe += '_';
+      ++I;
+    } else {
+      Safe.append(Name, I, Length);
+      I += Length;
+    }
+  }
+  return Safe;
+}
 
 namespace {
 
@@ -22,7 +39,7 @@ void AddFolder(const std::string& Folder, const std::vector<std::string>& Source
                std::vector<PackedFile>& Layout) {
   std::set<std::string> Taken;
   for (const std::string& Source : Sources)
-    Layout.push_back({Source, Folder + "/" + FreeName(ExtractName(Source), Taken)});
+    Layout.push_back({Source, Folder + "/" + FreeName(SafePackName(ExtractName(Source)), Taken)});
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 namespace {
 
 Failure ZipFailure(const std::string& ZipPath, const std::string& Reason) {
-  return {"Could not write the archive\r\r" + ZipPath + "\r\r" + Reason + ".", "Error"};
+  return {ZipPath + ": " + Reason, "Error"};
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 
-#include <cstring>
 
 #include "protocol/ProtocolFormat.h"
 #include "support/Paths.h"
@@ -40,6 +39,6 @@ Outcome TProtocolFile::Close() {
 }
 
 Failure TProtocolFile::Problem(const std::string& What, int Error) const {
-  const std::string Reason = Error != 0 ? std::strerror(Error) : "Unknown error";
+  const std::string Reason = Error != 0 ? AppendingFile::Reason(Error) : "Unknown error";
   return {What + "\r\r" + Name + "\r\r" + Reason + ".", "Error"};
 }

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "report/ReportDocument.h"
 #include "report/ReportFile.h"
 #include "report/ReportMaterial.h"
+#include "report/ReportPack.h"
+#include "settings/CalibrationSettings.h"
 #include "support/Paths.h"
 #include "support/Terminal.h"
 #include "support/UserDialogs.h"
@@ -28,9 +31,15 @@ const char* HelpFooter =
     "--diary the diary and how the levels of each recording follow it (its start must be\n"
     "known: from the file or --start), a short summary and what the measurement can and cannot show. Files are named without\n"
     "their folders. An OUT ending in .html gives one HTML file with its figures inside.\n"
+    "--pack FOLDER writes the evidence pack instead: the new folder FOLDER (in a folder that\n"
+    "exists) with the report as report.pdf, copies of every input, manifest.json and\n"
+    "SHA256SUMS (checked with sha256sum -c in FOLDER), and FOLDER.zip beside it. A FOLDER\n"
+    "that exists, or whose last part is . or .., and an existing FOLDER.zip are refused.\n"
     "\n"
-    "Exit status: 0 when the report was written; 1 when an input could not be read or\n"
-    "the report not written (nothing is written then); 2 for a wrong command line.";
+    "Exit status: 0 when the report (or the pack with its archive) was written; 1 when an\n"
+    "input could not be read or the report not written (nothing is written then), or the\n"
+    "pack's archive could not be written (its folder stays complete); 2 for a wrong\n"
+    "command line.";
 
 }  // namespace
 
@@ -44,19 +53,24 @@ int main(int argc, char** argv) {
                "band levels against the criteria, on a few A4 pages (PDF) or as HTML."};
   App.footer(HelpFooter);
   App.set_version_flag("--version", std::string("veltrone-report ") + VELTRONE_VERSION);
-  App.add_option("-o,--output", Out, "The report file: OUT.pdf, or OUT.html")->required();
+  std::string PackFolder;
+  CLI::Option* Output = App.add_option("-o,--output", Out, "The report file: OUT.pdf, or OUT.html");
+  CLI::Option* Pack = App.add_option("--pack", PackFolder, "The evidence pack: the new folder FOLDER and FOLDER.zip");
+  Output->excludes(Pack);
   App.add_option("--protocol", Request.Protocols, "A protocol of matches by ear (repeatable)")->take_all();
   App.add_option("--recording", Request.Recordings, "A recording to measure (repeatable)")->take_all();
   std::string Diary;
   App.add_option("--diary", Diary, "The hum diary: how its entries agree with the band levels");
   App.add_option("--start", Start, "When the recordings started: 2026-12-16T23:00:00");
   App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
-      ->check(CLI::Range(-100.0, 300.0));
+      ->check(CLI::Range(MinCalibrationDb, MaxCalibrationDb));
   App.add_option("--name", Request.Name, "Who: as it should appear in the report");
   App.add_option("--address", Request.Address, "Where: as it should appear in the report");
   App.add_option("--equipment", Request.Equipment, "The microphone and recorder used");
   try {
     App.parse(argc, argv);
+    if (Out.empty() && PackFolder.empty())
+      throw CLI::ValidationError("--output/--pack", "give the report file or the evidence pack's folder");
     if (!Start.empty()) {
       Request.Start = ParseRecordingStart(Start);
       if (!Request.Start) throw CLI::ValidationError("--start", "not a date and time like 2026-12-16T23:00:00: " + Start);
@@ -70,10 +84,21 @@ int main(int argc, char** argv) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
 
-  // The report's folder is checked first, so that no long analysis ends in nothing.
-  const std::string Folder = ExtractFolder(Out);
+  // Where it goes is checked first, so that no long analysis ends in nothing.
+  const bool Packing = !PackFolder.empty();
+  const std::string Target = Packing ? PackFolder : Out;
+  const std::string Folder = ExtractFolder(Target);
   if (!Folder.empty() && !IsExistingFolder(Folder)) {
-    std::cerr << "veltrone-report: cannot write " << Out << ": the folder does not exist\n";
+    std::cerr << "veltrone-report: cannot write " << Target << ": the folder does not exist\n";
+    return ExitFailed;
+  }
+  // Without a question to ask, an archive of the pack's name is never replaced.
+  if (Packing && std::filesystem::symlink_status(PackFolder + ".zip").type() != std::filesystem::file_type::not_found) {
+    std::cerr << "veltrone-report: cannot write " << PackFolder << ".zip: it exists already\n";
+    return ExitFailed;
+  }
+  if (const Outcome Problem = Packing ? CheckNewPackFolder(PackFolder) : RefuseReportOverInput(Request, Out)) {
+    std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
     return ExitFailed;
   }
 
@@ -92,6 +117,18 @@ int main(int argc, char** argv) {
     return ExitFailed;
   }
   const ReportDocument Report(Material.Value(), VELTRONE_VERSION);
+  if (Packing) {
+    const PackRequest Request = ReportPackRequest(Material.Value(), PackFolder, VELTRONE_VERSION, UtcNowText());
+    const QByteArray Pdf = Report.Pdf();
+    const Result<PackWritten> Written =
+        MakeEvidencePack(Request, [&Pdf](const std::string& Path) { return WriteReportBytes(Pdf, Path); });
+    const Outcome Problem = Written.Ok() ? Written.Value().ZipProblem : Outcome(Written.Problem());
+    if (Problem) {
+      std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
+      return ExitFailed;
+    }
+    return 0;
+  }
   if (const Outcome Problem = WriteReportFile(Report, Out)) {
     std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
     return ExitFailed;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <algorithm>
 #include <ctime>
 #include <functional>
 
@@ -43,23 +44,35 @@ const QString StyleSheet = QStringLiteral(
     "td.name { text-align: left; }\n"
     "td.marked { background-color: #f6c8c8; font-weight: bold; }\n");
 
-// A table: the first row is the header; Marked says which cells to mark (excess).
+// The most rows of a table below its header: about three pages, so that a long diary or
+// protocol keeps the report a document one reads (and one that is laid out in seconds).
+constexpr int MaxTableRows = 100;
+
+// A table: the first row is the header; Marked says which cells to mark (excess). Of more
+// than MaxTableRows rows the first are shown, with a note saying how many there are.
 QString Table(const QList<QStringList>& Rows, const std::function<bool(int Row, int Column)>& Marked = {}) {
   QString Html = "<table>\n";
-  for (int R = 0; R < Rows.size(); ++R) {
+  const qsizetype Shown = std::min<qsizetype>(Rows.size(), MaxTableRows + 1);
+  for (qsizetype R = 0; R < Shown; ++R) {
     Html += "<tr>";
     for (int C = 0; C < Rows[R].size(); ++C) {
       const QString Cell = Rows[R][C].toHtmlEscaped();
       if (R == 0)
         Html += "<th>" + Cell + "</th>";
-      else if (Marked && Marked(R - 1, C))
+      else if (Marked && Marked(static_cast<int>(R - 1), C))
         Html += "<td class=\"marked\">" + Cell + "</td>";
       else
         Html += (C == 0 ? QStringLiteral("<td class=\"name\">") : QStringLiteral("<td>")) + Cell + "</td>";
     }
     Html += "</tr>\n";
   }
-  return Html + "</table>\n";
+  Html += "</table>\n";
+  if (Shown < Rows.size())
+    Html += Paragraph(QStringLiteral("The first %1 of %2 rows; the others are left out, so that the report stays a few "
+                                     "pages long. The file holds them all.")
+                          .arg(MaxTableRows)
+                          .arg(Rows.size() - 1));
+  return Html;
 }
 
 QImage Figure(const std::function<void(TPlotWidget&)>& Draw) {
@@ -184,20 +197,37 @@ QString BeatFinderSection(const ReportMaterial& Material) {
          Table(Cells);
 }
 
-// The diary's entries, in the order of the file.
+// Whether the entry lies within a recording whose start is known.
+bool InARecording(const DiaryEntry& Entry, const ReportMaterial& Material) {
+  for (const RecordingMaterial& Recording : Material.Recordings) {
+    if (!Recording.Agreement) continue;
+    const double Offset = static_cast<double>(Entry.UtcSeconds) - Recording.StartUtcSeconds;
+    if (Offset >= 0 && Offset <= Recording.Evidence.Seconds) return true;
+  }
+  return false;
+}
+
+// The diary's entries within the recordings, in the order of the file, and how many lie outside.
 QString DiarySection(const ReportMaterial& Material) {
   if (!Material.Diary) return {};
   const DiaryContents& Diary = *Material.Diary;
+  QList<QStringList> Cells{{"Time", "Heard", "Place", "Note"}};
+  for (const DiaryEntry& Entry : Diary.Entries)
+    if (InARecording(Entry, Material))
+      Cells << QStringList{QtText(FormatDiaryTime(Entry.UtcSeconds, Entry.UtcOffsetMinutes)),
+                           QtText(LoudnessName(Entry.Loudness)), QtText(Entry.Place), QtText(Entry.Note)};
+  const qsizetype Inside = Cells.size() - 1;
+  const qsizetype Outside = static_cast<qsizetype>(Diary.Entries.size()) - Inside;
   QString Html = Heading("Hum diary");
   Html += Paragraph(QStringLiteral("%1 entries in %2").arg(Diary.Entries.size()).arg(FileName(*Material.Request.Diary)) +
                     (Diary.SkippedLines > 0 ? QStringLiteral("; %1 lines not understood and left out.").arg(Diary.SkippedLines)
                                             : QStringLiteral(".")) +
+                    QStringLiteral(" %1 of them lie within the recordings and are listed here; %2 lie outside them "
+                                   "(or no recording's start is known) and are only counted.")
+                        .arg(Inside)
+                        .arg(Outside) +
                     " Loudness as noted: 0 not heard, 1 faint to 5 very loud.");
-  QList<QStringList> Cells{{"Time", "Heard", "Place", "Note"}};
-  for (const DiaryEntry& Entry : Diary.Entries)
-    Cells << QStringList{QtText(FormatDiaryTime(Entry.UtcSeconds, Entry.UtcOffsetMinutes)), QtText(LoudnessName(Entry.Loudness)),
-                         QtText(Entry.Place), QtText(Entry.Note)};
-  return Html + (Cells.size() > 1 ? Table(Cells) : QString());
+  return Html + (Inside > 0 ? Table(Cells) : QString());
 }
 
 // Per band: how its per-minute levels follow the diary.

@@ -11,6 +11,17 @@ bool IsHtmlReportName(const std::string& Path) {
   return Extension == "html" || Extension == "htm";
 }
 
+Outcome RefuseReportOverInput(const ReportRequest& Request, const std::string& Path) {
+  std::vector<std::string> Inputs = Request.Protocols;
+  Inputs.insert(Inputs.end(), Request.Recordings.begin(), Request.Recordings.end());
+  if (Request.Diary) Inputs.push_back(*Request.Diary);
+  if (const std::optional<std::string> Input = InputAtOutput(Path, Inputs))
+    return Failure{"Could not write the report\r\r" + Path + "\r\rThis is the file " + *Input +
+                       ", which the report reads; it stays as it is. Choose another name for the report.",
+                   "Report"};
+  return std::nullopt;
+}
+
 Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path) {
   return WriteReportBytes(IsHtmlReportName(Path) ? Report.Html() : Report.Pdf(), Path);
 }

@@ -5,7 +5,12 @@
 #include <string>
 
 #include "report/ReportDocument.h"
+#include "report/ReportMaterial.h"
 #include "support/Failure.h"
+
+// Refuses a report at Path that would replace one of the files Request reads (the same
+// file, links followed, however its name is written); nothing is written then.
+Outcome RefuseReportOverInput(const ReportRequest& Request, const std::string& Path);
 
 bool IsHtmlReportName(const std::string& Path);
 Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path);

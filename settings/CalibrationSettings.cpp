@@ -25,7 +25,7 @@ std::optional<double> CalibrationSettings::OffsetFor(const std::string& Device) 
   const std::string Key = KeyOf(Device);
   if (!Ini.HasKey(Section, Key)) return std::nullopt;
   const double Offset = Ini.ReadFloat(Section, Key, NAN);
-  if (!std::isfinite(Offset)) return std::nullopt;
+  if (!IsPlausibleCalibration(Offset)) return std::nullopt;
   return Offset;
 }
 

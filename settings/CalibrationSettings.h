@@ -7,11 +7,19 @@
 #include <optional>
 #include <string>
 
+// The calibrations taken anywhere (the level in dB SPL of a 0 dBFS sine): from a very
+// sensitive microphone on a quiet input (20) to a recorder that clips only far above
+// any sound in a home (200). A value outside is a typing error, never a calibration.
+inline constexpr double MinCalibrationDb = 20;
+inline constexpr double MaxCalibrationDb = 200;
+inline bool IsPlausibleCalibration(double Db) { return Db >= MinCalibrationDb && Db <= MaxCalibrationDb; }
+
 class CalibrationSettings {
  public:
   explicit CalibrationSettings(std::string IniFileName);
 
-  // The remembered offset of Device; none when it was never calibrated.
+  // The remembered offset of Device; none when it was never calibrated or the file holds
+  // no plausible calibration for it.
   std::optional<double> OffsetFor(const std::string& Device) const;
   // Remembers the offset of Device in the file at once; false (the file unchanged) when
   // it cannot be written.

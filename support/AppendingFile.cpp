@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "support/ReplacingFile.h"
 
@@ -12,17 +13,29 @@ AppendingFile::~AppendingFile() {
   if (Descriptor >= 0) close(Descriptor);
 }
 
+std::string AppendingFile::Reason(int Error) {
+  if (Error == NotARegularFile) return "It is not a file but a device, a pipe, a socket or a folder";
+  return std::strerror(Error);
+}
+
 int AppendingFile::Open(const std::string& Path, int OpenFlags, Start How) {
   if (IsOpen()) static_cast<void>(Close());
+  GoodLength = 0;
+  // Looked at before it is opened: opening a device can act on it. A link is left to
+  // OpenFileForWriting to refuse.
+  struct stat Status;
+  if (lstat(Path.c_str(), &Status) == 0 && !S_ISREG(Status.st_mode) && !S_ISLNK(Status.st_mode))
+    return NotARegularFile;
   Descriptor = OpenFileForWriting(Path, OpenFlags);
   int Error = Descriptor < 0 ? errno : 0;
-  GoodLength = 0;
+  // What was opened, in case the name changed in the meantime.
+  if (Error == 0 && (fstat(Descriptor, &Status) != 0 || !S_ISREG(Status.st_mode)))
+    Error = NotARegularFile;
   if (Error == 0 && How == Start::Empty) {
-    // A device such as /dev/null cannot be emptied (EINVAL) and need not be.
-    if (ftruncate(Descriptor, 0) != 0 && errno != EINVAL) Error = errno;
+    if (ftruncate(Descriptor, 0) != 0) Error = errno;
   } else if (Error == 0) {
     const off_t End = lseek(Descriptor, 0, SEEK_END);
-    if (End < 0 && errno != ESPIPE) Error = errno;
+    if (End < 0) Error = errno;
     GoodLength = End > 0 ? static_cast<long long>(End) : 0;
   }
   if (Error == 0) return 0;

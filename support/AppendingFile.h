@@ -10,15 +10,22 @@
 
 class AppendingFile {
  public:
+  // What Open answers for a name that holds no regular file; no errno value has it.
+  static constexpr int NotARegularFile = -1;
+  // The reason of a failed call in words: the system's text of an errno value, or
+  // "It is not a file but a device, a pipe, a socket or a folder".
+  static std::string Reason(int Error);
+
   AppendingFile() = default;
   ~AppendingFile();
   AppendingFile(const AppendingFile&) = delete;
   AppendingFile& operator=(const AppendingFile&) = delete;
 
   // Opens (with O_CREAT: creates) Path without following a symbolic link at its name
-  // (OpenFileForWriting). Empty: the file is emptied first (a device such as /dev/null
-  // that cannot be emptied is taken as it is); else appends go after what it holds.
-  // No file is open after a failure.
+  // (OpenFileForWriting). Only a regular file is taken: a device, pipe, socket or folder
+  // at the name is refused unopened (NotARegularFile), since what is appended there is
+  // lost or goes elsewhere. Empty: the file is emptied first; else appends go after what
+  // it holds. No file is open after a failure.
   enum class Start { Empty, Keep };
   int Open(const std::string& Path, int OpenFlags, Start How);
   // Writes Text after the end of the last whole piece and flushes it to the disk. After

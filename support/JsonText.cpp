@@ -2,6 +2,15 @@
 
 #include <cstdio>
 
+std::size_t Utf8CharLength(std::string_view Text, std::size_t At) {
+  const auto C = static_cast<unsigned char>(Text[At]);
+  if (C < 0x80) return 1;
+  const size_t Length = C >= 0xF0 && C < 0xF5 ? 4 : C >= 0xE0 && C < 0xF0 ? 3 : C >= 0xC2 && C < 0xE0 ? 2 : 0;
+  bool Valid = Length > 0 && At + Length <= Text.size();
+  for (size_t K = 1; Valid && K < Length; ++K) Valid = (static_cast<unsigned char>(Text[At + K]) & 0xC0) == 0x80;
+  return Valid ? Length : 0;
+}
+
 std::string JsonString(const std::string& Text) {
   std::string Out = "\"";
   for (size_t I = 0; I < Text.size();) {
@@ -19,11 +28,8 @@ std::string JsonString(const std::string& Text) {
       Out += static_cast<char>(C);
       ++I;
     } else {
-      const size_t Length = C >= 0xF0 && C < 0xF5 ? 4 : C >= 0xE0 ? 3 : C >= 0xC2 && C < 0xE0 ? 2 : 0;
-      bool Valid = Length > 0 && I + Length <= Text.size();
-      for (size_t K = 1; Valid && K < Length; ++K)
-        Valid = (static_cast<unsigned char>(Text[I + K]) & 0xC0) == 0x80;
-      if (Valid) {
+      const size_t Length = Utf8CharLength(Text, I);
+      if (Length > 0) {
         Out += Text.substr(I, Length);
         I += Length;
       } else {

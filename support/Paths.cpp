@@ -261,6 +261,17 @@ bool IsPipeOrDevice(const std::string& Path) {
   return !Error && fs::exists(Status) && !fs::is_regular_file(Status) && !fs::is_directory(Status);
 }
 
+bool IsSameFile(const std::string& A, const std::string& B) {
+  std::error_code Error;  // a missing file is no other file
+  return fs::equivalent(fs::path(A), fs::path(B), Error) && !Error;
+}
+
+std::optional<std::string> InputAtOutput(const std::string& Output, const std::vector<std::string>& Inputs) {
+  for (const std::string& Input : Inputs)
+    if (IsSameFile(Output, Input)) return Input;
+  return std::nullopt;
+}
+
 bool RefusedAsNoFile(const std::string& Path) {
   if (!IsPipeOrDevice(Path)) return false;
   ErrorBox(Path + "\r\ris not a file but a pipe, a device or a socket, so nothing can be saved "

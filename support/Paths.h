@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct FileDialogRequest;
 
@@ -52,6 +53,13 @@ std::string WithFilterExtension(const std::string& Name, const std::string& Filt
 // Whether Path (or the end of its links) is a pipe, device or socket, which no save
 // writes; nothing is opened to tell.
 bool IsPipeOrDevice(const std::string& Path);
+// Whether A and B name the same existing file (the same device and inode, links followed),
+// however differently their names are written.
+bool IsSameFile(const std::string& A, const std::string& B);
+// The first of Inputs that Output names (IsSameFile), which a writer of Output would
+// destroy; none when Output is none of them (or does not exist yet).
+std::optional<std::string> InputAtOutput(const std::string& Output, const std::vector<std::string>& Inputs);
+
 // True, after an error box (caption "Save") saying so, when IsPipeOrDevice(Path).
 bool RefusedAsNoFile(const std::string& Path);
 

@@ -1,6 +1,7 @@
 #include "widgets/PlotWidget.h"
 
 #include <QLocale>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -466,10 +467,36 @@ void TPlotWidget::paintSeries(QPainter& Painter, const QRectF& Plot) const {
       Painter.setPen(QPen(Color, 1.0));
       paintLine(Painter, Plot, S);
     } else if (S.Kind == SeriesKind::Scatter) {
-      Painter.setPen(QPen(Color.darker(130), 1));
-      Painter.setBrush(Color);
-      for (const QPointF& P : S.Points)
-        if (XAxis.accepts(P.x()) && YAxis.accepts(P.y())) Painter.drawEllipse(mapTo(Plot, P), ScatterRadius, ScatterRadius);
+      // One marker drawn once at the device's resolution and copied to each point: a
+      // million matches draw in a moment. Where the series has a marker already, to half
+      // a point, it adds nothing one can see and is left out.
+      const qreal Scale = std::max<qreal>(1, Painter.deviceTransform().m11());
+      const qreal Side = 2 * ScatterRadius + 2;
+      QImage Marker(QSize(static_cast<int>(std::ceil(Side * Scale)), static_cast<int>(std::ceil(Side * Scale))),
+                    QImage::Format_ARGB32_Premultiplied);
+      Marker.setDevicePixelRatio(Scale);
+      Marker.fill(Qt::transparent);
+      {
+        QPainter Stamp(&Marker);
+        Stamp.setRenderHint(QPainter::Antialiasing);
+        Stamp.setPen(QPen(Color.darker(130), 1));
+        Stamp.setBrush(Color);
+        Stamp.drawEllipse(QPointF(Side / 2, Side / 2), ScatterRadius, ScatterRadius);
+      }
+      constexpr double Grid = 2;
+      const qsizetype Columns = static_cast<qsizetype>(Plot.width() * Grid) + 1;
+      std::vector<bool> Drawn(static_cast<size_t>(Columns * (static_cast<qsizetype>(Plot.height() * Grid) + 1)));
+      for (const QPointF& P : S.Points) {
+        if (!XAxis.accepts(P.x()) || !YAxis.accepts(P.y())) continue;
+        const QPointF At = mapTo(Plot, P);
+        const auto Column = static_cast<qsizetype>(std::lround((At.x() - Plot.left()) * Grid));
+        const auto Row = static_cast<qsizetype>(std::lround((At.y() - Plot.top()) * Grid));
+        if (Column >= 0 && Row >= 0 && Column < Columns && static_cast<size_t>(Row * Columns + Column) < Drawn.size()) {
+          if (Drawn[static_cast<size_t>(Row * Columns + Column)]) continue;
+          Drawn[static_cast<size_t>(Row * Columns + Column)] = true;
+        }
+        Painter.drawImage(At - QPointF(Side / 2, Side / 2), Marker);
+      }
     } else {
       // Bars stand on y = 0 when it is in view, else on the bottom edge.
       const bool ZeroInView = YAxis.scale() == PlotScale::Linear && YAxis.viewMin() <= 0 && YAxis.viewMax() >= 0;

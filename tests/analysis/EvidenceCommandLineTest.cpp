@@ -94,7 +94,8 @@ TEST_F(AnalyseBands, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
 TEST_F(AnalyseBands, WrongCommandLinesExitWith2) {
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{"--calibration", "100", Hum}, {"--bands", "--calibration", "nan", Hum},
-        {"--bands", "--calibration", "inf", Hum}, {"--interval", "0", Hum}, {"--interval", "-1", Hum},
+        {"--bands", "--calibration", "inf", Hum}, {"--bands", "--calibration", "1e70", Hum},
+        {"--bands", "--calibration", "19", Hum}, {"--interval", "0", Hum}, {"--interval", "-1", Hum},
         {"--spectrogram", "x.png", Hum, Hum}, {"--diary", "d.tsv", Hum},
         {"--bands", "--interval", "60", "--diary", "d.tsv", Hum},
         {"--bands", "--start", "2026-12-16T23:00:00", Hum},
@@ -103,6 +104,20 @@ TEST_F(AnalyseBands, WrongCommandLinesExitWith2) {
     EXPECT_EQ(Run.ExitCode, 2) << testing::PrintToString(Args);
     EXPECT_NE(Run.Err, "");
     EXPECT_EQ(Run.Out, "");
+  }
+}
+
+// The spectrogram at the name of the recording it shows (or through a link to it) would
+// replace the recording: refused before anything is read.
+TEST_F(AnalyseBands, TheSpectrogramNeverReplacesTheRecording) {
+  const std::string Before = ReadWholeFile(Hum);
+  const std::string Link = TestHomeFolder() + "/link.png";
+  std::filesystem::create_symlink(Hum, Link);
+  for (const std::string& Out : {Hum, Link, TestHomeFolder() + "/./hum.wav"}) {
+    const ProgramOutcome Run = RunAnalyse({"--bands", "--spectrogram", Out, Hum});
+    EXPECT_EQ(Run.ExitCode, 1) << Out;
+    EXPECT_THAT(Run.Err, HasSubstr(Out + ": not written: it is the file " + Hum + ", which is read here.")) << Out;
+    EXPECT_EQ(ReadWholeFile(Hum), Before) << Out;
   }
 }
 

@@ -5,13 +5,17 @@
 #include "diary/DiaryFile.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "support/FileLock.h"
 #include "support/MessageBoxes.h"
 #include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -174,6 +178,62 @@ TEST(DiaryFile, WritingIntoAMissingFolderFailsWithTheReason) {
   ASSERT_TRUE(Saved);
   EXPECT_EQ(Saved->Text, "Could not save the diary\r\r" + Path + "\r\rNo such file or directory.");
   EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/Missing"));
+}
+
+// A device, pipe or folder takes every append without keeping it: refused, nothing written.
+TEST(DiaryFile, AppendsGoOnlyIntoARegularFile) {
+  const std::string Pipe = TestHomeFolder() + "/pipe.tsv";
+  ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+  for (const std::string& Path : {"/dev/zero"s, "/dev/null"s, "/dev/full"s, Pipe, TestHomeFolder()}) {
+    const Outcome Appended = AppendDiaryEntry(Path, Entry(0));
+    ASSERT_TRUE(Appended) << Path;
+    EXPECT_EQ(Appended->Text, "Could not open the diary\r\r" + Path +
+                                  "\r\rIt is not a file but a device, a pipe, a socket or a folder.");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Pipe));
+}
+
+// Two writers: a window corrects an entry it read while another program has appended
+// one since; the correction re-reads the diary, so the appended entry stays.
+TEST(DiaryFile, ACorrectionKeepsWhatAnotherWriterAppendedMeanwhile) {
+  ASSERT_FALSE(AppendDiaryEntry(DiaryPath(), Entry(0)));
+  ASSERT_FALSE(AppendDiaryEntry(DiaryPath(), Entry(1)));
+  const Result<DiaryContents> Shown = ReadDiary(DiaryPath());  // what the window shows
+  ASSERT_TRUE(Shown.Ok());
+  ASSERT_FALSE(AppendDiaryEntry(DiaryPath(), Entry(2, 4, "kitchen")));  // the other writer
+  DiaryEntry Corrected = Shown.Value().Entries[0];
+  Corrected.Note = "fridge off";
+  const Result<DiaryContents> Saved = CorrectDiary(DiaryPath(), {Shown.Value().Entries[0], Corrected});
+  ASSERT_TRUE(Saved.Ok()) << Saved.Problem().Text;
+  const std::vector<DiaryEntry> Expected{Corrected, Entry(1), Entry(2, 4, "kitchen")};
+  EXPECT_EQ(Saved.Value().Entries, Expected);
+  EXPECT_EQ(ReadDiary(DiaryPath()).Value().Entries, Expected);
+
+  const Result<DiaryContents> Deleted = CorrectDiary(DiaryPath(), {Entry(1), std::nullopt});
+  ASSERT_TRUE(Deleted.Ok());
+  EXPECT_EQ(ReadDiary(DiaryPath()).Value().Entries, (std::vector<DiaryEntry>{Corrected, Entry(2, 4, "kitchen")}));
+  // An entry that is no longer there is not "corrected" into another.
+  const Result<DiaryContents> Gone = CorrectDiary(DiaryPath(), {Entry(1), Entry(7)});
+  ASSERT_FALSE(Gone.Ok());
+  EXPECT_NE(Gone.Problem().Text.find("changed or deleted in the file meanwhile"), std::string::npos);
+  EXPECT_EQ(ReadDiary(DiaryPath()).Value().Entries.size(), 2u);
+}
+
+// An append that waits for the lock while a correction replaces the file lands in the new
+// file, never in the one replaced.
+TEST(DiaryFile, AnAppendWaitingForACorrectionGoesIntoTheNewFile) {
+  ASSERT_FALSE(AppendDiaryEntry(DiaryPath(), Entry(0)));
+  FileLock Correcting;
+  ASSERT_EQ(Correcting.Take(DiaryPath()), 0);
+  Outcome Appended = Failure{"not yet", ""};
+  std::thread Other([&] { Appended = AppendDiaryEntry(DiaryPath(), Entry(1)); });
+  // Time for the other writer to wait for the lock; it is right whenever it comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(WriteDiary(DiaryPath(), {Entry(5)}));
+  Correcting.Release();
+  Other.join();
+  ASSERT_FALSE(Appended) << Appended->Text;
+  EXPECT_EQ(ReadDiary(DiaryPath()).Value().Entries, (std::vector<DiaryEntry>{Entry(5), Entry(1)}));
 }
 
 }  // namespace

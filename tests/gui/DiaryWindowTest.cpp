@@ -15,6 +15,7 @@
 
 #include "app/FrmDiary.h"
 #include "diary/DiaryFile.h"
+#include "settings/DiarySettings.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/testkit/FindControl.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -135,6 +136,46 @@ TEST_F(DiaryWindow, APipeIsRefusedAsTheDiary) {
   Click("BtLoudness2");
   EXPECT_EQ(Saved().size(), 1u);
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+// A device named as the diary in the settings (where no file dialog refused it) takes
+// no entry: the window says so, and no "Noted" stands for an entry that was not written.
+TEST_F(DiaryWindow, ADeviceAsTheDiaryTakesNoEntryAndNoNotedIsShown) {
+  Open();
+  Click("BtLoudness2");
+  ASSERT_THAT(Control<QLabel>("LbNoted")->text().toStdString(), testing::StartsWith("Noted at "));
+  Window.reset();
+  ASSERT_TRUE(DiarySettings(Settings()).RememberDiaryFile("/dev/zero"));
+  Open();
+  Click("BtLoudness3");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text,
+            "Could not open the diary\r\r/dev/zero\r\rIt is not a file but a device, a pipe, a socket or a folder.");
+  EXPECT_EQ(Control<QLabel>("LbNoted")->text().toStdString(), "Not noted: the diary could not be written.");
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 0);
+  EXPECT_EQ(Saved().size(), 1u);
+}
+
+// Two writers on one diary: an entry another window appended after this one read the
+// file stays when this one corrects or deletes an entry, and shows in its table.
+TEST_F(DiaryWindow, ACorrectionKeepsAnEntryAnotherWindowAppended) {
+  WriteWholeFile(Diary(), Header + "2026-12-16T23:05:00+01:00\t3\tbedroom\t\n2026-12-16T23:10:00+01:00\t2\tbedroom\t\n");
+  Open();
+  ASSERT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 2);
+  const DiaryEntry Other{1797462600, 60, 4, "kitchen", "from the other window"};  // 2026-12-17T00:10:00+01:00
+  ASSERT_FALSE(AppendDiaryEntry(Diary(), Other));
+  EditCell(0, 3, "woke up");
+  std::vector<DiaryEntry> Entries = Saved();
+  ASSERT_EQ(Entries.size(), 3u);
+  EXPECT_EQ(Entries[0].Note, "woke up");
+  EXPECT_EQ(Entries[2], Other);
+  EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 3);
+  Control<QTableWidget>("TwDiary")->setCurrentCell(1, 0);
+  Click("BtDeleteEntry");
+  Entries = Saved();
+  ASSERT_EQ(Entries.size(), 2u);
+  EXPECT_EQ(Entries[1], Other);
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {

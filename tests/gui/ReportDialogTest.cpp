@@ -6,7 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <regex>
@@ -14,6 +16,7 @@
 #include "app/FrmReport.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/report/ReportFixture.h"
+#include "tests/testkit/FileSizeLimit.h"
 #include "tests/testkit/RunProgram.h"
 
 using testing::HasSubstr;
@@ -95,6 +98,58 @@ TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
 }
 
+// "g2/new/...zip" typed in the save dialog names the pack folder "g2/new/..", which is
+// g2 itself: refused, and not one file of g2 changes.
+TEST_F(ReportDialog, AnEvidenceNameThatIsNoNewFolderIsRefused) {
+  std::filesystem::create_directories(Home + "/g2/new");
+  WriteWholeFile(Home + "/g2/report.pdf", "the user's own report");
+  const auto Listing = [&] {
+    std::map<std::string, std::string> Files;
+    for (const auto& Entry : std::filesystem::recursive_directory_iterator(Home + "/g2"))
+      Files[Entry.path().string()] = Entry.is_regular_file() ? ReadWholeFile(Entry.path()) : "";
+    return Files;
+  };
+  const std::map<std::string, std::string> Before = Listing();
+  TFrmReport* Dialog = OpenDialog("ExportEvidence1");
+  ASSERT_TRUE(Dialog);
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  Click(Dialog, "BtExportEvidence", Home + "/g2/new/...zip");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr(Home + "/g2/new/..\r\rThis names no new folder"));
+  EXPECT_THAT(In<QLabel>(Dialog, "LbReportStatus")->text().toStdString(), HasSubstr("Nothing was written"));
+  EXPECT_EQ(Listing(), Before);
+}
+
+// An archive that cannot be written (here: beyond a file size limit that every file of
+// the folder keeps) leaves the complete folder, and the window says so.
+TEST_F(ReportDialog, AFailedArchiveIsToldAndTheFolderStays) {
+  TFrmReport* Dialog = OpenDialog("ExportEvidence1");
+  ASSERT_TRUE(Dialog);
+  // Loud noise, which the archive compresses little: larger than the report, and the
+  // largest file of the folder.
+  SyntheticRecording Loud;
+  Loud.Seconds = 40;
+  Loud.SampleRate = 8000;
+  Loud.Channels = {{{40, 0.1}}};
+  Loud.NoiseRms = 0.2;
+  WriteRecording(Home + "/loud.wav", Loud, Wav16());
+  Add(Dialog, "BtAddRecording", Home + "/loud.wav");
+  Add(Dialog, "BtAddProtocol", Case.Protocol);
+  Click(Dialog, "BtWriteReport", Home + "/Sized.pdf");  // how large the pack's report is
+  const auto Largest = std::max(std::filesystem::file_size(Home + "/Sized.pdf"), std::filesystem::file_size(Home + "/loud.wav"));
+  {
+    const FileSizeLimit Limit(Largest + 4096);
+    Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
+  }
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text,
+              testing::StartsWith("The folder was written; the ZIP archive could not be: " + Home + "/Evidence.zip: "));
+  EXPECT_THAT(In<QLabel>(Dialog, "LbReportStatus")->text().toStdString(),
+              HasSubstr("was written; the ZIP archive could not be."));
+  EXPECT_EQ(std::system(("cd " + ShellQuoted(Home + "/Evidence") + " && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(Home + "/Evidence.zip"));
+}
+
 TEST_F(ReportDialog, FailuresAreToldAndNothingIsWritten) {
   TFrmReport* Dialog = OpenDialog("Report1");
   ASSERT_TRUE(Dialog);
@@ -127,7 +182,7 @@ TEST_F(ReportDialog, FailuresAreToldAndNothingIsWritten) {
   WriteWholeFile(Home + "/Evidence/mine.txt", "keep");
   Click(Dialog, "BtExportEvidence", Home + "/Evidence.zip");
   ASSERT_EQ(Dialogs.Boxes.size(), 4u);
-  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("already exists and is not empty"));
+  EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr("It exists already"));
   EXPECT_EQ(ReadWholeFile(Home + "/Evidence/mine.txt"), "keep");
   EXPECT_FALSE(std::filesystem::exists(Home + "/Evidence.zip"));
 }

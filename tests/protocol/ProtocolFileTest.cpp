@@ -1,5 +1,7 @@
 #include "protocol/ProtocolFile.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "support/MessageBoxes.h"
@@ -45,8 +47,11 @@ TEST(ProtocolFile, CreateReplacesAnExistingFile) {
   EXPECT_EQ(ReadWholeFile(Name), Header);
 }
 
+// A device, pipe or folder takes no protocol: what was appended there would be lost.
+constexpr const char* NoFile = "It is not a file but a device, a pipe, a socket or a folder";
+
 struct CreateFailure {
-  const char* Path;  // below the test home; "/dev/full" as it stands
+  const char* Path;  // below the test home; "/dev/..." as it stands
   const char* Reason;
 };
 
@@ -57,6 +62,7 @@ TEST_P(ProtocolFileCreateFailure, ReportsFileAndReasonAndStaysClosed) {
   const std::string Path = GetParam().Path;
   const std::string Name = Path.starts_with("/dev/") ? Path : TestHomeFolder() + Path;
   std::filesystem::create_directory(TestHomeFolder() + "/Folder");
+  mkfifo((TestHomeFolder() + "/Pipe").c_str(), 0600);
   TProtocolFile Protocol;
   EXPECT_FALSE(Done(Protocol.Create(Name, "14.12.2024")));
   EXPECT_FALSE(Protocol.IsOpen());
@@ -71,8 +77,9 @@ TEST_P(ProtocolFileCreateFailure, ReportsFileAndReasonAndStaysClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProtocolFileCreateFailure,
     testing::Values(CreateFailure{"/Missing/HumProtocol.txt", "No such file or directory"},
-                    CreateFailure{"/Folder", "Is a directory"},
-                    CreateFailure{"/dev/full", "No space left on device"}));
+                    CreateFailure{"/Folder", NoFile}, CreateFailure{"/dev/full", NoFile},
+                    CreateFailure{"/dev/null", NoFile}, CreateFailure{"/dev/zero", NoFile},
+                    CreateFailure{"/Pipe", NoFile}));
 
 // A file size limit makes the next line fail to reach the disk.
 TEST(ProtocolFile, FailedAppendIsReportedAndKeepsTheFileOpen) {

@@ -10,6 +10,7 @@
 #include <regex>
 #include <sstream>
 
+#include "diary/DiaryEntry.h"
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/RunProgram.h"
 
@@ -235,6 +236,100 @@ TEST(ReportCommandLine, PdfSaysWhatItIsAndItsTextReadsBackWithoutLigatures) {
   EXPECT_NE(Text.find("Beat finder"), std::string::npos) << Text;
   for (const char* Ligature : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
     EXPECT_EQ(Text.find(Ligature), std::string::npos) << "a ligature in the text";
+// A report named like one of its inputs (or a link to it, or the same name written
+// otherwise) would replace it: refused, the input left as it was.
+TEST(ReportCommandLine, TheReportNeverReplacesItsOwnInput) {
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  const std::string Diary = Home + "/diary.tsv";
+  WriteWholeFile(Diary, "time\theard\tplace\tnote\n2026-12-16T23:05:00+01:00\t3\tbedroom\t\n");
+  std::filesystem::create_symlink(Case.Protocol, Home + "/link.pdf");
+  const std::string Recording = ReadWholeFile(Case.Recording);
+  const std::string Protocol = ReadWholeFile(Case.Protocol);
+  const std::string Inputs[][2] = {{Case.Recording, Case.Recording},
+                                   {Home + "/./night.wav", Case.Recording},
+                                   {Home + "/link.pdf", Case.Protocol},
+                                   {Diary, Diary}};
+  for (const auto& [Out, Input] : Inputs) {
+    const ProgramOutcome Run = RunProgram(Program, {"-o", Out, "--recording", Case.Recording, "--protocol",
+                                                    Case.Protocol, "--diary", Diary, "--start", "2026-12-16T23:00:00"});
+    EXPECT_EQ(Run.ExitCode, 1) << Out;
+    EXPECT_NE(Run.Err.find("This is the file " + Input + ", which the report reads; it stays as it is."),
+              std::string::npos)
+        << Run.Err;
+  }
+  EXPECT_EQ(ReadWholeFile(Case.Recording), Recording);
+  EXPECT_EQ(ReadWholeFile(Case.Protocol), Protocol);
+  EXPECT_NE(ReadWholeFile(Diary).find("bedroom"), std::string::npos);
+}
+
+// A diary of a year's entries (521,640, 15.6 MB): the report tables only those within the
+// recording, at most 100 rows with a note, and counts the others; a few pages.
+TEST(ReportCommandLine, ALongDiaryGivesAFewPages) {
+  setenv("TZ", "UTC", 1);
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  constexpr int64_t Start = 1797462000;  // 2026-12-16T23:00:00Z, the recording's start
+  constexpr int Inside = 300;            // within its 8 seconds
+  constexpr int Total = 521640;
+  std::string Diary = "time\theard\tplace\tnote\n";
+  for (int I = 0; I < Total; ++I) {
+    const int64_t At = I < Inside ? Start + 1 + I / 50 : Start + 3600 + 60 * static_cast<int64_t>(I);
+    Diary += FormatDiaryTime(At, 0) + "\t" + std::to_string(I % 6) + "\t\t\n";
+  }
+  WriteWholeFile(Home + "/year.tsv", Diary);
+  const std::string Pdf = Home + "/report.pdf";
+  const ProgramOutcome Run = RunProgram(Program, {"-o", Pdf, "--recording", Case.Recording, "--diary", Home + "/year.tsv",
+                                                  "--start", "2026-12-16T23:00:00"});
+  unsetenv("TZ");
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Text = PdfText(Pdf);
+  EXPECT_NE(Text.find("521640 entries in year.tsv. 300 of them lie within the recordings and are listed here; 521340 "
+                      "lie outside them"),
+            std::string::npos)
+      << Text.substr(0, 3000);
+  EXPECT_NE(Text.find("100 of 300 rows; the others are left out"), std::string::npos);
+  const std::string Info = Home + "/info.txt";
+  ASSERT_EQ(std::system(("pdfinfo " + ShellQuoted(Pdf) + " > " + ShellQuoted(Info)).c_str()), 0);
+  std::smatch Pages;
+  const std::string Said = ReadWholeFile(Info);
+  ASSERT_TRUE(std::regex_search(Said, Pages, std::regex("Pages:\\s+([0-9]+)")));
+  EXPECT_LE(std::stoi(Pages[1]), 6);
+}
+
+// --pack writes the evidence pack as the window does: its folder passes sha256sum -c, the
+// archive lies beside it; a folder that exists (or "new/..") and a second run are refused.
+TEST(ReportCommandLine, PackWritesTheEvidencePackWithTheSameRules) {
+  const ReportCase Case;
+  const std::string Home = TestHomeFolder();
+  std::filesystem::create_directories(Home + "/new");
+  const std::vector<std::string> Inputs{"--recording", Case.Recording, "--protocol", Case.Protocol, "--calibration", "75"};
+  const auto Run = [&](const std::string& Folder) {
+    std::vector<std::string> Args{"--pack", Folder};
+    Args.insert(Args.end(), Inputs.begin(), Inputs.end());
+    return RunProgram(Program, Args);
+  };
+  const ProgramOutcome Made = Run(Home + "/Evidence");
+  ASSERT_EQ(Made.ExitCode, 0) << Made.Err;
+  EXPECT_EQ(std::system(("cd " + ShellQuoted(Home + "/Evidence") + " && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/recordings/night.wav"), ReadWholeFile(Case.Recording));
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence/report.pdf").substr(0, 5), "%PDF-");
+  EXPECT_NE(ReadWholeFile(Home + "/Evidence/manifest.json").find("\"calibration_db\": 75.00"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(Home + "/Evidence.zip"));
+
+  const std::string Zip = ReadWholeFile(Home + "/Evidence.zip");
+  for (const auto& [Folder, Message] : std::vector<std::pair<std::string, std::string>>{
+           {Home + "/Evidence", "Evidence.zip: it exists already"},
+           {Home + "/new/..", "This names no new folder"},
+           {Home + "/new", "It exists already"}}) {
+    const ProgramOutcome Refused = Run(Folder);
+    EXPECT_EQ(Refused.ExitCode, 1) << Folder;
+    EXPECT_NE(Refused.Err.find(Message), std::string::npos) << Refused.Err;
+  }
+  EXPECT_EQ(ReadWholeFile(Home + "/Evidence.zip"), Zip);
+  EXPECT_TRUE(std::filesystem::is_empty(Home + "/new"));
+  EXPECT_FALSE(std::filesystem::exists(Home + "/new.zip"));
+  EXPECT_EQ(RunProgram(Program, {"-o", Home + "/r.pdf", "--pack", Home + "/Other", "--protocol", Case.Protocol}).ExitCode, 2);
 }
 
 TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteNothing) {
@@ -255,6 +350,8 @@ TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteN
       {{"-o", Home + "/folder.pdf", "--protocol", Case.Protocol}, 1, "Could not write the report"},
       {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--start", "yesterday"}, 2, "--start"},
       {{"-o", Home + "/r.pdf"}, 2, "at least one protocol or recording"},
+      {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--calibration", "1e70"}, 2, "--calibration"},
+      {{"-o", Home + "/r.pdf", "--protocol", Case.Protocol, "--calibration", "1e308"}, 2, "--calibration"},
       {{"--protocol", Case.Protocol}, 2, "--output"},
   };
   for (const Failing& C : Cases) {

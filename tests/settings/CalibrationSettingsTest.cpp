@@ -18,6 +18,16 @@ TEST(CalibrationSettings, RemembersEachDeviceInItsOwnSectionAndKeepsTheRest) {
   EXPECT_EQ(ReadWholeFile(Path), "[Options]\nVolume=50\n\n[Calibration]\nUSB Audio: Mic=101.25\nodd_name_1_=95\n");
 }
 
+// A value no microphone gives (typed by hand, or a damaged file) counts as no calibration.
+TEST(CalibrationSettings, OnlyAPlausibleCalibrationIsTaken) {
+  const std::string Path = TestHomeFolder() + "/Veltrone.ini";
+  WriteWholeFile(Path, "[Calibration]\nhuge=1e308\nlarge=1e70\nlow=19.99\nhigh=200.01\nnan=nan\nlowest=20\nhighest=200\n");
+  const CalibrationSettings Settings(Path);
+  for (const char* Device : {"huge", "large", "low", "high", "nan"}) EXPECT_FALSE(Settings.OffsetFor(Device)) << Device;
+  EXPECT_EQ(Settings.OffsetFor("lowest"), 20);
+  EXPECT_EQ(Settings.OffsetFor("highest"), 200);
+}
+
 TEST(CalibrationSettings, AFileThatCannotBeWrittenIsSaid) {
   CalibrationSettings Settings(TestHomeFolder() + "/no such folder/Veltrone.ini");
   EXPECT_FALSE(Settings.Remember("Mic", 100));

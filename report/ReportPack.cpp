@@ -1,0 +1,18 @@
+#include "report/ReportPack.h"
+
+PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder,
+                              const std::string& Version, const std::string& MadeUtc) {
+  PackRequest Pack;
+  Pack.Folder = Folder;
+  Pack.ReportName = "report.pdf";
+  Pack.Sources = {Material.Request.Recordings, Material.Request.Protocols, Material.Request.Diary};
+  Pack.Facts.Version = Version;
+  Pack.Facts.MadeUtc = MadeUtc;
+  Pack.Facts.Equipment = Material.Request.Equipment;
+  Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
+  for (const RecordingMaterial& Recording : Material.Recordings)
+    Pack.Facts.Recordings.push_back(
+        {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(),
+         Recording.Evidence.Seconds});
+  return Pack;
+}
