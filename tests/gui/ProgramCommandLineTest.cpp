@@ -37,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "/p/A.vt"},
         ArgumentsCase{"AfterDoubleDash", {"veltrone", "--", "/p/-odd.vt"}, std::nullopt,
                       "/p/-odd.vt"},
-        ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""}),
+        ArgumentsCase{"QtOptionsLeftToQt",
+                      {"veltrone", "-platform", "offscreen", "--style=fusion", "-reverse",
+                       "/p/A.vt"},
+                      std::nullopt, "/p/A.vt"},
+        ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""},
+        ArgumentsCase{"QtOptionWithoutItsValue", {"veltrone", "-style"}, ExitUsage, ""}),
     [](const testing::TestParamInfo<ArgumentsCase>& Info) { return std::string(Info.param.Name); });
 
 using ProfileOnStart = FeatureFixture;
