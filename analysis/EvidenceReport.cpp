@@ -7,6 +7,7 @@
 #include "analysis/Criteria.h"
 #include "analysis/PeakReport.h"
 #include "support/JsonText.h"
+#include "support/TsvText.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
   std::string Text;
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
-    Text += File + '\t' + Band.Label();
+    Text += TsvField(File) + '\t' + Band.Label();
     if (!Evidence.Bands.Measured[I]) {
       Text += "\t\t\t\t\t";
     } else {
@@ -190,7 +191,7 @@ std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evi
     const std::string Start = Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds());
     for (size_t Band = 0; Band < Bands; ++Band) {
       if (!Evidence.Bands.Measured[Band]) continue;
-      Text += File + '\t' + Start + '\t' + HumBands()[Band].Label() + '\t' +
+      Text += TsvField(File) + '\t' + Start + '\t' + HumBands()[Band].Label() + '\t' +
               Level(Evidence.Scale.Level(Values[Interval * Bands + Band])) + '\n';
     }
   }

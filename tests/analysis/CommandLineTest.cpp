@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,31 @@ TEST_F(AnalyseCommandLine, TsvHasTheHeaderAndOneLinePerPeakStrongestFirst) {
   EXPECT_THAT(Run.Out, MatchesRegex("file\tfrequency_hz\tlevel_dbfs\tprominence_db\n" + Hum +
                                     "\t50\\.00\t-20\\.0\t[0-9]+\\.[0-9]\n" + Hum +
                                     "\t100\\.00\t-40\\.0\t[0-9]+\\.[0-9]\n"));
+}
+
+TEST_F(AnalyseCommandLine, TabsAndLineBreaksInANameKeepTheTsvColumns) {
+  const std::string Odd = TestHomeFolder() + "/night\tone\nand\rtwo.wav";
+  std::filesystem::copy_file(Hum, Odd);
+  const std::string Shown = TestHomeFolder() + "/night one and two.wav";
+  const std::vector<std::string> Cases[] = {{"--top", "2"}, {"--bands"}, {"--interval", "5"}};
+  for (const std::vector<std::string>& Options : Cases) {
+    std::vector<std::string> Args = Options;
+    Args.insert(Args.end(), {"--format", "tsv", Odd});
+    const ProgramOutcome Run = RunAnalyse(Args);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    std::istringstream Lines(Run.Out);
+    std::string Line;
+    std::getline(Lines, Line);  // the header: as many tabs as every line
+    const auto Tabs = std::count(Line.begin(), Line.end(), '\t');
+    int Rows = 0;
+    while (std::getline(Lines, Line)) {
+      ++Rows;
+      EXPECT_EQ(std::count(Line.begin(), Line.end(), '\t'), Tabs) << Line;
+      EXPECT_EQ(Line.rfind(Shown + "\t", 0), 0u) << Line;
+      EXPECT_EQ(Line.find('\r'), std::string::npos) << Line;
+    }
+    EXPECT_GE(Rows, 2) << Options[0];
+  }
 }
 
 TEST_F(AnalyseCommandLine, BandTopAndJson) {
