@@ -58,6 +58,8 @@ TFrmBeatFinder::TFrmBeatFinder(AudioOut& Output, BeatFinderLinks Links, QWidget*
   auto* StartRow = new QHBoxLayout;
   SpStartOffset = new QDoubleSpinBox(this);
   SpStartOffset->setObjectName(QStringLiteral("SpStartOffset"));
+  SpStartOffset->setAccessibleName(tr("Start offset"));
+  SpStartOffset->setAccessibleDescription(tr("in hertz, from the centre frequency"));
   SpStartOffset->setRange(MinStartOffsetHz, MaxBeatOffsetHz);
   SpStartOffset->setSingleStep(0.05);
   SpStartOffset->setDecimals(2);

@@ -110,9 +110,12 @@ void TFrmReport::BuildForm() {
   Form->addRow(tr("&Address:"), EdAddress);
   Form->addRow(tr("&Equipment:"), EdEquipment);
   // A row of more than one control names its first as the label's buddy, for the shortcut.
+  // A screen reader finds the name of a buddy only beside its label, not in a row with
+  // buttons: the buddy gets the label's text as its name.
   const auto Label = [this](const QString& Text, QWidget* Buddy) {
     auto* Made = new QLabel(Text, this);
     Made->setBuddy(Buddy);
+    Buddy->setAccessibleName(QString(Text).remove(u'&').remove(u':'));
     return Made;
   };
   Form->addRow(Label(tr("&Protocols:"), LwProtocols), WithButtons(LwProtocols, BtAddProtocol, BtRemoveProtocol));

@@ -174,3 +174,16 @@ void TSpectrogramWidget::mouseDoubleClickEvent(QMouseEvent*) {
   Time.resetView();
   viewChanged();
 }
+
+QString TSpectrogramWidget::pictureName() const { return tr("Spectrogram"); }
+
+QString TSpectrogramWidget::pictureDescription() const {
+  if (empty()) return tr("No recording shown");
+  return tr("Time from %1 to %2, frequency from %3 to %4 Hz, colours for levels from %5 to %6 %7.")
+      .arg(timeLabel(Time.viewMin(), StartTime), timeLabel(Time.viewMax(), StartTime))
+      .arg(LowHz)
+      .arg(HighHz)
+      .arg(BottomDb, 0, 'f', 1)
+      .arg(TopDb, 0, 'f', 1)
+      .arg(Unit);
+}
