@@ -12,6 +12,7 @@
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SpectrumChoiceCheck.h"
+#include "support/JsonText.h"
 #include "support/Terminal.h"
 
 namespace {
@@ -179,9 +180,9 @@ int main(int argc, char** argv) {
     return Done ? 0 : ExitFailed;
   }
   bool AnyFailed = false;
-  bool FirstJson = true;
+  JsonFileList Json;
   if (Format == "tsv") std::cout << PeaksTsvHeader();
-  if (Format == "json") std::cout << "[";
+  if (Format == "json") std::cout << Json.Begin();
   for (const std::string& File : Files) {
     try {
       const RecordingAnalysis Analysis = AnalyseFile(File, Search, [&](double Fraction) {
@@ -193,10 +194,7 @@ int main(int argc, char** argv) {
         std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
       if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
-      if (Format == "json") {
-        std::cout << (FirstJson ? "\n  " : ",\n  ") << PeaksAsJson(File, Analysis);
-        FirstJson = false;
-      }
+      if (Format == "json") std::cout << Json.Item(PeaksAsJson(File, Analysis));
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
       Progress.Clear();
@@ -204,6 +202,6 @@ int main(int argc, char** argv) {
       AnyFailed = true;
     }
   }
-  if (Format == "json") std::cout << (FirstJson ? "]\n" : "\n]\n");
+  if (Format == "json") std::cout << Json.End();
   return AnyFailed ? ExitFailed : 0;
 }

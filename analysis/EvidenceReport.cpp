@@ -216,20 +216,19 @@ std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Ev
 }
 
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence) {
-  std::string Text = JsonHead(File, Evidence) +
-                     ", \"interval_s\": " + Seconds(Evidence.Meter->IntervalSeconds()) + ", \"bands_hz\": [";
-  const size_t Bands = BandLevelMeter::BandCount();
-  for (size_t Band = 0; Band < Bands; ++Band)
-    Text += std::string(Band == 0 ? "" : ", ") + HumBands()[Band].Label();
-  Text += "], \"intervals\": [";
+  std::string Text = JsonHead(File, Evidence) + ", \"interval_s\": " + Seconds(Evidence.Meter->IntervalSeconds()) +
+                     ", \"intervals\": [";
   const std::vector<float>& Values = Evidence.Meter->IntervalMeanSquares();
+  const size_t Bands = BandLevelMeter::BandCount();
   for (size_t Interval = 0; Interval < IntervalCount(Evidence); ++Interval) {
     Text += std::string(Interval == 0 ? "" : ", ") + "{\"start_s\": " +
-            Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds()) + ", \"leq_db\": [";
+            Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds()) + ", \"bands\": [";
+    // Each band as under --bands: its own object with its figures.
     for (size_t Band = 0; Band < Bands; ++Band)
-      Text += std::string(Band == 0 ? "" : ", ") +
+      Text += std::string(Band == 0 ? "" : ", ") + "{\"band_hz\": " + HumBands()[Band].Label() + ", \"leq_db\": " +
               (Evidence.Bands.Measured[Band] ? JsonLevel(Evidence.Scale.Level(Values[Interval * Bands + Band]))
-                                             : "null");
+                                             : "null") +
+              "}";
     Text += "]}";
   }
   return Text + "]}";

@@ -165,10 +165,8 @@ std::string FormatText(const std::vector<ResultsRow>& Rows) {
 }
 
 std::string FormatJson(const std::vector<ResultsRow>& Rows) {
-  std::string Out = "{\n  \"files\": [";
-  for (size_t I = 0; I + 1 < Rows.size(); ++I)
-    Out += (I ? ",\n    " : "\n    ") + JsonRow(Rows[I]);
-  Out += Rows.size() > 1 ? "\n  ],\n" : "],\n";
-  Out += "  \"all\": " + (Rows.empty() ? std::string("null") : JsonRow(Rows.back())) + "\n}\n";
-  return Out;
+  JsonFileList Files;
+  std::string Out = Files.Begin();
+  for (size_t I = 0; I + 1 < Rows.size(); ++I) Out += Files.Item(JsonRow(Rows[I]));
+  return Out + Files.End("\"all\": " + (Rows.empty() ? std::string("null") : JsonRow(Rows.back())));
 }

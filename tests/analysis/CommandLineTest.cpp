@@ -70,11 +70,11 @@ TEST_F(AnalyseCommandLine, BandTopAndJson) {
   const ProgramOutcome Run =
       RunAnalyse({"--from", "80", "--to", "800", "--top", "1", "--format", "json", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, MatchesRegex("\\[\n  \\{\"file\": \"" + Hum +
+  EXPECT_THAT(Run.Out, MatchesRegex("\\{\n  \"files\": \\[\n    \\{\"file\": \"" + Hum +
                                     "\", \"sample_rate_hz\": 8000, \"seconds\": 10\\.000, "
                                     "\"resolution_hz\": [0-9.]+, \"peaks\": \\[\\{\"frequency_hz\": "
                                     "700\\.00, \"level_dbfs\": -6\\.0, \"prominence_db\": [0-9.]+, "
-                                    "\"name\": \"\"\\}\\]\\}\n\\]\n"));
+                                    "\"name\": \"\"\\}\\]\\}\n  \\]\n\\}\n"));
 }
 
 TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {

@@ -162,7 +162,7 @@ TEST_F(OptionsTest, UnusableFilesGiveTheDefaults) {
       std::string(200000, 'x') + "\n[Sound" + std::string(100000, ' '),
       "[Sound]\nSound Duration=1e999\nTransition Time=nan\nDelta Frequency=inf\nFrequency=-\n"
       "Auto Sound Duration=true\n[Controls]\nLeft Mouse Button Task=99999999999\n"
-      "Hide Frequency=0.5\n[Envelope]\nSpeed=1,5\nOn=\n[General]\nVersion=0.65.1\n",
+      "Hide Frequency=0.5\n[Envelope]\nSpeed=1,5.0\nOn=\n[General]\nVersion=0.65.1\n",
       "[Batch\nDuration=5\n=7\n[Stimulation]Time=5\n",
   };
   Load();
