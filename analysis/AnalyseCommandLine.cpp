@@ -14,6 +14,7 @@
 #include "analysis/SpectrumChoiceCheck.h"
 #include "support/JsonText.h"
 #include "support/Terminal.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -160,6 +161,8 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
+    if (Evidence.SpectrogramPath == StandardStreamName && (Evidence.Bands || Evidence.IntervalSeconds))
+      throw CLI::ValidationError("--spectrogram", "- writes the picture to standard output, where the table goes");
     if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))
       throw CLI::ValidationError("--diary", "needs --bands (and no --interval)");
     if (!StartText.empty() && Evidence.DiaryPath.empty())

@@ -28,6 +28,17 @@ std::string PdfText(const std::string& Pdf) {
   return std::regex_replace(ReadWholeFile(Text), std::regex("\\s+"), " ");
 }
 
+TEST(ReportCommandLine, AMinusWritesThePdfToStandardOutputAndReadsAProtocolFromStandardInput) {
+  const ReportCase Case;
+  const ProgramOutcome Run = RunProgram(Program, {"-o", "-", "--protocol", "-"}, Case.Protocol);
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out.substr(0, 5), "%PDF-");
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/-"));
+  const std::string Pdf = TestHomeFolder() + "/piped.pdf";
+  WriteWholeFile(Pdf, Run.Out);
+  EXPECT_NE(PdfText(Pdf).find("3 matches by ear in 1 protocol have a median of 40.00 Hz"), std::string::npos);
+}
+
 TEST(ReportCommandLine, SummaryTellsTheExceedingBandAndWhatTheCalibrationAllows) {
   const ReportCase Case;
   const std::string Pdf = TestHomeFolder() + "/report.pdf";
