@@ -1,6 +1,7 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "support/JsonText.h"
+#include "support/StandardInputCopy.h"
 #include "support/Terminal.h"
 #include "support/TextLines.h"
 
@@ -165,6 +167,9 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--spectrogram", "- writes the picture to standard output, where the table goes");
     if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))
       throw CLI::ValidationError("--diary", "needs --bands (and no --interval)");
+    const bool RecordingFromInput = std::find(Files.begin(), Files.end(), StandardStreamName) != Files.end();
+    if (RecordingFromInput && Evidence.DiaryPath == StandardStreamName)
+      throw CLI::ValidationError("--diary", "- and a FILE - cannot both be standard input");
     if (!StartText.empty() && Evidence.DiaryPath.empty())
       throw CLI::ValidationError("--start", "needs --diary");
     if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
@@ -186,9 +191,16 @@ int main(int argc, char** argv) {
   JsonFileList Json;
   if (Format == "tsv") std::cout << PeaksTsvHeader();
   if (Format == "json") std::cout << Json.Begin();
+  StandardInputCopy Input;
   for (const std::string& File : Files) {
+    const Result<std::string> Path = Input.PathFor(File);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
+      AnyFailed = true;
+      continue;
+    }
     try {
-      const RecordingAnalysis Analysis = AnalyseFile(File, Search, [&](double Fraction) {
+      const RecordingAnalysis Analysis = AnalyseFile(Path.Value(), Search, [&](double Fraction) {
         Progress.Show(File, Fraction);
         return true;
       });

@@ -10,6 +10,7 @@
 #include "diary/DiaryFile.h"
 #include "support/JsonText.h"
 #include "support/ReplacingFile.h"
+#include "support/StandardInputCopy.h"
 
 namespace {
 
@@ -91,8 +92,15 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   JsonFileList Json;
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << Json.Begin();
+  StandardInputCopy Input;
   for (const std::string& File : Files) {
-    const RecordingEvidence Evidence = GatherEvidence(File, Request, [&](double Fraction) {
+    const Result<std::string> Path = Input.PathFor(File);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
+      AllDone = false;
+      continue;
+    }
+    const RecordingEvidence Evidence = GatherEvidence(Path.Value(), Request, [&](double Fraction) {
       Progress.Show(File, Fraction);
       return true;
     });

@@ -2,6 +2,7 @@
 // without a window (the offscreen platform unless another is set).
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <QApplication>
 #include <cmath>
 #include <iostream>
@@ -12,7 +13,9 @@
 #include "report/ReportFile.h"
 #include "report/ReportMaterial.h"
 #include "support/Paths.h"
+#include "support/StandardInputCopy.h"
 #include "support/Terminal.h"
+#include "support/TextLines.h"
 #include "support/UserDialogs.h"
 
 namespace {
@@ -66,6 +69,11 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--calibration", "not a finite number");
     if (Request.Protocols.empty() && Request.Recordings.empty())
       throw CLI::ValidationError("--protocol/--recording", "give at least one protocol or recording");
+    const auto FromInput = [](const std::vector<std::string>& Files) {
+      return std::count(Files.begin(), Files.end(), StandardStreamName);
+    };
+    if (FromInput(Request.Protocols) + FromInput(Request.Recordings) + (Diary == StandardStreamName) > 1)
+      throw CLI::ValidationError("--protocol/--recording/--diary", "only one of them can be - (standard input)");
   } catch (const CLI::ParseError& Error) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
@@ -75,6 +83,17 @@ int main(int argc, char** argv) {
   if (!Folder.empty() && !IsExistingFolder(Folder)) {
     std::cerr << "veltrone-report: cannot write " << Out << ": the folder does not exist\n";
     return ExitFailed;
+  }
+
+  // A recording from standard input is read from a copy, which the readers can seek in.
+  StandardInputCopy Input;
+  for (std::string& Recording : Request.Recordings) {
+    Result<std::string> Path = Input.PathFor(Recording);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-report: " << Path.Problem().Text << "\n";
+      return ExitFailed;
+    }
+    Recording = Path.Value();
   }
 
   QApplication Application(argc, argv);

@@ -66,6 +66,33 @@ TEST_F(AnalyseCommandLine, TabsAndLineBreaksInANameKeepTheTsvColumns) {
   }
 }
 
+// Standard input is copied into a temporary file (the readers seek), removed at the end.
+TEST_F(AnalyseCommandLine, AMinusReadsARecordingFromStandardInput) {
+  const std::string Temporary = TestHomeFolder() + "/tmp";
+  std::filesystem::create_directory(Temporary);
+  const char* Before = std::getenv("TMPDIR");
+  const std::string Kept = Before ? Before : "";
+  setenv("TMPDIR", Temporary.c_str(), 1);
+  for (const std::vector<std::string>& Options : {std::vector<std::string>{"--top", "2"}, {"--bands"}}) {
+    std::vector<std::string> Named = Options, Piped = Options;
+    Named.insert(Named.end(), {"--format", "tsv", Hum});
+    Piped.insert(Piped.end(), {"--format", "tsv", "-"});
+    const ProgramOutcome FromFile = RunAnalyse(Named);
+    const ProgramOutcome FromInput = RunProgram(VELTRONE_ANALYSE_PROGRAM, Piped, Hum);
+    EXPECT_EQ(FromInput.ExitCode, 0) << FromInput.Err;
+    std::string Expected = FromFile.Out;
+    for (size_t At = Expected.find(Hum); At != std::string::npos; At = Expected.find(Hum, At))
+      Expected.replace(At, Hum.size(), "-");
+    EXPECT_EQ(FromInput.Out, Expected) << Options[0];
+    EXPECT_TRUE(std::filesystem::is_empty(Temporary)) << "the copy is removed";
+  }
+  if (Before) setenv("TMPDIR", Kept.c_str(), 1);
+  else unsetenv("TMPDIR");
+  const ProgramOutcome Both = RunAnalyse({"--bands", "--diary", "-", "-"});
+  EXPECT_EQ(Both.ExitCode, 2);
+  EXPECT_THAT(Both.Err, HasSubstr("standard input"));
+}
+
 TEST_F(AnalyseCommandLine, BandTopAndJson) {
   const ProgramOutcome Run =
       RunAnalyse({"--from", "80", "--to", "800", "--top", "1", "--format", "json", Hum});
