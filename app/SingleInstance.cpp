@@ -25,8 +25,10 @@ QString PathsBase(const std::string& SettingsFile) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const std::string& SettingsFile)
-    : SocketPath(PathsBase(SettingsFile) + ".socket"), LockPath(PathsBase(SettingsFile) + ".lock") {
+SingleInstance::SingleInstance(const std::string& SettingsFile) {
+  const QString Base = PathsBase(SettingsFile);
+  SocketPath = Base + ".socket";
+  LockPath = Base + ".lock";
   Server.setSocketOptions(QLocalServer::UserAccessOption);
   connect(&Server, &QLocalServer::newConnection, this, &SingleInstance::ReadRequest);
 }
