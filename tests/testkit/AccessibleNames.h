@@ -1,10 +1,11 @@
 #pragma once
 // The controls of a window that a screen reader could not name: those on its tab order
-// (what the keyboard reaches) without an accessible name, and the pictures of the program
+// (what the keyboard reaches) without an accessible name that has a word in it, and the pictures of the program
 // (plots, the spectrogram, the gauge, the envelope picture) without a name and a
 // description of what they show.
 
 #include <QAccessible>
+#include <algorithm>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -44,7 +45,9 @@ inline std::vector<std::string> UnnamedControls(QWidget& Window) {
     // The editor inside a combo or spin box is a part of it: the box carries the name.
     if (Control->parentWidget()->inherits("QComboBox") || Control->parentWidget()->inherits("QAbstractSpinBox"))
       continue;
-    if (Text(Control, QAccessible::Name).isEmpty()) Note(Control);
+    // A name of signs alone ("<", ">") tells a listener nothing.
+    const QString Name = Text(Control, QAccessible::Name);
+    if (std::none_of(Name.begin(), Name.end(), [](QChar C) { return C.isLetterOrNumber(); })) Note(Control);
   }
   return Unnamed;
 }
