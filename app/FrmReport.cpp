@@ -93,6 +93,11 @@ void TFrmReport::BuildForm() {
   auto* BtRemoveProtocol = Button(tr("Remove"), "BtRemoveProtocol", this);
   auto* BtAddRecording = Button(tr("Add…"), "BtAddRecording", this);
   auto* BtRemoveRecording = Button(tr("Remove"), "BtRemoveRecording", this);
+  // Each pair of buttons named after its list, for a screen reader.
+  BtAddProtocol->setAccessibleName(tr("Add protocols"));
+  BtRemoveProtocol->setAccessibleName(tr("Remove protocol"));
+  BtAddRecording->setAccessibleName(tr("Add recordings"));
+  BtRemoveRecording->setAccessibleName(tr("Remove recording"));
   const auto WithButtons = [this](QListWidget* List, QPushButton* Add, QPushButton* Remove) {
     auto* Row = new QHBoxLayout;
     auto* Buttons = new QVBoxLayout;

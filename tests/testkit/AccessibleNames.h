@@ -1,12 +1,13 @@
 #pragma once
 // The controls of a window that a screen reader could not name: those on its tab order
-// (what the keyboard reaches) without an accessible name that has a word in it, and the pictures of the program
-// (plots, the spectrogram, the gauge, the envelope picture) without a name and a
-// description of what they show.
+// (what the keyboard reaches) without an accessible name that has a word in it, or with
+// the name of another, and the pictures of the program (plots, the spectrogram, the
+// gauge, the envelope picture) without a name and a description of what they show.
 
 #include <QAccessible>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ inline bool IsPicture(const QWidget& Control) {
   return false;
 }
 
-// "QLineEdit EdFreq" for each such control Window shows now; controls of windows of their
-// own (a child window) do not count.
+// "QLineEdit EdFreq" for each such control Window shows now, and "twice named Oct" for a
+// name two of them share; controls of windows of their own (a child window) do not count.
 inline std::vector<std::string> UnnamedControls(QWidget& Window) {
   std::vector<std::string> Unnamed;
   const auto Text = [](QWidget* Control, QAccessible::Text Kind) {
@@ -36,6 +37,7 @@ inline std::vector<std::string> UnnamedControls(QWidget& Window) {
         Note(Control);
     }
   }
+  std::map<QString, int> Names;
   // The tab order, as Tab walks it.
   QWidget* Control = &Window;
   while ((Control = Control->nextInFocusChain()) != &Window) {
@@ -48,6 +50,8 @@ inline std::vector<std::string> UnnamedControls(QWidget& Window) {
     // A name of signs alone ("<", ">") tells a listener nothing.
     const QString Name = Text(Control, QAccessible::Name);
     if (std::none_of(Name.begin(), Name.end(), [](QChar C) { return C.isLetterOrNumber(); })) Note(Control);
+    // Two controls of one name cannot be told apart by ear.
+    if (++Names[Name] == 2) Unnamed.push_back("twice named " + Name.toStdString());
   }
   return Unnamed;
 }
