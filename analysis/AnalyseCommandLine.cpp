@@ -1,6 +1,7 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -13,7 +14,10 @@
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "settings/CalibrationSettings.h"
+#include "support/JsonText.h"
+#include "support/StandardInputCopy.h"
 #include "support/Terminal.h"
+#include "support/TextLines.h"
 
 namespace {
 
@@ -160,8 +164,13 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
+    if (Evidence.SpectrogramPath == StandardStreamName && (Evidence.Bands || Evidence.IntervalSeconds))
+      throw CLI::ValidationError("--spectrogram", "- writes the picture to standard output, where the table goes");
     if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))
       throw CLI::ValidationError("--diary", "needs --bands (and no --interval)");
+    const bool RecordingFromInput = std::find(Files.begin(), Files.end(), StandardStreamName) != Files.end();
+    if (RecordingFromInput && Evidence.DiaryPath == StandardStreamName)
+      throw CLI::ValidationError("--diary", "- and a FILE - cannot both be standard input");
     if (!StartText.empty() && Evidence.DiaryPath.empty())
       throw CLI::ValidationError("--start", "needs --diary");
     if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
@@ -180,12 +189,19 @@ int main(int argc, char** argv) {
     return Done ? 0 : ExitFailed;
   }
   bool AnyFailed = false;
-  bool FirstJson = true;
+  JsonFileList Json;
   if (Format == "tsv") std::cout << PeaksTsvHeader();
-  if (Format == "json") std::cout << "[";
+  if (Format == "json") std::cout << Json.Begin();
+  StandardInputCopy Input;
   for (const std::string& File : Files) {
+    const Result<std::string> Path = Input.PathFor(File);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
+      AnyFailed = true;
+      continue;
+    }
     try {
-      const RecordingAnalysis Analysis = AnalyseFile(File, Search, [&](double Fraction) {
+      const RecordingAnalysis Analysis = AnalyseFile(Path.Value(), Search, [&](double Fraction) {
         Progress.Show(File, Fraction);
         return true;
       });
@@ -194,10 +210,7 @@ int main(int argc, char** argv) {
         std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
       if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
-      if (Format == "json") {
-        std::cout << (FirstJson ? "\n  " : ",\n  ") << PeaksAsJson(File, Analysis);
-        FirstJson = false;
-      }
+      if (Format == "json") std::cout << Json.Item(PeaksAsJson(File, Analysis));
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
       Progress.Clear();
@@ -205,6 +218,6 @@ int main(int argc, char** argv) {
       AnyFailed = true;
     }
   }
-  if (Format == "json") std::cout << (FirstJson ? "]\n" : "\n]\n");
+  if (Format == "json") std::cout << Json.End();
   return AnyFailed ? ExitFailed : 0;
 }

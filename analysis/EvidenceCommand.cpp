@@ -10,7 +10,9 @@
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
 #include "support/Paths.h"
+#include "support/JsonText.h"
 #include "support/ReplacingFile.h"
+#include "support/StandardInputCopy.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ void TellMissingFigures(const std::string& File, const DiaryAgreement& Agreement
 bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, const std::string& Path) {
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
                                             "Spectrogram of " + File, Evidence.Start);
-  if (const int Error = ReplaceFileContent(Path, EncodePng(Image)); Error != 0) {
+  if (const int Error = WriteFileOrStandardOutput(Path, EncodePng(Image)); Error != 0) {
     std::cerr << "veltrone-analyse: " << Path << ": cannot be written (" << std::strerror(Error) << ").\n";
     return false;
   }
@@ -98,11 +100,18 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     Diary = std::move(*Loaded);
   }
   bool AllDone = true;
-  bool FirstJson = true;
+  JsonFileList Json;
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
-  if (Table && Options.Format == "json") std::cout << "[";
+  if (Table && Options.Format == "json") std::cout << Json.Begin();
+  StandardInputCopy Input;
   for (const std::string& File : Files) {
-    const RecordingEvidence Evidence = GatherEvidence(File, Request, [&](double Fraction) {
+    const Result<std::string> Path = Input.PathFor(File);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
+      AllDone = false;
+      continue;
+    }
+    const RecordingEvidence Evidence = GatherEvidence(Path.Value(), Request, [&](double Fraction) {
       Progress.Show(File, Fraction);
       return true;
     });
@@ -129,15 +138,12 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));
       if (Options.Format == "tsv")
         std::cout << (Intervals ? IntervalsAsTsv(File, Evidence) : BandsAsTsv(File, Evidence, Figures));
-      if (Options.Format == "json") {
-        std::cout << (FirstJson ? "\n  " : ",\n  ")
-                  << (Intervals ? IntervalsAsJson(File, Evidence) : BandsAsJson(File, Evidence, Figures));
-        FirstJson = false;
-      }
+      if (Options.Format == "json")
+        std::cout << Json.Item(Intervals ? IntervalsAsJson(File, Evidence) : BandsAsJson(File, Evidence, Figures));
       std::cout << std::flush;
     }
     if (Evidence.Picture && !WritePicture(File, Evidence, Options.SpectrogramPath)) AllDone = false;
   }
-  if (Table && Options.Format == "json") std::cout << (FirstJson ? "]\n" : "\n]\n");
+  if (Table && Options.Format == "json") std::cout << Json.End();
   return AllDone;
 }

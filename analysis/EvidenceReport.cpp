@@ -7,6 +7,7 @@
 #include "analysis/Criteria.h"
 #include "analysis/PeakReport.h"
 #include "support/JsonText.h"
+#include "support/TsvText.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
   std::string Text;
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
-    Text += File + '\t' + Band.Label();
+    Text += TsvField(File) + '\t' + Band.Label();
     if (!Evidence.Bands.Measured[I]) {
       Text += "\t\t\t\t\t";
     } else {
@@ -190,7 +191,7 @@ std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evi
     const std::string Start = Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds());
     for (size_t Band = 0; Band < Bands; ++Band) {
       if (!Evidence.Bands.Measured[Band]) continue;
-      Text += File + '\t' + Start + '\t' + HumBands()[Band].Label() + '\t' +
+      Text += TsvField(File) + '\t' + Start + '\t' + HumBands()[Band].Label() + '\t' +
               Level(Evidence.Scale.Level(Values[Interval * Bands + Band])) + '\n';
     }
   }
@@ -215,20 +216,19 @@ std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Ev
 }
 
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence) {
-  std::string Text = JsonHead(File, Evidence) +
-                     ", \"interval_s\": " + Seconds(Evidence.Meter->IntervalSeconds()) + ", \"bands_hz\": [";
-  const size_t Bands = BandLevelMeter::BandCount();
-  for (size_t Band = 0; Band < Bands; ++Band)
-    Text += std::string(Band == 0 ? "" : ", ") + HumBands()[Band].Label();
-  Text += "], \"intervals\": [";
+  std::string Text = JsonHead(File, Evidence) + ", \"interval_s\": " + Seconds(Evidence.Meter->IntervalSeconds()) +
+                     ", \"intervals\": [";
   const std::vector<float>& Values = Evidence.Meter->IntervalMeanSquares();
+  const size_t Bands = BandLevelMeter::BandCount();
   for (size_t Interval = 0; Interval < IntervalCount(Evidence); ++Interval) {
     Text += std::string(Interval == 0 ? "" : ", ") + "{\"start_s\": " +
-            Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds()) + ", \"leq_db\": [";
+            Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds()) + ", \"bands\": [";
+    // Each band as under --bands: its own object with its figures.
     for (size_t Band = 0; Band < Bands; ++Band)
-      Text += std::string(Band == 0 ? "" : ", ") +
+      Text += std::string(Band == 0 ? "" : ", ") + "{\"band_hz\": " + HumBands()[Band].Label() + ", \"leq_db\": " +
               (Evidence.Bands.Measured[Band] ? JsonLevel(Evidence.Scale.Level(Values[Interval * Bands + Band]))
-                                             : "null");
+                                             : "null") +
+              "}";
     Text += "]}";
   }
   return Text + "]}";

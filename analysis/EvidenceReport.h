@@ -44,6 +44,6 @@ std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evi
 // A line naming the file, then one line per interval: its start and the band levels
 // under a header of the bands.
 std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Evidence);
-// {"file", "unit", "interval_s", "start", "bands_hz": [...],
-//  "intervals": [{"start_s", "leq_db": [...]}, ...]}
+// {"file", "unit", "interval_s", "start",
+//  "intervals": [{"start_s", "bands": [{"band_hz", "leq_db"}, ...]}, ...]}
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence);

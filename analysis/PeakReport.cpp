@@ -7,6 +7,7 @@
 #include "analysis/PeakNames.h"
 #include "support/JsonText.h"
 #include "support/Numbers.h"
+#include "support/TsvText.h"
 
 std::string FixedPoint(double Value, int Decimals) {
   if (std::isnan(Value)) return "nan";
@@ -64,7 +65,7 @@ std::string PeaksTsvHeader() { return "file\tfrequency_hz\tlevel_dbfs\tprominenc
 std::string PeaksAsTsv(const std::string& File, const std::vector<SpectrumPeak>& Peaks) {
   std::string Text;
   for (const SpectrumPeak& Peak : Peaks)
-    Text += File + '\t' + FixedPoint(Peak.FrequencyHz, 2) + '\t' + FixedPoint(Peak.LevelDbfs, 1) +
+    Text += TsvField(File) + '\t' + FixedPoint(Peak.FrequencyHz, 2) + '\t' + FixedPoint(Peak.LevelDbfs, 1) +
             '\t' + FixedPoint(Peak.ProminenceDb, 1) + '\n';
   return Text;
 }

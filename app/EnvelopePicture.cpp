@@ -103,3 +103,11 @@ void EnvelopePicture::paintEvent(QPaintEvent*) {
   Painter.drawText(QRectF(LargePeak.End - 20, 100, FlankEnd - LargePeak.End + 40, 12),
                    Qt::AlignCenter, "Transition");
 }
+
+QString EnvelopePicture::pictureName() const { return tr("Envelope parameters"); }
+
+QString EnvelopePicture::pictureDescription() const {
+  return tr("A sketch of an envelope course over time that names its parameters: the Min "
+            "Height and Max Height of its peaks, the Length of a peak and the Transition from "
+            "one peak to the next.");
+}

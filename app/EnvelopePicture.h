@@ -5,13 +5,19 @@
 
 #include <QWidget>
 
-class EnvelopePicture final : public QWidget {
+#include "widgets/TextAlternative.h"
+
+class EnvelopePicture final : public QWidget, public TextAlternative {
   Q_OBJECT
 
  public:
   explicit EnvelopePicture(QWidget* Parent = nullptr);
 
   QSize sizeHint() const override { return {345, 129}; }
+
+  // "Envelope parameters"; what the sketch explains, in words.
+  QString pictureName() const override;
+  QString pictureDescription() const override;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

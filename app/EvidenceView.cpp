@@ -107,6 +107,7 @@ void TEvidenceView::BuildForm() {
   SgSpectrogram->setObjectName("SgSpectrogram");
   TwBands = new QTableWidget(0, EvidenceFigures::ColumnCount, this);
   TwBands->setObjectName("TwBands");
+  TwBands->setAccessibleName(tr("Band levels"));
   TwBands->setHorizontalHeaderLabels(EvidenceFigures::ColumnHeadings());
   TwBands->verticalHeader()->setVisible(false);
   TwBands->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -116,6 +117,7 @@ void TEvidenceView::BuildForm() {
 
   EdDiary = new QLineEdit(this);
   EdDiary->setObjectName("EdDiary");
+  EdDiary->setAccessibleName(tr("Hum diary"));
   EdDiary->setReadOnly(true);
   EdDiary->setPlaceholderText(tr("none"));
   BtDiary = new QPushButton(tr("D&iary…"), this);

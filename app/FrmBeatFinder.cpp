@@ -58,6 +58,8 @@ TFrmBeatFinder::TFrmBeatFinder(AudioOut& Output, BeatFinderLinks Links, QWidget*
   auto* StartRow = new QHBoxLayout;
   SpStartOffset = new QDoubleSpinBox(this);
   SpStartOffset->setObjectName(QStringLiteral("SpStartOffset"));
+  SpStartOffset->setAccessibleName(QStringLiteral("Start offset"));
+  SpStartOffset->setAccessibleDescription(QStringLiteral("in hertz, from the centre frequency"));
   SpStartOffset->setRange(MinStartOffsetHz, MaxBeatOffsetHz);
   SpStartOffset->setSingleStep(0.05);
   SpStartOffset->setDecimals(2);
@@ -65,12 +67,16 @@ TFrmBeatFinder::TFrmBeatFinder(AudioOut& Output, BeatFinderLinks Links, QWidget*
   SpStartOffset->setValue(DefaultStartOffsetHz);
   CbDirection = new QComboBox(this);
   CbDirection->setObjectName(QStringLiteral("CbDirection"));
+  CbDirection->setAccessibleName(QStringLiteral("Start direction"));
+  CbDirection->setAccessibleDescription(QStringLiteral("whether the tone starts above or below the centre frequency"));
   CbDirection->addItems({QStringLiteral("above the centre"), QStringLiteral("below the centre")});
   StartRow->addWidget(SpStartOffset);
   StartRow->addWidget(CbDirection);
   Start->addRow(QStringLiteral("Start the tone"), StartRow);
   CbStep = new QComboBox(this);
   CbStep->setObjectName(QStringLiteral("CbStep"));
+  CbStep->setAccessibleName(QStringLiteral("Step"));
+  CbStep->setAccessibleDescription(QStringLiteral("how far Lower and Higher move the tone, in hertz"));
   for (const double Hz : Steps) CbStep->addItem(QtText(DisplayFixed(Hz)) + QStringLiteral(" Hz"));
   CbStep->setCurrentIndex(DefaultStep);
   Start->addRow(QStringLiteral("Step"), CbStep);
@@ -82,6 +88,11 @@ TFrmBeatFinder::TFrmBeatFinder(AudioOut& Output, BeatFinderLinks Links, QWidget*
   LbTone->setObjectName(QStringLiteral("LbTone"));
   LbTone->setAlignment(Qt::AlignCenter);
   BtHigher = MakeButton(QStringLiteral("&Higher ▶"), "BtHigher", this);
+  // Named without the arrows, which a screen reader would read out.
+  BtLower->setAccessibleName(QStringLiteral("Lower"));
+  BtLower->setAccessibleDescription(QStringLiteral("moves the tone one step down"));
+  BtHigher->setAccessibleName(QStringLiteral("Higher"));
+  BtHigher->setAccessibleDescription(QStringLiteral("moves the tone one step up"));
   Stepping->addWidget(BtLower);
   Stepping->addWidget(LbTone, 1);
   Stepping->addWidget(BtHigher);

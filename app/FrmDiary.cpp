@@ -61,6 +61,7 @@ TFrmDiary::TFrmDiary(std::string IniFileName, std::string ProtocolFolder, QWidge
 void TFrmDiary::BuildForm() {
   EdDiaryFile = new QLineEdit(this);
   EdDiaryFile->setObjectName("EdDiaryFile");
+  EdDiaryFile->setAccessibleName(tr("Diary file"));
   EdDiaryFile->setReadOnly(true);
   BtChooseDiary = new QPushButton(tr("&Choose…"), this);
   BtChooseDiary->setObjectName("BtChooseDiary");
@@ -82,7 +83,11 @@ void TFrmDiary::BuildForm() {
 
   auto* Buttons = new QHBoxLayout;
   for (int Loudness = NotHeard; Loudness <= LoudestHeard; ++Loudness) {
-    auto* Button = new QPushButton(QtText(LoudnessName(Loudness)), this);
+    // Alt and the loudness's digit, or Alt+H for "Not heard".
+    const QString Name = QtText(LoudnessName(Loudness));
+    auto* Button = new QPushButton(Loudness == NotHeard ? QString(Name).replace(u'h', QStringLiteral("&h"))
+                                                        : QStringLiteral("&") + Name,
+                                   this);
     Button->setObjectName(QStringLiteral("BtLoudness%1").arg(Loudness));
     Button->setMinimumHeight(48);
     Button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -95,6 +100,7 @@ void TFrmDiary::BuildForm() {
 
   TwDiary = new QTableWidget(0, ColumnCount, this);
   TwDiary->setObjectName("TwDiary");
+  TwDiary->setAccessibleName(tr("Diary entries"));
   TwDiary->setHorizontalHeaderLabels({tr("Time"), tr("Heard"), tr("Place"), tr("Note")});
   TwDiary->verticalHeader()->setVisible(false);
   TwDiary->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -96,6 +96,11 @@ void TFrmReport::BuildForm() {
   auto* BtRemoveProtocol = Button(tr("Remove"), "BtRemoveProtocol", this);
   auto* BtAddRecording = Button(tr("Add…"), "BtAddRecording", this);
   auto* BtRemoveRecording = Button(tr("Remove"), "BtRemoveRecording", this);
+  // Each pair of buttons named after its list, for a screen reader.
+  BtAddProtocol->setAccessibleName(tr("Add protocols"));
+  BtRemoveProtocol->setAccessibleName(tr("Remove protocol"));
+  BtAddRecording->setAccessibleName(tr("Add recordings"));
+  BtRemoveRecording->setAccessibleName(tr("Remove recording"));
   const auto WithButtons = [this](QListWidget* List, QPushButton* Add, QPushButton* Remove) {
     auto* Row = new QHBoxLayout;
     auto* Buttons = new QVBoxLayout;
@@ -113,9 +118,12 @@ void TFrmReport::BuildForm() {
   Form->addRow(tr("&Address:"), EdAddress);
   Form->addRow(tr("&Equipment:"), EdEquipment);
   // A row of more than one control names its first as the label's buddy, for the shortcut.
+  // A screen reader finds the name of a buddy only beside its label, not in a row with
+  // buttons: the buddy gets the label's text as its name.
   const auto Label = [this](const QString& Text, QWidget* Buddy) {
     auto* Made = new QLabel(Text, this);
     Made->setBuddy(Buddy);
+    Buddy->setAccessibleName(QString(Text).remove(u'&').remove(u':'));
     return Made;
   };
   Form->addRow(Label(tr("&Protocols:"), LwProtocols), WithButtons(LwProtocols, BtAddProtocol, BtRemoveProtocol));

@@ -26,3 +26,7 @@ void PieGauge::paintEvent(QPaintEvent*) {
   Painter.setBrush(NavyInk(palette(), QPalette::Button, QPalette::ButtonText));
   Painter.drawPie(Circle, 90 * 16, -Value * 360 * 16 / 100);
 }
+
+QString PieGauge::pictureName() const { return tr("Progress"); }
+
+QString PieGauge::pictureDescription() const { return tr("%1 % done").arg(Value); }

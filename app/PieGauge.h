@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
-class PieGauge final : public QWidget {
+#include "widgets/TextAlternative.h"
+
+class PieGauge final : public QWidget, public TextAlternative {
   Q_OBJECT
   Q_PROPERTY(int progress READ Progress WRITE SetProgress)
 
@@ -16,6 +18,10 @@ class PieGauge final : public QWidget {
   void SetProgress(int Progress);
 
   QSize sizeHint() const override { return {25, 25}; }
+
+  // "Progress" (the window names what progresses); "42 % done".
+  QString pictureName() const override;
+  QString pictureDescription() const override;
 
  protected:
   void paintEvent(QPaintEvent* Event) override;

@@ -10,12 +10,31 @@
 
 namespace {
 
+// The options Qt's application object takes (platform, X11 and style options), with
+// their values; the command line is read before it exists.
+const char* const QtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "display",
+    "name", "visual", "style", "stylesheet", "qmljsdebugger"};
+const char* const QtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
 // The options and the argument of the program, set up alike for both readings.
 struct ProgramOptions {
   QCommandLineOption Help{{"h", "help"}, "Show this help and exit."};
   QCommandLineOption Version{{"v", "version"}, "Show the version and exit."};
 
   explicit ProgramOptions(QCommandLineParser& Parser) {
+    Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* Name : QtOptionsWithValue) {
+      QCommandLineOption Option(QString::fromLatin1(Name), QString(), QStringLiteral("value"));
+      Option.setFlags(QCommandLineOption::HiddenFromHelp);
+      Parser.addOption(Option);
+    }
+    for (const char* Name : QtFlags) {
+      QCommandLineOption Option(QString::fromLatin1(Name));
+      Option.setFlags(QCommandLineOption::HiddenFromHelp);
+      Parser.addOption(Option);
+    }
     Parser.setApplicationDescription(
         "Veltrone plays a looping low-frequency hum that you tune until it sounds like a\n"
         "hum you hear, to find its frequency.");
@@ -33,13 +52,17 @@ void Print(std::FILE* Stream, const QString& Text) {
 
 }  // namespace
 
-std::optional<int> AnswerInformationRequest(int argc, char** argv) {
+QStringList ProgramArguments(int argc, char** argv) {
   QStringList Arguments;
   for (int I = 0; I < argc; ++I) Arguments << QString::fromLocal8Bit(argv[I]);
+  return Arguments;
+}
+
+std::optional<int> AnswerInformationRequest(int argc, char** argv) {
   QCommandLineParser Parser;
   const ProgramOptions Known(Parser);
-  // Qt's own options (-style, -platform, ...) are unknown here; only these two count.
-  Parser.parse(Arguments);
+  // A wrong command line is reported by ReadStartRequest; only these two count here.
+  Parser.parse(ProgramArguments(argc, argv));
   if (Parser.isSet(Known.Help)) {
     int CoreArgc = argc;
     const QCoreApplication Core(CoreArgc, argv);  // names the program in the usage line

@@ -1,7 +1,9 @@
 #pragma once
-// The command line of veltrone: [options] [profile.vt]. --help and --version print and
-// end the program before any window (or display) is needed; a sound profile named on it
-// is loaded once the main window shows, as File > Load Profile does.
+// The command line of veltrone: [options] [profile.vt]. It is read before Qt's
+// application object exists, so --help, --version and a wrong command line end the
+// program without a window or a display; a sound profile named on it is loaded once the
+// main window shows, as File > Load Profile does. Qt's own options (-platform, -style,
+// ...) are accepted and left to Qt.
 
 #include <QStringList>
 #include <optional>
@@ -10,6 +12,9 @@
 
 // Exit code of a wrong command line.
 inline constexpr int ExitUsage = 2;
+
+// The arguments of main as text of the local encoding.
+QStringList ProgramArguments(int argc, char** argv);
 
 // Answers --help and --version on standard output before the application object exists;
 // the exit code then, std::nullopt when the program is to start.
@@ -20,5 +25,6 @@ struct StartRequest {
   std::string ProfileFile;      // the sound profile to load, as an absolute path; "" for none
 };
 
-// Reads the arguments of the running application (Qt's own options taken out).
+// Reads the arguments (ProgramArguments); a wrong command line is reported on standard
+// error with the exit code ExitUsage.
 StartRequest ReadStartRequest(const QStringList& Arguments);

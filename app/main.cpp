@@ -9,24 +9,37 @@
 #include "app/ProgramIdentity.h"
 #include "app/ProgramStyle.h"
 #include "app/QtUserDialogs.h"
+#include "app/SingleInstance.h"
 #include "app/SystemLocale.h"
 #include "app/TerminationSignals.h"
+#include "support/AppPaths.h"
 
 int main(int argc, char** argv) {
-  // --help and --version need no window, nor a display.
+  // --help, --version and a wrong command line need no window, nor a display.
   if (const std::optional<int> ExitCode = AnswerInformationRequest(argc, argv)) return *ExitCode;
+  const StartRequest Request = ReadStartRequest(ProgramArguments(argc, argv));
+  if (Request.ExitCode) return *Request.ExitCode;
 
   QApplication Application(argc, argv);
+  // A program already running with these settings shows itself and takes the profile.
+  SingleInstance Instance(SettingsFilePath());
+  if (Instance.HandOverToRunning(Request.ProfileFile)) return 0;
   UseProgramStyle();
   SetUpProgramIdentity();
-  const StartRequest Request = ReadStartRequest(QApplication::arguments());
-  if (Request.ExitCode) return *Request.ExitCode;
   SetLocale(SystemLocaleFormats());
   HelpViewer::InstallHelpKey(Application);
   QuitOnTerminationSignals(Application);
   const QtUserDialogs Dialogs;  // message boxes and file dialogs from here on
 
   TFrmMain FrmMain;  // its destruction saves the settings
+  QObject::connect(&Instance, &SingleInstance::StartRequested, &FrmMain,
+                   [&FrmMain](const std::string& ProfileFile) {
+                     FrmMain.setWindowState(FrmMain.windowState() & ~Qt::WindowMinimized);
+                     FrmMain.show();
+                     FrmMain.raise();
+                     FrmMain.activateWindow();
+                     if (!ProfileFile.empty()) FrmMain.LoadProfile(ProfileFile);
+                   });
   FrmMain.show();  // a first start waits here in the about box
   if (!TerminationRequested() && !Request.ProfileFile.empty())
     FrmMain.LoadProfile(Request.ProfileFile);

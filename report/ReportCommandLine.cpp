@@ -2,6 +2,7 @@
 // without a window (the offscreen platform unless another is set).
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <QApplication>
 #include <cmath>
 #include <filesystem>
@@ -15,7 +16,9 @@
 #include "report/ReportPack.h"
 #include "settings/CalibrationSettings.h"
 #include "support/Paths.h"
+#include "support/StandardInputCopy.h"
 #include "support/Terminal.h"
+#include "support/TextLines.h"
 #include "support/UserDialogs.h"
 
 namespace {
@@ -80,6 +83,11 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--calibration", "not a finite number");
     if (Request.Protocols.empty() && Request.Recordings.empty())
       throw CLI::ValidationError("--protocol/--recording", "give at least one protocol or recording");
+    const auto FromInput = [](const std::vector<std::string>& Files) {
+      return std::count(Files.begin(), Files.end(), StandardStreamName);
+    };
+    if (FromInput(Request.Protocols) + FromInput(Request.Recordings) + (Diary == StandardStreamName) > 1)
+      throw CLI::ValidationError("--protocol/--recording/--diary", "only one of them can be - (standard input)");
   } catch (const CLI::ParseError& Error) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
@@ -100,6 +108,17 @@ int main(int argc, char** argv) {
   if (const Outcome Problem = Packing ? CheckNewPackFolder(PackFolder) : RefuseReportOverInput(Request, Out)) {
     std::cerr << "veltrone-report: " << BoxTextWithLineBreaks(Problem->Text) << "\n";
     return ExitFailed;
+  }
+
+  // A recording from standard input is read from a copy, which the readers can seek in.
+  StandardInputCopy Input;
+  for (std::string& Recording : Request.Recordings) {
+    Result<std::string> Path = Input.PathFor(Recording);
+    if (!Path.Ok()) {
+      std::cerr << "veltrone-report: " << Path.Problem().Text << "\n";
+      return ExitFailed;
+    }
+    Recording = Path.Value();
   }
 
   QApplication Application(argc, argv);

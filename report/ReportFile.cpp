@@ -27,7 +27,7 @@ Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path) {
 }
 
 Outcome WriteReportBytes(const QByteArray& Bytes, const std::string& Path) {
-  if (const int Error = ReplaceFileContent(Path, std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
+  if (const int Error = WriteFileOrStandardOutput(Path, std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
       Error != 0)
     return Failure{"Could not write the report\r\r" + Path + "\r\r" + std::strerror(Error) + ".", "Report"};
   return std::nullopt;

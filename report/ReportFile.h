@@ -13,6 +13,8 @@
 Outcome RefuseReportOverInput(const ReportRequest& Request, const std::string& Path);
 
 bool IsHtmlReportName(const std::string& Path);
+// The HTML report for a name ending in .html, else the PDF; "-" writes it to standard
+// output.
 Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path);
-// Writes the bytes of a report made before (Pdf() or Html()) to Path.
+// Writes the bytes of a report made before (Pdf() or Html()) to Path ("-": standard output).
 Outcome WriteReportBytes(const QByteArray& Bytes, const std::string& Path);

@@ -8,17 +8,12 @@
 #include "support/JsonText.h"
 #include "support/LargePages.h"
 #include "support/Numbers.h"
+#include "support/TsvText.h"
 
 namespace {
 
 std::string Number(double Value) { return std::isfinite(Value) ? DisplayFixed(Value) : ""; }
 std::string Whole(int Value) { return std::to_string(Value); }
-
-// Tabs and line breaks in a file name would break the line structure of the forms.
-std::string OneLine(std::string Text) {
-  std::replace_if(Text.begin(), Text.end(), [](char C) { return C == '\t' || C == '\n' || C == '\r'; }, ' ');
-  return Text;
-}
 
 std::string CsvField(const std::string& Text) {
   if (Text.find_first_of(",\"\r\n") == std::string::npos) return Text;
@@ -89,7 +84,8 @@ std::vector<ResultsRow> MakeResultsTable(const std::vector<NamedProtocol>& Proto
 
 const std::vector<ResultsColumn>& ResultsColumns() {
   static const std::vector<ResultsColumn> Columns = {
-      {"file", "File", [](const ResultsRow& R) { return OneLine(R.Name); }, true},
+      // Tabs and line breaks in a file name would break the line structure of the forms.
+      {"file", "File", [](const ResultsRow& R) { return TsvField(R.Name); }, true},
       {"count", "Count", [](const ResultsRow& R) { return Whole(R.Statistics.Count); }},
       {"mean_hz", "Mean / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Mean); }},
       {"median_hz", "Median / Hz", [](const ResultsRow& R) { return Number(R.Statistics.Median); }},
@@ -169,10 +165,8 @@ std::string FormatText(const std::vector<ResultsRow>& Rows) {
 }
 
 std::string FormatJson(const std::vector<ResultsRow>& Rows) {
-  std::string Out = "{\n  \"files\": [";
-  for (size_t I = 0; I + 1 < Rows.size(); ++I)
-    Out += (I ? ",\n    " : "\n    ") + JsonRow(Rows[I]);
-  Out += Rows.size() > 1 ? "\n  ],\n" : "],\n";
-  Out += "  \"all\": " + (Rows.empty() ? std::string("null") : JsonRow(Rows.back())) + "\n}\n";
-  return Out;
+  JsonFileList Files;
+  std::string Out = Files.Begin();
+  for (size_t I = 0; I + 1 < Rows.size(); ++I) Out += Files.Item(JsonRow(Rows[I]));
+  return Out + Files.End("\"all\": " + (Rows.empty() ? std::string("null") : JsonRow(Rows.back())));
 }

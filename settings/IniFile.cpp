@@ -246,9 +246,13 @@ bool IniFile::ReadBool(const std::string& Section, const std::string& Key, bool 
 double IniFile::ReadFloat(const std::string& Section, const std::string& Key,
                           double Default) const {
   const char* Value = Loaded->Ini.GetValue(Section.c_str(), Key.c_str());
+  if (!Value) return Default;
+  // The locale's separator first, then either other one: a file written under a locale
+  // with the other separator reads the same.
   double Result = Default;
-  if (!Value || ConvertFloat(Value, DecimalSeparator(), Result) != 0) return Default;
-  return Result;
+  for (const char Separator : {DecimalSeparator(), '.', ','})
+    if (ConvertFloat(Value, Separator, Result) == 0) return Result;
+  return Default;
 }
 
 void IniFile::WriteString(const std::string& Section, const std::string& Key,

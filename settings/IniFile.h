@@ -34,7 +34,8 @@ class IniFile {
   int32_t ReadInteger(const std::string& Section, const std::string& Key, int32_t Default) const;
   // Read as an integer: not 0 is true; a value that is not an integer gives Default.
   bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;
-  // Converted with the locale's decimal separator; anything else gives Default.
+  // Converted with the locale's decimal separator, else with a point or a comma, so a
+  // file reads the same under every locale; anything else gives Default.
   double ReadFloat(const std::string& Section, const std::string& Key, double Default) const;
 
   void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);

@@ -44,8 +44,10 @@ void ForEachKey(TOptions& O, double& Frequency, Visitor& V) {
 
 struct Reader {
   const IniFile& Ini;
+  // An empty value stands for the default folder of the day.
   void Folder(const char* S, const char* K, std::string& Field, const std::string& Default) {
-    Field = NormalizeFolderName(Ini.ReadString(S, K, Default));
+    const std::string Value = Ini.ReadString(S, K, "");
+    Field = NormalizeFolderName(TrimBlanks(Value).empty() ? Default : Value);
   }
   void String(const char* S, const char* K, std::string& Field, const std::string& Default) {
     Field = Ini.ReadString(S, K, Default);
@@ -66,8 +68,10 @@ struct Reader {
 
 struct Writer {
   IniFile& Ini;
-  void Folder(const char* S, const char* K, const std::string& Field, const std::string&) {
-    Ini.WriteString(S, K, Field);
+  // A folder that is the default is written empty, so it follows a later change of the
+  // user's XDG folders.
+  void Folder(const char* S, const char* K, const std::string& Field, const std::string& Default) {
+    Ini.WriteString(S, K, Field == NormalizeFolderName(Default) ? "" : Field);
   }
   void String(const char* S, const char* K, const std::string& Field, const std::string&) {
     Ini.WriteString(S, K, Field);

@@ -65,7 +65,10 @@ class TOptions {
   double Version = 0;
 
   // Opens the settings file (SettingsFilePath()) and reads every key, with defaults,
-  // also "Sound"/"Frequency" into MainFrequency (Hz).
+  // also "Sound"/"Frequency" into MainFrequency (Hz). A folder key that is missing or
+  // empty gives today's default folder (DefaultTempFolder, DefaultDocumentsFolder), and
+  // Save writes a folder that equals its default empty, so the defaults follow the
+  // user's XDG folders.
   void Load(double& MainFrequency);
   // Writes every key and MainFrequency back; the failure is the box "Could not write
   // Options into" the file.

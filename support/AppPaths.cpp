@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -35,14 +36,40 @@ std::string UserFolder(const char* Variable, const char* Fallback, const char* N
   return (fs::path(Base) / Name).string();
 }
 
+// The folder user-dirs.dirs names for Variable (lines such as
+// XDG_DOCUMENTS_DIR="$HOME/Dokumente", the last one counting), else nothing: a value
+// that is neither absolute nor under $HOME is not a folder of this user.
+std::string FromUserDirs(const std::string& Variable) {
+  std::ifstream In(fs::path(UserFolder("XDG_CONFIG_HOME", ".config", "user-dirs.dirs")));
+  std::string Folder;
+  for (std::string Line; std::getline(In, Line);) {
+    const std::string Start = Variable + "=\"";
+    if (Line.rfind(Start, 0) != 0 || Line.size() < Start.size() + 1 || Line.back() != '"')
+      continue;
+    std::string Value = Line.substr(Start.size(), Line.size() - Start.size() - 1);
+    if (Value.rfind("$HOME", 0) == 0 && (Value.size() == 5 || Value[5] == '/'))
+      Value = HomeFolder() + Value.substr(5);
+    if (fs::path(Value).is_absolute()) Folder = Value;
+  }
+  return Folder;
+}
+
 }  // namespace
 
 std::string SettingsFilePath() { return UserFolder("XDG_CONFIG_HOME", ".config", "Veltrone.ini"); }
 
 std::string DefaultTempFolder() { return UserFolder("XDG_CACHE_HOME", ".cache", "Veltrone"); }
 
+std::string RuntimeFolder() {
+  const std::string Runtime = AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+  std::error_code Error;
+  if (!Runtime.empty() && fs::is_directory(Runtime, Error)) return Runtime;
+  return fs::path(DefaultTempFolder()).parent_path().string();
+}
+
 std::string DefaultDocumentsFolder() {
   std::string Documents = AbsoluteFromEnvironment("XDG_DOCUMENTS_DIR");
+  if (Documents.empty()) Documents = FromUserDirs("XDG_DOCUMENTS_DIR");
   if (Documents.empty()) Documents = (fs::path(HomeFolder()) / "Documents").string();
   std::error_code Error;
   return fs::is_directory(Documents, Error) ? Documents : HomeFolder();

@@ -40,3 +40,13 @@ std::string JsonString(const std::string& Text) {
   }
   return Out + "\"";
 }
+
+std::string JsonFileList::Item(const std::string& Object) {
+  const char* Separator = Empty ? "\n    " : ",\n    ";
+  Empty = false;
+  return Separator + Object;
+}
+
+std::string JsonFileList::End(const std::string& More) const {
+  return std::string(Empty ? "]" : "\n  ]") + (More.empty() ? "" : ",\n  " + More) + "\n}\n";
+}

@@ -1,4 +1,5 @@
 #include "support/ReplacingFile.h"
+#include "support/TextLines.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -377,4 +379,16 @@ int ReplaceFileContent(const std::string& Path, std::string_view Text,
   if (Error == 0) Error = File.Write({std::as_bytes(std::span(Text.data(), Text.size()))});
   if (Error == 0) Error = File.Commit();
   return Error;
+}
+
+int WriteFileOrStandardOutput(const std::string& Path, std::string_view Text) {
+  if (Path != StandardStreamName) return ReplaceFileContent(Path, Text);
+  std::fflush(stdout);  // what was printed before comes first
+  while (!Text.empty()) {
+    const ssize_t Written = write(STDOUT_FILENO, Text.data(), Text.size());
+    if (Written < 0 && errno == EINTR) continue;
+    if (Written < 0) return errno;
+    Text.remove_prefix(static_cast<size_t>(Written));
+  }
+  return 0;
 }

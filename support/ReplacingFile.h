@@ -87,6 +87,10 @@ class ReplacingFile {
 int ReplaceFileContent(const std::string& Path, std::string_view Text,
                        InPlaceWrite InPlaceWhenLocked = InPlaceWrite::Refused);
 
+// For the output files of the command-line tools: Text to standard output when Path is
+// StandardStreamName ("-"), else ReplaceFileContent; 0 or an errno value.
+int WriteFileOrStandardOutput(const std::string& Path, std::string_view Text);
+
 // 0 when files can be written into Folder the way ReplacingFile writes them (a temporary
 // file can be made there), else the errno value of what failed. Leaves nothing behind.
 int CheckFolderTakesFiles(const std::string& Folder);

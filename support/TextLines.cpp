@@ -93,10 +93,11 @@ void LineSplitter::EndLine(std::string_view Text, bool Terminated) {
 int StreamFile(const std::string& Path, long long MaxBytes,
                const std::function<void(std::string_view)>& Take) {
   std::error_code Ignored;
-  if (std::filesystem::is_directory(Path, Ignored)) return EISDIR;
+  if (Path != StandardStreamName && std::filesystem::is_directory(Path, Ignored)) return EISDIR;
   // Opened without waiting: a named pipe holds a blocking open until a program writes to
   // it. Once open it is read as it comes, as a pipe of the shell is.
-  const int Descriptor = open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int Descriptor = Path == StandardStreamName ? dup(STDIN_FILENO)
+                                                    : open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Descriptor < 0) return errno;
   const int Flags = fcntl(Descriptor, F_GETFL);
   if (Flags >= 0) fcntl(Descriptor, F_SETFL, Flags & ~O_NONBLOCK);

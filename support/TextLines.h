@@ -38,7 +38,12 @@ class LineSplitter {
   int Number = 0;
 };
 
-// Feeds the bytes of the file at Path to Take piece by piece. 0 when all were read; else
+// The name that stands for standard input where a command line names a file to read,
+// and for standard output where it names one to write.
+inline constexpr const char* StandardStreamName = "-";
+
+// Feeds the bytes of the file at Path (StandardStreamName: standard input) to Take piece
+// by piece. 0 when all were read; else
 // EISDIR for a folder, EFBIG when the file holds more than MaxBytes (Take has then seen
 // only a part), or the errno value of what failed. A named pipe is opened without waiting
 // for a writer; without one it reads as empty.

@@ -834,3 +834,50 @@ void TPlotWidget::leaveEvent(QEvent* Event) {
   }
   QWidget::leaveEvent(Event);
 }
+
+// --- text alternative ---
+
+QString TPlotWidget::spokenValue(Axis Which, double Value) const {
+  const AxisLook& Look = Looks[static_cast<int>(Which)];
+  if (!Look.LabelsVisible) return {};
+  if (Look.Formatter) return Look.Formatter(Value, 2);
+  QLocale Spoken = locale();
+  Spoken.setNumberOptions(QLocale::OmitGroupSeparator);
+  return Spoken.toString(Value, 'g', 5);
+}
+
+QString TPlotWidget::pictureName() const {
+  const QString& X = Looks[0].Title;
+  const QString& Y = Looks[1].Title;
+  if (X.isEmpty() || Y.isEmpty()) return tr("Plot");
+  return tr("%1 against %2").arg(Y, X);
+}
+
+QString TPlotWidget::pictureDescription() const {
+  QStringList Sentences;
+  for (const Axis Which : {Axis::X, Axis::Y}) {
+    const PlotAxis& View = axis(Which);
+    const QString From = spokenValue(Which, View.viewMin()), To = spokenValue(Which, View.viewMax());
+    const QString& Title = Looks[static_cast<int>(Which)].Title;
+    if (!Title.isEmpty() && !From.isEmpty()) Sentences << tr("%1 from %2 to %3").arg(Title, From, To);
+  }
+  QStringList Names;
+  for (const Series& S : AllSeries)
+    if (!S.Name.isEmpty()) Names << S.Name;
+  for (const auto& Entry : ExtraLegend) Names << Entry.first;
+  if (!Names.isEmpty()) Sentences << Names.join(QStringLiteral(", "));
+  // The marks, each with where it lies as far as the axes tell it.
+  const auto Mark = [&](const QString& Label, QStringList At) {
+    if (Label.isEmpty()) return;
+    At.removeAll(QString());
+    Sentences << (At.isEmpty() ? Label : tr("%1 at %2").arg(Label, At.join(QStringLiteral(", "))));
+  };
+  for (const PointMarker& M : PointMarkers)
+    Mark(M.Label, {spokenValue(Axis::X, M.At.x()), spokenValue(Axis::Y, M.At.y())});
+  for (const VerticalLine& L : VerticalLines) Mark(L.Label, {spokenValue(Axis::X, L.X)});
+  for (const HorizontalLine& L : HorizontalLines) Mark(L.Label, {spokenValue(Axis::Y, L.Y)});
+  for (const HorizontalBand& B : HorizontalBands)
+    Mark(B.Label, {spokenValue(Axis::Y, B.Y1), spokenValue(Axis::Y, B.Y2)});
+  if (Sentences.isEmpty()) return tr("Nothing shown");
+  return Sentences.join(QStringLiteral(". ")) + QStringLiteral(".");
+}

@@ -58,8 +58,11 @@
 #include <vector>
 
 #include "widgets/PlotAxis.h"
+#include "widgets/TextAlternative.h"
 
-class TPlotWidget final : public QWidget {
+// For a screen reader the plot names its axes and describes its view, series and marks,
+// without the numbers of an axis whose tick labels are hidden.
+class TPlotWidget final : public QWidget, public TextAlternative {
   Q_OBJECT
 
  public:
@@ -159,6 +162,12 @@ class TPlotWidget final : public QWidget {
   QSize sizeHint() const override { return {560, 360}; }
   QSize minimumSizeHint() const override { return {240, 160}; }
 
+  // "Level (dBFS) against Frequency (Hz)".
+  QString pictureName() const override;
+  // "Frequency (Hz) from 10 to 500. Level (dBFS) from -120 to 0. Spectrum. Peak 1 at 50,
+  // -20. 50 Hz mains at 50."
+  QString pictureDescription() const override;
+
  public slots:
   // Shows the home range of the X axis again.
   void resetZoom();
@@ -237,6 +246,8 @@ class TPlotWidget final : public QWidget {
   Layout layoutFor(const QRectF& Area) const;
   std::vector<TickMark> tickMarks(Axis Which, double Length) const;
   QPointF mapTo(const QRectF& Plot, QPointF Data) const;
+  // A value of an axis as its tick labels would show it; "" when they are hidden.
+  QString spokenValue(Axis Which, double Value) const;
   // Under the data: background, bands, grid, axes and the frame (in the highlight colour
   // when Focused); the data (the series); over them: annotations and legend.
   void paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const;

@@ -97,6 +97,11 @@ QRect TSpectrogramWidget::plotRect() const {
 void TSpectrogramWidget::paintEvent(QPaintEvent*) {
   QPainter Painter(this);
   Painter.fillRect(rect(), palette().base());
+  // A frame in the highlight colour while the keyboard focus is here.
+  if (hasFocus()) {
+    Painter.setPen(QPen(palette().highlight().color(), 2));
+    Painter.drawRect(rect().adjusted(1, 1, -1, -1));
+  }
   const QRect Plot = plotRect();
   Painter.setPen(palette().text().color());
   if (Cells.isNull()) {
@@ -173,4 +178,16 @@ void TSpectrogramWidget::mouseMoveEvent(QMouseEvent* Event) {
 void TSpectrogramWidget::mouseDoubleClickEvent(QMouseEvent*) {
   Time.resetView();
   viewChanged();
+}
+
+QString TSpectrogramWidget::pictureName() const { return tr("Spectrogram"); }
+
+QString TSpectrogramWidget::pictureDescription() const {
+  if (empty()) return tr("No recording shown");
+  return tr("Time from %1 to %2, frequency from %3 to %4 Hz, colours for levels from %5 to %6 %7.")
+      .arg(timeLabel(Time.viewMin(), StartTime), timeLabel(Time.viewMax(), StartTime))
+      .arg(QString::number(LowHz, 'g', 3), QString::number(HighHz, 'g', 3))
+      .arg(BottomDb, 0, 'f', 1)
+      .arg(TopDb, 0, 'f', 1)
+      .arg(Unit);
 }

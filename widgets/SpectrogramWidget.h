@@ -16,8 +16,9 @@
 #include "analysis/RecordingClock.h"
 #include "analysis/Spectrogram.h"
 #include "widgets/PlotAxis.h"
+#include "widgets/TextAlternative.h"
 
-class TSpectrogramWidget final : public QWidget {
+class TSpectrogramWidget final : public QWidget, public TextAlternative {
   Q_OBJECT
 
  public:
@@ -39,6 +40,10 @@ class TSpectrogramWidget final : public QWidget {
   // Tick labels of a time axis: "95 s", or the time of day when Start is known ("23:31",
   // with the seconds when they are not 0: "23:31:35").
   static QString timeLabel(double Seconds, const std::optional<ClockTime>& Start);
+
+  // "Spectrogram"; the time shown, the frequencies and the level range of the colours.
+  QString pictureName() const override;
+  QString pictureDescription() const override;
 
  signals:
   void timeViewChanged(double FromSeconds, double ToSeconds);

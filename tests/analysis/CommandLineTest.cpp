@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,15 +41,67 @@ TEST_F(AnalyseCommandLine, TsvHasTheHeaderAndOneLinePerPeakStrongestFirst) {
                                     "\t100\\.00\t-40\\.0\t[0-9]+\\.[0-9]\n"));
 }
 
+TEST_F(AnalyseCommandLine, TabsAndLineBreaksInANameKeepTheTsvColumns) {
+  const std::string Odd = TestHomeFolder() + "/night\tone\nand\rtwo.wav";
+  std::filesystem::copy_file(Hum, Odd);
+  const std::string Shown = TestHomeFolder() + "/night one and two.wav";
+  const std::vector<std::string> Cases[] = {{"--top", "2"}, {"--bands"}, {"--interval", "5"}};
+  for (const std::vector<std::string>& Options : Cases) {
+    std::vector<std::string> Args = Options;
+    Args.insert(Args.end(), {"--format", "tsv", Odd});
+    const ProgramOutcome Run = RunAnalyse(Args);
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+    std::istringstream Lines(Run.Out);
+    std::string Line;
+    std::getline(Lines, Line);  // the header: as many tabs as every line
+    const auto Tabs = std::count(Line.begin(), Line.end(), '\t');
+    int Rows = 0;
+    while (std::getline(Lines, Line)) {
+      ++Rows;
+      EXPECT_EQ(std::count(Line.begin(), Line.end(), '\t'), Tabs) << Line;
+      EXPECT_EQ(Line.rfind(Shown + "\t", 0), 0u) << Line;
+      EXPECT_EQ(Line.find('\r'), std::string::npos) << Line;
+    }
+    EXPECT_GE(Rows, 2) << Options[0];
+  }
+}
+
+// Standard input is copied into a temporary file (the readers seek), removed at the end.
+TEST_F(AnalyseCommandLine, AMinusReadsARecordingFromStandardInput) {
+  const std::string Temporary = TestHomeFolder() + "/tmp";
+  std::filesystem::create_directory(Temporary);
+  const char* Before = std::getenv("TMPDIR");
+  const std::string Kept = Before ? Before : "";
+  setenv("TMPDIR", Temporary.c_str(), 1);
+  for (const std::vector<std::string>& Options : {std::vector<std::string>{"--top", "2"}, {"--bands"}}) {
+    std::vector<std::string> Named = Options, Piped = Options;
+    Named.insert(Named.end(), {"--format", "tsv", Hum});
+    Piped.insert(Piped.end(), {"--format", "tsv", "-"});
+    const ProgramOutcome FromFile = RunAnalyse(Named);
+    const ProgramOutcome FromInput = RunProgram(VELTRONE_ANALYSE_PROGRAM, Piped, Hum);
+    EXPECT_EQ(FromInput.ExitCode, 0) << FromInput.Err;
+    std::string Expected = FromFile.Out;
+    for (size_t At = Expected.find(Hum); At != std::string::npos; At = Expected.find(Hum, At))
+      Expected.replace(At, Hum.size(), "-");
+    EXPECT_EQ(FromInput.Out, Expected) << Options[0];
+    EXPECT_TRUE(std::filesystem::is_empty(Temporary)) << "the copy is removed";
+  }
+  if (Before) setenv("TMPDIR", Kept.c_str(), 1);
+  else unsetenv("TMPDIR");
+  const ProgramOutcome Both = RunAnalyse({"--bands", "--diary", "-", "-"});
+  EXPECT_EQ(Both.ExitCode, 2);
+  EXPECT_THAT(Both.Err, HasSubstr("standard input"));
+}
+
 TEST_F(AnalyseCommandLine, BandTopAndJson) {
   const ProgramOutcome Run =
       RunAnalyse({"--from", "80", "--to", "800", "--top", "1", "--format", "json", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, MatchesRegex("\\[\n  \\{\"file\": \"" + Hum +
+  EXPECT_THAT(Run.Out, MatchesRegex("\\{\n  \"files\": \\[\n    \\{\"file\": \"" + Hum +
                                     "\", \"sample_rate_hz\": 8000, \"seconds\": 10\\.000, "
                                     "\"resolution_hz\": [0-9.]+, \"peaks\": \\[\\{\"frequency_hz\": "
                                     "700\\.00, \"level_dbfs\": -6\\.0, \"prominence_db\": [0-9.]+, "
-                                    "\"name\": \"\"\\}\\]\\}\n\\]\n"));
+                                    "\"name\": \"\"\\}\\]\\}\n  \\]\n\\}\n"));
 }
 
 TEST_F(AnalyseCommandLine, TextNamesTheFileAndItsPeaks) {

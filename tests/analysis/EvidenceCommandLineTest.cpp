@@ -82,6 +82,19 @@ TEST_F(AnalyseBands, SpectrogramIsWrittenAsPng) {
   EXPECT_EQ(ReadWholeFile(Picture).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+TEST_F(AnalyseBands, AMinusWritesTheSpectrogramToStandardOutputWhenNoTableGoesThere) {
+  const ProgramOutcome Run = RunAnalyse({"--spectrogram", "-", Hum});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_EQ(Run.Out.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/-"));
+  for (const char* Table : {"--bands", "--interval=5"}) {
+    const ProgramOutcome Both = RunAnalyse({Table, "--spectrogram", "-", Hum});
+    EXPECT_EQ(Both.ExitCode, 2) << Table;
+    EXPECT_THAT(Both.Err, HasSubstr("--spectrogram")) << Table;
+    EXPECT_EQ(Both.Out, "") << Table;
+  }
+}
+
 TEST_F(AnalyseBands, AFileThatFailsIsNamedAndTheNextOneGoesOn) {
   const std::string Bad = TestHomeFolder() + "/notes.txt";
   WriteWholeFile(Bad, "no sound here");
@@ -155,6 +168,20 @@ TEST_F(AnalyseWithDiary, TsvAddsRAndTheLevelsHeardAndNotHeard) {
   EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db"
                                            "\tr\tleq_heard_db\tleq_not_heard_db\n"));
   EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
+}
+
+TEST_F(AnalyseWithDiary, AMinusReadsTheDiaryFromStandardInput) {
+  WriteDiaryAt("+01:00", {0, 2, 4, 0, 2});
+  const std::vector<std::string> Args = {"--bands", "--format", "tsv", "--start", "2026-12-16T23:00:00+01:00",
+                                         "--diary"};
+  std::vector<std::string> FromFile = Args, Piped = Args;
+  FromFile.insert(FromFile.end(), {Diary, Night});
+  Piped.insert(Piped.end(), {"-", Night});
+  const ProgramOutcome Named = RunAnalyse(FromFile);
+  const ProgramOutcome Read = RunProgram(VELTRONE_ANALYSE_PROGRAM, Piped, Diary);
+  EXPECT_EQ(Read.ExitCode, 0) << Read.Err;
+  EXPECT_EQ(Read.Out, Named.Out);
+  EXPECT_THAT(Read.Out, HasSubstr("\t1.00\t"));
 }
 
 // Without --start the file's name tells the start, in local time.

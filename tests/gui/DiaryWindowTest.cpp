@@ -61,7 +61,9 @@ TEST_F(DiaryWindow, OneClickNotesTheHumHeardOrNotWithPlaceAndNote) {
   const QSize Size = Control<QPushButton>("BtLoudness0")->size();
   for (const char* Name : {"BtLoudness1", "BtLoudness2", "BtLoudness3", "BtLoudness4", "BtLoudness5"})
     EXPECT_EQ(Control<QPushButton>(Name)->size(), Size) << Name;
-  EXPECT_EQ(Control<QPushButton>("BtLoudness0")->text(), "Not heard");
+  // Each with its mnemonic: Alt+H, then Alt and the loudness's digit.
+  EXPECT_EQ(Control<QPushButton>("BtLoudness0")->text(), "Not &heard");
+  EXPECT_EQ(Control<QPushButton>("BtLoudness5")->text(), "&5 very loud");
 
   Control<QComboBox>("CbPlace")->setEditText("bedroom");
   Control<QLineEdit>("EdNote")->setText("heating off");

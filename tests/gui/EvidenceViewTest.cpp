@@ -2,6 +2,7 @@
 // the calibrator, the remembered calibration, the start time, and a night's recording on
 // SDL's disk driver.
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,28 @@ TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated
   EXPECT_EQ(Cell(5, 7), "+20.5");
   EXPECT_EQ(Cell(0, 5), "");  // the 10 Hz band lies below the curve
   EXPECT_NEAR(Control<TSpectrogramWidget>("SgSpectrogram")->topLevel(), 80, 5);
+}
+
+TEST_F(EvidenceView, TheSpectrogramTellsAScreenReaderWhatItShowsAndShowsTheKeyboardFocus) {
+  Analyse(Hum);
+  Control<QTabWidget>("TabViews")->setCurrentWidget(Control<TEvidenceView>("EvidenceView"));
+  auto* Picture = Control<TSpectrogramWidget>("SgSpectrogram");
+  const QAccessibleInterface* Reader = QAccessible::queryAccessibleInterface(Picture);
+  ASSERT_NE(Reader, nullptr);
+  EXPECT_EQ(Reader->text(QAccessible::Name), "Spectrogram");
+  const std::string Description = Reader->text(QAccessible::Description).toStdString();
+  EXPECT_THAT(Description, testing::StartsWith("Time from 23:00 to 23:00:"));
+  EXPECT_THAT(Description, testing::HasSubstr("frequency from 10.7 to 500 Hz"));
+  EXPECT_THAT(Description, testing::EndsWith(" dBFS."));
+  Type("EdCalibration", "100");
+  EXPECT_THAT(Reader->text(QAccessible::Description).toStdString(), testing::EndsWith(" dB SPL."));
+
+  Window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+  const QImage Unfocused = Picture->grab().toImage();
+  Picture->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(Picture->hasFocus());
+  EXPECT_NE(Picture->grab().toImage(), Unfocused);
 }
 
 // At 800 Hz there is no spectrogram up to 500 Hz, and no 200 Hz band; the rest is there.

@@ -69,7 +69,7 @@ TEST_F(FrmMainTest, ControlsAndMenuCarryTheirTexts) {
   for (const auto& [Name, Text] : Actions)
     EXPECT_EQ(Window->findChild<QAction*>(Name)->text(), Text) << Name;
   const std::pair<const char*, const char*> Menus[] = {
-      {"File1", "&File"}, {"Edit1", "&Edit"}, {"Run1", "&Run"}, {"Help1", "Help"},
+      {"File1", "&File"}, {"Edit1", "&Edit"}, {"Run1", "&Run"}, {"Help1", "&Help"},
       {"Protocol1", "&Protocol"}};
   for (const auto& [Name, Title] : Menus) EXPECT_EQ(Control<QMenu>(Name)->title(), Title);
 }

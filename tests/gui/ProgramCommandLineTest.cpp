@@ -2,10 +2,15 @@
 // profile it names, loaded into the main window.
 
 #include <QDir>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include <gmock/gmock.h>
 
 #include "app/ProgramCommandLine.h"
+#include "app/SingleInstance.h"
 #include "settings/Options.h"
 #include "settings/SoundProfile.h"
 #include "tests/gui/FeatureFixture.h"
@@ -37,8 +42,61 @@ INSTANTIATE_TEST_SUITE_P(
                       "/p/A.vt"},
         ArgumentsCase{"AfterDoubleDash", {"veltrone", "--", "/p/-odd.vt"}, std::nullopt,
                       "/p/-odd.vt"},
-        ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""}),
+        ArgumentsCase{"QtOptionsLeftToQt",
+                      {"veltrone", "-platform", "offscreen", "--style=fusion", "-reverse",
+                       "/p/A.vt"},
+                      std::nullopt, "/p/A.vt"},
+        ArgumentsCase{"UnknownOption", {"veltrone", "--bogus", "/p/A.vt"}, ExitUsage, ""},
+        ArgumentsCase{"QtOptionWithoutItsValue", {"veltrone", "-style"}, ExitUsage, ""}),
     [](const testing::TestParamInfo<ArgumentsCase>& Info) { return std::string(Info.param.Name); });
+
+// Two starts with one settings file in this process: the later ones hand over their
+// profile; a start with other settings starts on its own.
+TEST(SingleInstance, ALaterStartWithTheSameSettingsHandsOverItsProfile) {
+  const std::string Runtime = TestHomeFolder() + "/run";
+  std::filesystem::create_directory(Runtime);
+  const char* Before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string Kept = Before ? Before : "";
+  setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
+  const auto SocketFiles = [&] {
+    std::vector<std::string> Found;
+    for (const auto& Entry : std::filesystem::directory_iterator(Runtime))
+      if (Entry.path().extension() == ".socket") Found.push_back(Entry.path());
+    return Found;
+  };
+  const std::string Settings = TestHomeFolder() + "/config/Veltrone.ini";
+  {
+    std::vector<std::string> Requests;
+    SingleInstance First(Settings);
+    QObject::connect(&First, &SingleInstance::StartRequested,
+                     [&](const std::string& Profile) { Requests.push_back(Profile); });
+    ASSERT_FALSE(First.HandOverToRunning("/p/First.vt"));
+    EXPECT_TRUE(SingleInstance(Settings).HandOverToRunning("/p/odd\nname.vt"));
+    EXPECT_TRUE(SingleInstance(Settings).HandOverToRunning(""));
+    SingleInstance Elsewhere(TestHomeFolder() + "/other/Veltrone.ini");
+    EXPECT_FALSE(Elsewhere.HandOverToRunning(""));
+    for (int Tries = 0; Tries < 200 && Requests.size() < 2; ++Tries) QTest::qWait(10);
+    EXPECT_EQ(Requests, (std::vector<std::string>{"/p/odd\nname.vt", ""}));
+    EXPECT_EQ(SocketFiles().size(), 2u);
+  }
+  EXPECT_TRUE(SocketFiles().empty()) << "an ending program removes its socket";
+
+  // A socket file left behind by a program that crashed is taken over.
+  std::string SocketFile;
+  {
+    SingleInstance Probe(Settings);
+    ASSERT_FALSE(Probe.HandOverToRunning(""));
+    ASSERT_EQ(SocketFiles().size(), 1u);
+    SocketFile = SocketFiles()[0];
+  }
+  WriteWholeFile(SocketFile, "");
+  SingleInstance Taker(Settings);
+  EXPECT_FALSE(Taker.HandOverToRunning(""));
+  EXPECT_TRUE(SingleInstance(Settings).HandOverToRunning(""));
+
+  if (Before) setenv("XDG_RUNTIME_DIR", Kept.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+}
 
 using ProfileOnStart = FeatureFixture;
 

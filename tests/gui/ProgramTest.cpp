@@ -132,11 +132,35 @@ TEST(ProgramCommandLine, HelpAndVersionPrintAndEndWithoutADisplay) {
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
 }
 
-TEST(ProgramCommandLine, AWrongOptionEndsTheProgramBeforeItStarts) {
-  const Outcome Run = RunProgram("", "--bogus");
-  EXPECT_EQ(Run.ExitCode, 2);
-  EXPECT_THAT(Run.Err, HasSubstr("bogus"));
+TEST(ProgramCommandLine, AWrongOptionEndsTheProgramBeforeItStartsWithOrWithoutADisplay) {
+  for (const char* Environment : {"", "-u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY"}) {
+    for (const char* Wrong : {"--bogus", "-bogus", "--platform"}) {
+      const Outcome Run = RunProgram(Environment, Wrong);
+      EXPECT_EQ(Run.ExitCode, 2) << Wrong << " " << Environment << Run.Err;
+      EXPECT_THAT(Run.Err, HasSubstr("veltrone: ")) << Wrong;
+      EXPECT_THAT(Run.Err, HasSubstr("Try 'veltrone --help'")) << Wrong;
+    }
+  }
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST(ProgramCommandLine, ASecondStartHandsItsProfileToTheRunningProgramAndEnds) {
+  WriteKnownSettings();
+  const std::string Profile = TestHomeFolder() + "/Second start.vt";
+  WriteWholeFile(Profile, "[Sound]\nSound Duration=0.5\nFrequency=41.25\n[Envelope]\nOn=0\n");
+  const std::string HumFile = TestHomeFolder() + "/cache/Veltrone/Veltrone.wav";
+  const pid_t First = StartProgram();
+  ASSERT_NE(First, 0);
+
+  const Outcome Second = RunProgram("", "-platform offscreen '" + Profile + "'");
+  EXPECT_EQ(Second.ExitCode, 0) << Second.Err;
+  for (int Tries = 0; Tries < 200 && !std::filesystem::exists(HumFile); ++Tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(std::filesystem::exists(HumFile)) << "the running program loaded the profile";
+  EndProgram(First, SIGTERM);
+  const std::string Saved = ReadWholeFile(SettingsFile());
+  EXPECT_THAT(Saved, HasSubstr("\nFrequency=41.25"));
+  EXPECT_THAT(Saved, HasSubstr("Last Profile Path=" + Profile));
 }
 
 TEST(ProgramCommandLine, AProfileIsLoadedAtStartAndAWrongOneChangesNothing) {

@@ -80,6 +80,13 @@ TEST_F(ResultsCommandLine, EndlessAndExtremeInputs) {
   EXPECT_THAT(Run.Out, HasSubstr("\nextreme.txt\t1\t60.00\t60.00\t"));
 }
 
+TEST_F(ResultsCommandLine, AMinusReadsAProtocolFromStandardInput) {
+  const ProgramOutcome Run =
+      RunProgram(VELTRONE_RESULTS_PROGRAM, {"--format", "tsv", "-", "b.txt"}, TestHomeFolder() + "/a.txt");
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr("\n-\t3\t83.50\t63.00\t36.81\t61.50\t126.00\t1\t0\nb.txt\t2\t"));
+}
+
 TEST_F(ResultsCommandLine, JsonForm) {
   const ProgramOutcome Run = RunResults({"--format=json", "a.txt"});
   EXPECT_EQ(Run.ExitCode, 0);

@@ -51,7 +51,8 @@ TEST(IniFile, ReadsIntegersBooleansAndFloatsOrTheirDefaults) {
       {"abc", 7, true, 1.5},
       {"", 7, true, 1.5},
       {"1.5e3", 7, true, 1500},
-      {"2,5", 7, true, 1.5},
+      {"2,5", 7, true, 2.5},
+      {"2,5.1", 7, true, 1.5},
       {"nan", 7, true, 1.5},
       {"inf", 7, true, 1.5},
       {"1e999", 7, true, 1.5},
@@ -79,18 +80,30 @@ TEST(IniFile, MissingOrUnreadableFilesReadAsEmpty) {
   }
 }
 
-TEST(IniFile, FloatsUseTheLocaleSeparatorOnly) {
-  UseSeparator(',');
-  {
-    IniFile Ini(InHome("c.ini"));
-    Ini.WriteFloat("S", "K", 2.5);
-    Ini.WriteFloat("S", "Small", 0.03);
-    ASSERT_TRUE(Ini.UpdateFile());
+TEST(IniFile, FloatsAreWrittenWithTheLocaleSeparatorAndReadWithEither) {
+  struct Case {
+    char Writer, Reader;
+    const char* File;
+  };
+  for (const Case& C : {Case{',', '.', "[S]\nK=2,5\nSmall=0,03\n"},
+                        Case{'.', ',', "[S]\nK=2.5\nSmall=0.03\n"}}) {
+    fs::remove(InHome("c.ini"));
+    UseSeparator(C.Writer);
+    {
+      IniFile Ini(InHome("c.ini"));
+      Ini.WriteFloat("S", "K", 2.5);
+      Ini.WriteFloat("S", "Small", 0.03);
+      ASSERT_TRUE(Ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadWholeFile(InHome("c.ini")), C.File);
+    for (const char Reader : {C.Writer, C.Reader}) {
+      UseSeparator(Reader);
+      const IniFile Ini(InHome("c.ini"));
+      EXPECT_EQ(Ini.ReadFloat("S", "K", 3), 2.5) << C.Writer << " read with " << Reader;
+      EXPECT_EQ(Ini.ReadFloat("S", "Small", 3), 0.03) << C.Writer << " read with " << Reader;
+    }
   }
-  EXPECT_EQ(ReadWholeFile(InHome("c.ini")), "[S]\nK=2,5\nSmall=0,03\n");
-  EXPECT_EQ(IniFile(InHome("c.ini")).ReadFloat("S", "K", 3), 2.5);
   UseSeparator('.');
-  EXPECT_EQ(IniFile(InHome("c.ini")).ReadFloat("S", "K", 3), 3);
 }
 
 TEST(IniFile, UpdateKeepsEveryOtherLineInPlace) {

@@ -47,9 +47,7 @@ std::string SavedInto(const std::string& Path) {
 
 // The file a save of the defaults writes in the test's home (no documents folder).
 std::string DefaultFile() {
-  const std::string Home = TestHomeFolder();
-  return "[Paths]\nTemp Folder=" + Home + "/cache/Veltrone\nProtocol Folder=" + Home +
-         "\nBatch Folder=" + Home + "\nLast Profile Path=" + Home +
+  return "[Paths]\nTemp Folder=\nProtocol Folder=\nBatch Folder=\nLast Profile Path="
          "\n\n[Sound]\nSound Duration=3\nAuto Sound Duration=1\nTransition Time=0\n"
          "Delta Frequency=1\nFrequency=60\n"
          "\n[Controls]\nHide Frequency=0\nLeft Mouse Button Task=0\nRight Mouse Button Task=0\n"
@@ -83,6 +81,26 @@ TEST_F(OptionsTest, WithoutAFileTheDefaultsHoldAndSaveWritesEveryKey) {
   Save();
   EXPECT_EQ(ReadWholeFile(SettingsFilePath()), DefaultFile());
   EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST_F(OptionsTest, FoldersNeverChosenFollowTheXdgFolders) {
+  const std::string Home = TestHomeFolder();
+  const std::string Chosen = Home + "/chosen";
+  Load();
+  Options.BatchFolder = Chosen;
+  Save();
+  fs::create_directory(Home + "/Dokumente");
+  setenv("XDG_CACHE_HOME", (Home + "/other-cache").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (Home + "/Dokumente").c_str(), 1);
+  Options = TOptions{};
+  Load();
+  EXPECT_EQ(Options.TempFolder, Home + "/other-cache/Veltrone");
+  EXPECT_EQ(Options.ProtocolFolder, Home + "/Dokumente");
+  EXPECT_EQ(Options.LastProfilePath, Home + "/Dokumente");
+  EXPECT_EQ(Options.BatchFolder, Chosen);
+  Save();
+  const std::string File = ReadWholeFile(SettingsFilePath());
+  EXPECT_NE(File.find("Protocol Folder=\nBatch Folder=" + Chosen + "\n"), std::string::npos);
 }
 
 TEST_F(OptionsTest, OnlyTheDefaultTempFolderIsMadeAtLoad) {
@@ -144,7 +162,7 @@ TEST_F(OptionsTest, UnusableFilesGiveTheDefaults) {
       std::string(200000, 'x') + "\n[Sound" + std::string(100000, ' '),
       "[Sound]\nSound Duration=1e999\nTransition Time=nan\nDelta Frequency=inf\nFrequency=-\n"
       "Auto Sound Duration=true\n[Controls]\nLeft Mouse Button Task=99999999999\n"
-      "Hide Frequency=0.5\n[Envelope]\nSpeed=1,5\nOn=\n[General]\nVersion=0.65.1\n",
+      "Hide Frequency=0.5\n[Envelope]\nSpeed=1,5.0\nOn=\n[General]\nVersion=0.65.1\n",
       "[Batch\nDuration=5\n=7\n[Stimulation]Time=5\n",
   };
   Load();
@@ -216,7 +234,7 @@ TEST_F(OptionsTest, RandomFilesLoadAndSaveConsistently) {
   }
 }
 
-TEST_F(OptionsTest, FloatsFollowTheLocaleSeparator) {
+TEST_F(OptionsTest, FloatsAreWrittenWithTheLocaleSeparatorAndReadUnderAnyLocale) {
   UseSeparator(',');
   Load();
   Options.SoundDuration = 2.5;
@@ -225,16 +243,22 @@ TEST_F(OptionsTest, FloatsFollowTheLocaleSeparator) {
   EXPECT_NE(File.find("Sound Duration=2,5\n"), std::string::npos);
   EXPECT_NE(File.find("Transition Time=0,2\n"), std::string::npos);
   EXPECT_NE(File.find("Version=0,65\n"), std::string::npos);
-  Options = TOptions{};
-  Load();
-  EXPECT_EQ(Options.SoundDuration, 2.5);
-  EXPECT_EQ(Options.BatchTransitionTime, 0.2);
   UseSeparator('.');
   Options = TOptions{};
   Load();
-  EXPECT_EQ(Options.SoundDuration, 3);
-  EXPECT_EQ(Options.BatchTransitionTime, 0.2);  // the default, as 0,2 does not convert
-  EXPECT_EQ(Options.Version, 0);
+  EXPECT_EQ(Options.SoundDuration, 2.5);
+  EXPECT_EQ(Options.Envelope.MinHeight, 0.3);
+  EXPECT_EQ(Options.Version, 0.65);
+  // And back: what a point locale writes reads the same under a comma locale.
+  Options.SoundDuration = 1.25;
+  Save();
+  EXPECT_NE(ReadWholeFile(SettingsFilePath()).find("Sound Duration=1.25\n"), std::string::npos);
+  UseSeparator(',');
+  Options = TOptions{};
+  Load();
+  EXPECT_EQ(Options.SoundDuration, 1.25);
+  EXPECT_EQ(Options.BatchTransitionTime, 0.2);
+  UseSeparator('.');
 }
 
 TEST_F(OptionsTest, SaveKeepsTheOtherLinesOfTheFile) {

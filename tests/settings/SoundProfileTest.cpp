@@ -108,25 +108,26 @@ TEST(SoundProfile, OnAt0ClearsTheEnvelopeAndKeepsItsValues) {
   EXPECT_EQ(Read.Envelope.Speed, 3);
 }
 
-TEST(SoundProfile, CommaValuesReadWithAPointTakeTheirDefaults) {
-  LocaleFormats Comma;
-  Comma.DecimalSeparator = ',';
-  SetLocale(Comma);
-  const std::string Name = InHome("Comma.vt");
-  ASSERT_TRUE(Write(Name, Changed(), 63.25));
-  EXPECT_NE(ReadWholeFile(Name).find("2,5"), std::string::npos);
+TEST(SoundProfile, AProfileReadsTheSameUnderTheOtherSeparator) {
+  for (const auto& [Writer, Reader] : {std::pair{',', '.'}, std::pair{'.', ','}}) {
+    LocaleFormats Formats;
+    Formats.DecimalSeparator = Writer;
+    SetLocale(Formats);
+    const std::string Name = InHome(std::string("Written with ") + Writer + ".vt");
+    ASSERT_TRUE(Write(Name, Changed(), 38.55));
+    EXPECT_NE(ReadWholeFile(Name).find(std::string("Frequency=38") + Writer + "55"),
+              std::string::npos);
 
+    Formats.DecimalSeparator = Reader;
+    SetLocale(Formats);
+    TOptions Read;
+    double MainFrequency = 0;
+    ReadSoundProfile(Name, Read, MainFrequency);
+    EXPECT_EQ(ValuesOf(Read, MainFrequency), ValuesOf(Changed(), 38.55)) << Writer;
+  }
   LocaleFormats Point;
   Point.DecimalSeparator = '.';
   SetLocale(Point);
-  TOptions Read = Changed();
-  double MainFrequency = 0;
-  ReadSoundProfile(Name, Read, MainFrequency);
-  // Whole numbers convert either way; every fraction falls back to its default.
-  ProfileValues Expected = Defaults;
-  Expected.EnvOn = false;
-  Expected.Speed = 2;
-  EXPECT_EQ(ValuesOf(Read, MainFrequency), Expected);
 }
 
 TEST(SoundProfile, GarbageOrMissingFilesGiveTheDefaults) {

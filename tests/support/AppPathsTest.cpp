@@ -29,3 +29,31 @@ TEST(AppPaths, HomeFoldersWithoutXdg) {
   setenv("XDG_DOCUMENTS_DIR", (Home + "/missing").c_str(), 1);
   EXPECT_EQ(DefaultDocumentsFolder(), Home);
 }
+
+TEST(AppPaths, TheDocumentsFolderOfUserDirs) {
+  const std::string Home = TestHomeFolder();
+  fs::create_directories(Home + "/config");
+  fs::create_directories(Home + "/Dokumente");
+  fs::create_directories(Home + "/Documents");
+  const struct {
+    std::string Lines;
+    std::string Documents;
+  } Cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+       Home + "/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"" + Home + "/Dokumente\"\n", Home + "/Dokumente"},
+      {"XDG_DOCUMENTS_DIR=\"$HOME/gone\"\n", Home},          // missing: the home folder
+      {"XDG_DOCUMENTS_DIR=\"relative/Dokumente\"\n", Home + "/Documents"},
+      {"XDG_DOCUMENTS_DIR=\"$HOMEDokumente\"\n", Home + "/Documents"},
+      {"", Home + "/Documents"},
+  };
+  for (const auto& Case : Cases) {
+    WriteWholeFile(Home + "/config/user-dirs.dirs", Case.Lines);
+    EXPECT_EQ(DefaultDocumentsFolder(), Case.Documents) << Case.Lines;
+  }
+  // The environment comes first.
+  setenv("XDG_DOCUMENTS_DIR", (Home + "/Documents").c_str(), 1);
+  WriteWholeFile(Home + "/config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  EXPECT_EQ(DefaultDocumentsFolder(), Home + "/Documents");
+}

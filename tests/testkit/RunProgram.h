@@ -1,6 +1,7 @@
 #pragma once
 // Runs a command-line program of the project from a test, in the test's home folder, with
-// standard input not a terminal, and returns its exit code and its two outputs.
+// standard input not a terminal (the file Input), and returns its exit code and its two
+// outputs.
 
 #include <sys/wait.h>
 
@@ -24,12 +25,13 @@ inline std::string ShellQuoted(const std::string& Text) {
   return Quoted + "'";
 }
 
-inline ProgramOutcome RunProgram(const std::string& Program, const std::vector<std::string>& Args) {
+inline ProgramOutcome RunProgram(const std::string& Program, const std::vector<std::string>& Args,
+                                 const std::string& Input = "/dev/null") {
   const std::string OutPath = TestHomeFolder() + "/stdout.txt";
   const std::string ErrPath = TestHomeFolder() + "/stderr.txt";
   std::string Command = "cd " + ShellQuoted(TestHomeFolder()) + " && " + ShellQuoted(Program);
   for (const std::string& Arg : Args) Command += " " + ShellQuoted(Arg);
-  Command += " </dev/null >" + ShellQuoted(OutPath) + " 2>" + ShellQuoted(ErrPath);
+  Command += " <" + ShellQuoted(Input) + " >" + ShellQuoted(OutPath) + " 2>" + ShellQuoted(ErrPath);
   const int Status = std::system(Command.c_str());
   EXPECT_TRUE(WIFEXITED(Status)) << Command;
   return {WEXITSTATUS(Status), ReadWholeFile(OutPath), ReadWholeFile(ErrPath)};

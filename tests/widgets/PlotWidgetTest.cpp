@@ -1,5 +1,6 @@
 // The plot widget offscreen: wheel, key and drag zoom, double clicks on markers and points, the
 // pointer signals, the pictures it writes and shows, and the hidden tick labels.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <filesystem>
@@ -427,6 +428,31 @@ TEST(PlotWidgetPictureTest, TheScreenShowsEveryChangeAsTheExportDoes) {
     ASSERT_EQ(Shown.size(), Plot.size()) << Name;
     EXPECT_LE(LargestDifference(Shown, Plot.renderImage(Plot.size())), 2) << "after " << Name;
   }
+}
+
+// What a screen reader says of the plot: the axes, the view, the series and the marks;
+// with an axis's numbers hidden, none of its values.
+TEST_F(PlotWidgetTest, TheTextAlternativeNamesTheAxesAndTellsTheMarksUnlessTheirNumbersAreHidden) {
+  Plot.addLineSeries(QStringLiteral("Spectrum"), {{20, -60}, {50, -20}});
+  Plot.addPointMarker(0, {50, -20}, QStringLiteral("Peak 1"));
+  Plot.addVerticalLine(100, QStringLiteral("100 Hz mains"), TPlotWidget::MarkerStyle::Faint);
+  Plot.addHorizontalLine(-40, QStringLiteral("Median"));
+  const QAccessibleInterface* Reader = QAccessible::queryAccessibleInterface(&Plot);
+  ASSERT_NE(Reader, nullptr);
+  EXPECT_EQ(Reader->role(), QAccessible::Graphic);
+  EXPECT_EQ(Reader->text(QAccessible::Name), "Level (dB) against Frequency (Hz)");
+  EXPECT_EQ(Reader->text(QAccessible::Description),
+            "Frequency (Hz) from 10 to 500. Level (dB) from -100 to 0. Spectrum. Peak 1 at 50, -20. "
+            "100 Hz mains at 100. Median at -40.");
+  Plot.zoomX(20, 200);
+  EXPECT_TRUE(Reader->text(QAccessible::Description).startsWith("Frequency (Hz) from 20 to 200."))
+      << "it follows the view";
+
+  Plot.setTickLabelsVisible(TPlotWidget::Axis::X, false);
+  EXPECT_EQ(Reader->text(QAccessible::Description),
+            "Level (dB) from -100 to 0. Spectrum. Peak 1 at -20. 100 Hz mains. Median at -40.");
+  Plot.setAccessibleName(QStringLiteral("Matches by ear"));
+  EXPECT_EQ(Reader->text(QAccessible::Name), "Matches by ear");
 }
 
 }  // namespace
