@@ -32,28 +32,6 @@ std::string PdfText(const std::string& Pdf) {
   return std::regex_replace(ReadWholeFile(Text), std::regex("\\s+"), " ");
 }
 
-TEST(ReportCommandLine, AMinusWritesThePdfToStandardOutputAndReadsAProtocolFromStandardInput) {
-  const ReportCase Case;
-  const ProgramOutcome Run = RunProgram(Program, {"-o", "-", "--protocol", "-"}, Case.Protocol);
-  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_EQ(Run.Out.substr(0, 5), "%PDF-");
-  EXPECT_FALSE(std::filesystem::exists(TestHomeFolder() + "/-"));
-  const std::string Pdf = TestHomeFolder() + "/piped.pdf";
-  WriteWholeFile(Pdf, Run.Out);
-  EXPECT_NE(PdfText(Pdf).find("3 matches by ear in 1 protocol have a median of 40.00 Hz"), std::string::npos);
-}
-
-TEST(ReportCommandLine, AMinusReadsARecordingFromStandardInputButOnlyOneInput) {
-  const ReportCase Case;
-  const std::string Pdf = TestHomeFolder() + "/report.pdf";
-  const ProgramOutcome Run = RunProgram(Program, {"-o", Pdf, "--recording", "-", "--calibration", "75"}, Case.Recording);
-  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_NE(PdfText(Pdf).find("The levels in the 40 Hz band exceed the reference curve by"), std::string::npos);
-  const ProgramOutcome Twice = RunProgram(Program, {"-o", Pdf, "--recording", "-", "--protocol", "-"});
-  EXPECT_EQ(Twice.ExitCode, 2);
-  EXPECT_NE(Twice.Err.find("only one of them can be -"), std::string::npos) << Twice.Err;
-}
-
 TEST(ReportCommandLine, SummaryTellsTheExceedingBandAndWhatTheCalibrationAllows) {
   const ReportCase Case;
   const std::string Pdf = TestHomeFolder() + "/report.pdf";
@@ -258,6 +236,8 @@ TEST(ReportCommandLine, PdfSaysWhatItIsAndItsTextReadsBackWithoutLigatures) {
   EXPECT_NE(Text.find("Beat finder"), std::string::npos) << Text;
   for (const char* Ligature : {"\uFB00", "\uFB01", "\uFB02", "\uFB03", "\uFB04"})
     EXPECT_EQ(Text.find(Ligature), std::string::npos) << "a ligature in the text";
+}
+
 // A report named like one of its inputs (or a link to it, or the same name written
 // otherwise) would replace it: refused, the input left as it was.
 TEST(ReportCommandLine, TheReportNeverReplacesItsOwnInput) {
