@@ -58,6 +58,13 @@ void TellMissingFigures(const std::string& File, const DiaryAgreement& Agreement
     std::cerr << "veltrone-analyse: " << File << ": diary figures missing for " << Bands << " Hz: " << Reason << "\n";
 }
 
+// "veltrone-analyse: FILE: 12 s overloaded (a sample at full scale), left out".
+void TellOverload(const std::string& File, const BandTable& Bands) {
+  if (Bands.OverloadedSeconds > 0)
+    std::cerr << "veltrone-analyse: " << File << ": " << Bands.OverloadedSeconds
+              << " s overloaded (a sample at full scale), " << (Bands.OverloadKept ? "kept" : "left out") << "\n";
+}
+
 // Writes the spectrogram's picture; false (after saying why) when it cannot be written.
 bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, const std::string& Path) {
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
@@ -76,6 +83,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Options.CalibrationDb;
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
+  Request.KeepOverloaded = Options.KeepOverloaded;
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
   const bool Intervals = Options.IntervalSeconds.has_value();
   const bool Table = Options.Bands || Intervals;
@@ -98,6 +106,12 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     Progress.Clear();
     if (!Evidence.Ok()) {
       std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
+      AllDone = false;
+      continue;
+    }
+    TellOverload(File, Evidence.Bands);
+    if (Options.Bands && !Intervals && !Evidence.Bands.Reason.empty()) {
+      std::cerr << "veltrone-analyse: " << File << ": no band levels: " << Evidence.Bands.Reason << "\n";
       AllDone = false;
       continue;
     }

@@ -115,6 +115,22 @@ void MixDown(const Sample* Frames, size_t Count, int Channels, float Scale, floa
   }
 }
 
+// The largest positive sample of an integer coding, as a normalised float; 1 for the
+// rest (32-bit integers reach 1 in a float, too).
+float IntegerFullScale(int Coding) {
+  const auto Limit = [](int Bits) {
+    const double Steps = std::ldexp(1.0, Bits - 1);
+    return static_cast<float>((Steps - 1) / Steps);
+  };
+  switch (Coding) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return Limit(8);
+    case SF_FORMAT_PCM_16: return Limit(16);
+    case SF_FORMAT_PCM_24: return Limit(24);
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
@@ -148,6 +164,7 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   FrameCount = Info.frames;
   Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
   Whole16 = (Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  FullScaleMagnitude = IntegerFullScale(Info.format & SF_FORMAT_SUBMASK);
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");

@@ -27,6 +27,10 @@ class SoundFileReader {
   int Channels() const { return ChannelCount; }
   // Frames the file announces; 0 when it holds no sound.
   int64_t Frames() const { return FrameCount; }
+  // The magnitude a sample reaches at the file's full scale: 1 for float and coded
+  // (lossy) files, (2^(N-1) - 1) / 2^(N-1) for N-bit integer samples (the positive limit;
+  // the negative one is -1).
+  float FullScale() const { return FullScaleMagnitude; }
 
   // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
   // answers the count read, 0 at the end. Throws AnalysisError on a read error.
@@ -45,6 +49,7 @@ class SoundFileReader {
   int64_t FrameCount = 0;
   bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
   bool Whole16 = false;  // 16-bit integer samples
+  float FullScaleMagnitude = 1;
   std::vector<float> Interleaved;
   std::vector<int16_t> WholeInterleaved;
 };

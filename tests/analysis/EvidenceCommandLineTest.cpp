@@ -35,11 +35,11 @@ class AnalyseBands : public testing::Test {
 TEST_F(AnalyseBands, TsvWithCalibrationComparesWithTheReferenceCurve) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--calibration", "100", "--format", "tsv", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db\n" +
+  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tlfmax_db\tlsmax_db\tl10_db\tl50_db\tl90_db\tl95_db\tunder_range\toverload_s\treference_db\texcess_db\n" +
                                            Hum + "\t10\t"));
   EXPECT_THAT(Run.Out, HasSubstr("\n" + Hum + "\t31.5\t80.0\t80."));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t80\\.0\t80\\.[0-9]\t[0-9.]+\t56\\.0\t24\\.0\n(.|\n)*"));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t200\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\n"));  // no curve at 200 Hz
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t80\\.0\t80\\.[0-9](\t[0-9.]+){6}\t0\t0\t56\\.0\t24\\.0\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t200(\t[-0-9.]+){8}\t0\t0\t\t\n"));  // no curve at 200 Hz
   EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 15);
 }
 
@@ -47,7 +47,7 @@ TEST_F(AnalyseBands, WithoutCalibrationLevelsAreInDbfsAndNothingIsCompared) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--format", "tsv", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(Run.Out, HasSubstr("\n" + Hum + "\t31.5\t-20.0\t-20."));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t-20\\.0\t[-0-9.]+\t[-0-9.]+\t\t\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t-20\\.0(\t[-0-9.]+){7}\t0\t0\t\t\n(.|\n)*"));
 }
 
 TEST_F(AnalyseBands, TextMarksTheBandsAboveTheCurves) {
@@ -60,7 +60,7 @@ TEST_F(AnalyseBands, TextMarksTheBandsAboveTheCurves) {
 TEST_F(AnalyseBands, JsonCarriesBothCriteria) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--calibration", "100", "--format", "json", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, HasSubstr("\"unit\": \"dB SPL\", \"calibration_db\": 100.0, \"start\": null, \"bands\": [{\"band_hz\": 10, "));
+  EXPECT_THAT(Run.Out, HasSubstr("\"unit\": \"dB SPL\", \"calibration_db\": 100.0, \"start\": null, \"overload_s\": 0, \"overload_kept\": false, \"no_figures_reason\": null, \"bands\": [{\"band_hz\": 10, "));
   EXPECT_THAT(Run.Out, HasSubstr("{\"band_hz\": 31.5, \"leq_db\": 80.0, "));
   EXPECT_THAT(Run.Out, HasSubstr("\"reference_db\": 56.0, \"excess_db\": 24.0, \"threshold_db\": 59.5, \"above_threshold_db\": 20.5}"));
 }
@@ -137,9 +137,9 @@ TEST_F(AnalyseWithDiary, TsvAddsRAndTheLevelsHeardAndNotHeard) {
   const ProgramOutcome Run =
       RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, "--start", "2026-12-16T23:00:00+01:00", Night});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db"
+  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tlfmax_db\tlsmax_db\tl10_db\tl50_db\tl90_db\tl95_db\tunder_range\toverload_s\treference_db\texcess_db"
                                            "\tr\tleq_heard_db\tleq_not_heard_db\n"));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40(\t[-0-9.]+){8}\t0\t0\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
 }
 
 // Without --start the file's name tells the start, in local time.
@@ -157,7 +157,7 @@ TEST_F(AnalyseWithDiary, TheFileTellsItsStartAndTooFewPointsLeaveTheFiguresEmpty
   WriteDiaryAt(Offset, {0, 2}, 4);  // minutes 4 and 5 only
   Run = RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, Night});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t\t\t\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40(\t[-0-9.]+){8}\t0\t0\t\t\t\t\t\n(.|\n)*"));
   EXPECT_THAT(Run.Err, HasSubstr(": diary figures missing for 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, "
                                  "100, 125, 160, 200 Hz: fewer than 3 minutes with a diary entry in force\n"));
 }
