@@ -13,6 +13,7 @@
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
+using testing::ContainsRegex;
 using testing::MatchesRegex;
 
 namespace {
@@ -72,6 +73,45 @@ TEST_F(AnalyseBands, IntervalsGiveEachBandsLevelFromTheirStart) {
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t3\t31.5\t-20.0\n"));
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t18\t31.5\t-20.0\n"));  // the last two seconds
   EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 1 + 7 * 14);
+}
+
+TEST_F(AnalyseBands, IntervalStartsHaveAtMostMillisecondDigits) {
+  const ProgramOutcome Run = RunAnalyse({"--interval", "0.1", "--format", "tsv", Hum});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  // (Checked without printing the 2800 lines when they fail.)
+  EXPECT_TRUE(Run.Out.find("\n" + Hum + "\t19.7\t31.5\t") != std::string::npos);
+  EXPECT_FALSE(testing::Value(Run.Out, ContainsRegex("\t[0-9]+\\.[0-9]{4}")));
+  EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 1 + 200 * 14);
+}
+
+// A 16-bit recording of a full-scale tone reaches full scale in every second: without
+// --keep-overload nothing is left to measure; with it the table says so.
+TEST_F(AnalyseBands, OverloadedSecondsAreNamedAndLeftOut) {
+  const std::string Loud = TestHomeFolder() + "/loud.wav";
+  ASSERT_TRUE(WriteRecording(Loud, {8, 8000, {{{100, 1.0}}}}, Wav16()));
+  ProgramOutcome Run = RunAnalyse({"--bands", Loud});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Loud + ": 8 s overloaded (a sample at full scale), left out\n"));
+  EXPECT_THAT(Run.Err, HasSubstr(Loud + ": no band levels: every second after the filters settled is overloaded"));
+  EXPECT_EQ(Run.Out, "");
+
+  Run = RunAnalyse({"--bands", "--keep-overload", Loud});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr(Loud + ": 8.0 s at 8000 Hz, levels in dBFS (not calibrated), 8 s overloaded, kept\n"));
+  EXPECT_THAT(Run.Err, HasSubstr("8 s overloaded (a sample at full scale), kept\n"));
+  Run = RunAnalyse({"--bands", "--keep-overload", "--format", "tsv", Loud});
+  EXPECT_THAT(Run.Out, ContainsRegex("\t100(\t[-0-9.]+){8}\t0\t8\t"));
+}
+
+TEST_F(AnalyseBands, ARecordingTooShortForTheFiltersGetsNoBandLevels) {
+  const std::string Short = TestHomeFolder() + "/short.wav";
+  ASSERT_TRUE(WriteRecording(Short, {2, 8000, {{{100, 0.1}}}}, Wav16()));
+  const ProgramOutcome Run = RunAnalyse({"--bands", "--format", "tsv", Short, Hum});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr(Short + ": no band levels: the recording is shorter than 4 s: the band filters "
+                                 "take the first 2.1 s to settle, and no whole second follows\n"));
+  EXPECT_THAT(Run.Out, testing::Not(HasSubstr(Short)));
+  EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t31.5\t-20.0\t"));
 }
 
 TEST_F(AnalyseBands, SpectrogramIsWrittenAsPng) {
