@@ -239,7 +239,8 @@ EvidenceRequest TEvidenceView::Request() const {
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
   if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->Text()));
-  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
+  LbEvidenceOf->setText(Evidence ? tr("Levels of %1.").arg(Name) + EvidenceFigures::BandNotes(*Evidence)
+                                 : tr("No levels of %1 could be measured.").arg(Name));
   Shown = std::move(Evidence);
   Recompute();
 }

@@ -68,6 +68,23 @@ TEST_P(Calibration, DerivesTheOffsetOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Recordings, Calibration, testing::ValuesIn(CalibrationCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A 1 kHz tone whose fifth second is silent, or 3 dB quieter: the refusal names the
+// silent second, or the real spread.
+TEST(Calibration, AnUnsteadyToneIsRefusedWithWhatWasFound) {
+  constexpr int Rate = 48000;
+  for (const double Fifth : {0.0, 0.5 / std::sqrt(2.0)}) {
+    std::vector<float> Samples(8 * Rate);
+    for (size_t I = 0; I < Samples.size(); ++I)
+      Samples[I] = static_cast<float>((I / Rate == 4 ? Fifth : 0.5) * std::sin(2 * M_PI * 1000 * static_cast<double>(I) / Rate));
+    const std::string Path = TestHomeFolder() + "/calibrator.wav";
+    WriteFloatWav(Path, Samples, Rate);
+    const CalibrationResult Result = CalibrateFromFile(Path, 94);
+    EXPECT_FALSE(Result.Ok);
+    EXPECT_THAT(Result.Message, HasSubstr(Fifth == 0 ? "the calibrator's tone stops: second 5 of the recording is silent"
+                                                     : "its level varies by 3.0 dB"));
+  }
+}
+
 // Calibrated by a 94 dB tone of amplitude 0.5, a 31.5 Hz sine of amplitude 0.05 (20 dB
 // lower) is 74 dB SPL in its band: the calibrator and the bands agree on the convention.
 TEST(Calibration, AndBandLevelsAgreeOnTheSoundPressure) {
