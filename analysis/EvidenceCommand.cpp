@@ -35,14 +35,12 @@ std::optional<std::vector<DiaryEntry>> LoadDiary(const std::string& Path) {
   return std::move(Read.Value().Entries);
 }
 
-// When the recording started, in UTC seconds: as given, else as the file tells (its
-// clock time taken as this machine's local time).
+// When the recording started, in UTC seconds: as given, else as the file tells (with its
+// offset, or its clock time taken as this machine's local time).
 std::optional<double> StartOf(const RecordingEvidence& Evidence, const EvidenceOptions& Options) {
   if (Options.Start) return static_cast<double>(Options.Start->UtcSeconds);
   if (!Evidence.Start) return std::nullopt;
-  const ClockTime& Clock = *Evidence.Start;
-  return static_cast<double>(
-      LocalTimeToUtc(Clock.Year, Clock.Month, Clock.Day, Clock.Hour, Clock.Minute, Clock.Second).UtcSeconds);
+  return static_cast<double>(MomentOf(*Evidence.Start).UtcSeconds);
 }
 
 // "veltrone-analyse: FILE: no r for 10, 12.5 Hz: the level never changes", one line per reason.

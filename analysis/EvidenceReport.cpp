@@ -88,7 +88,7 @@ std::string UnitLine(const RecordingEvidence& Evidence) {
 std::string FileLine(const std::string& File, const RecordingEvidence& Evidence) {
   std::string Line = File + ": " + FixedPoint(Evidence.Seconds, 1) + " s at " +
                      FixedPoint(Evidence.SampleRate, 0) + " Hz";
-  if (Evidence.Start) Line += ", started " + Evidence.Start->Text();
+  if (Evidence.Start) Line += ", started " + StartText(*Evidence.Start);
   Line += ", " + UnitLine(Evidence);
   if (const std::string Overload = OverloadText(Evidence.Bands); !Overload.empty()) Line += ", " + Overload;
   return Line + "\n";
@@ -106,7 +106,7 @@ std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence)
   return "{\"file\": " + JsonString(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
          ", \"seconds\": " + FixedPoint(Evidence.Seconds, 3) + ", \"unit\": " +
          JsonString(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
-         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null")) +
+         ", \"start\": " + (Evidence.Start ? JsonString(WithOffset(*Evidence.Start).IsoText()) : std::string("null")) +
          ", \"overload_s\": " + std::to_string(Evidence.Bands.OverloadedSeconds) +
          ", \"overload_kept\": " + (Evidence.Bands.OverloadKept ? "true" : "false");
 }

@@ -47,7 +47,8 @@ ClockTime Now() {
   const std::time_t Seconds = std::time(nullptr);
   std::tm Local{};
   localtime_r(&Seconds, &Local);
-  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
+  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec,
+          static_cast<int>(Local.tm_gmtoff / 60)};
 }
 
 }  // namespace

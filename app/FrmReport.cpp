@@ -258,7 +258,8 @@ void TFrmReport::ExportEvidence() {
     Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
     for (const RecordingMaterial& Recording : Material.Recordings)
       Pack.Facts.Recordings.push_back(
-          {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(), Recording.Evidence.Seconds});
+          {"", Recording.Evidence.Start ? WithOffset(*Recording.Evidence.Start).IsoText() : std::string(),
+           Recording.Evidence.Seconds});
     // Laid out here, written with the copies on the worker.
     const QByteArray Pdf = ReportDocument(Material, Pack.Facts.Version).Pdf();
     const ReportWriter Write = [Pdf](const std::string& Path) { return WriteReportBytes(Pdf, Path); };

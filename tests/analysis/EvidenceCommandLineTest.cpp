@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/RecordingWriter.h"
+#include "analysis/SoundFile.h"
 #include "analysis/ThirdOctaveBands.h"
 #include "diary/DiaryEntry.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -200,6 +202,35 @@ TEST_F(AnalyseWithDiary, TheFileTellsItsStartAndTooFewPointsLeaveTheFiguresEmpty
   EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40(\t[-0-9.]+){8}\t0\t0\t\t\t\t\t\n(.|\n)*"));
   EXPECT_THAT(Run.Err, HasSubstr(": diary figures missing for 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, "
                                  "100, 125, 160, 200 Hz: fewer than 3 minutes with a diary entry in force\n"));
+}
+
+// A night the program recorded in Dhaka (its start "2026-12-16T23:00:00+06:00" in the
+// file) gives the same agreement with the diary under any time zone.
+TEST_F(AnalyseWithDiary, TheProgramsRecordingAgreesWithTheDiaryUnderAnyTimeZone) {
+  const std::string Folder = TestHomeFolder() + "/made";
+  std::filesystem::create_directory(Folder);
+  SoundFileReader Reader(Night);
+  std::vector<float> Samples(static_cast<size_t>(Reader.Frames()));
+  ASSERT_EQ(Reader.ReadMono(Samples), Samples.size());
+  std::string Made;
+  {
+    RecordingWriter Writer(Folder, {2026, 12, 16, 23, 0, 0, 360}, Rate);
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size())) << Writer.Error();
+    Made = Writer.Path();
+  }
+  WriteDiaryAt("+06:00", {0, 2, 4, 0, 2});
+  const char* Zone = std::getenv("TZ");
+  const std::string Before = Zone ? Zone : "";
+  for (const char* Place : {"Asia/Dhaka", "Europe/London"}) {
+    setenv("TZ", Place, 1);
+    const ProgramOutcome Run = RunAnalyse({"--bands", "--diary", Diary, Made});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    EXPECT_THAT(Run.Out, HasSubstr("started 2026-12-16 23:00:00+06:00, ")) << Place;
+    EXPECT_THAT(Run.Out, HasSubstr("diary: 5 entries inside the recording; follows the diary best: 40 Hz, r = 1.00"))
+        << Place;
+  }
+  if (Zone) setenv("TZ", Before.c_str(), 1);
+  else unsetenv("TZ");
 }
 
 TEST_F(AnalyseWithDiary, AMissingStartOrDiaryIsNamed) {

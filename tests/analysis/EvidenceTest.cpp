@@ -14,6 +14,7 @@
 #include "analysis/BandStatistics.h"
 #include "analysis/CalibratorTone.h"
 #include "analysis/RecordingClock.h"
+#include "analysis/RecordingWriter.h"
 #include "analysis/Spectrogram.h"
 #include "analysis/SpectrogramPicture.h"
 #include "support/PngImage.h"
@@ -115,6 +116,40 @@ TEST(RecordingClock, TypedTimesWithOrWithoutSeconds) {
   EXPECT_EQ(ParseRecordingStart("2026-12-16T01:02:03"), (ClockTime{2026, 12, 16, 1, 2, 3}));
   for (const char* Wrong : {"", "23:30", "2026-12-16", "2026-12-16 25:00", "yesterday 23:00"})
     EXPECT_FALSE(ParseRecordingStart(Wrong)) << Wrong;
+}
+
+// With an offset, the wall clock and offset as written, and the moment they name; the
+// forms of the diary's times, no others.
+TEST(RecordingClock, TypedTimesWithAnOffsetKeepIt) {
+  const ClockTime Dhaka{2027, 1, 4, 23, 37, 8, 360};
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37:08+06:00"), Dhaka);
+  EXPECT_EQ(ParseRecordingStart("2027-01-04 23:37:08+0600"), Dhaka);
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37Z"), (ClockTime{2027, 1, 4, 23, 37, 0, 0}));
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37:08-03:30"), (ClockTime{2027, 1, 4, 23, 37, 8, -210}));
+  for (const char* Wrong : {"2027-01-04T23:37:08+25:00", "2027-01-04T23:37:08+06", "2027-01-04T23:37:08 +06:00"})
+    EXPECT_FALSE(ParseRecordingStart(Wrong)) << Wrong;
+  EXPECT_EQ(Dhaka.IsoText(), "2027-01-04T23:37:08+06:00");
+  EXPECT_EQ(StartText(Dhaka), "2027-01-04 23:37:08+06:00");
+  EXPECT_EQ(MomentOf(Dhaka).UtcSeconds, ParseDiaryTime("2027-01-04T17:37:08Z")->UtcSeconds);
+  EXPECT_EQ(StartText(ClockTime{2027, 1, 4, 23, 37, 8}), "2027-01-04 23:37:08 (local time, offset assumed)");
+  EXPECT_EQ(WithOffset(ClockTime{2027, 1, 4, 23, 37, 8}).UtcOffsetMinutes,
+            LocalTimeToUtc(2027, 1, 4, 23, 37, 8).UtcOffsetMinutes);
+}
+
+// The program's own recording carries its start with the offset in its Vorbis comment
+// DATE, which comes before the name's clock time.
+TEST(RecordingClock, TheProgramsRecordingTellsItsStartWithItsOffset) {
+  const ClockTime Start{2027, 1, 4, 23, 37, 8, 360};
+  std::string Path;
+  {
+    RecordingWriter Writer(TestHomeFolder(), Start, 8000);
+    const std::vector<float> Samples(8000, 0.1f);
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size())) << Writer.Error();
+    Path = Writer.Path();
+  }
+  EXPECT_EQ(Path, TestHomeFolder() + "/Recording_2027-01-04_23-37-08.flac");
+  EXPECT_EQ(StartFromDateTag(Path), Start);
+  EXPECT_EQ(RecordingStart(Path), Start);
 }
 
 TEST(RecordingClock, TheBroadcastWaveChunkGivesTheStart) {
