@@ -64,9 +64,10 @@ DiaryTime MomentOf(const ClockTime& Start) {
   return *ParseDiaryTime(Start.IsoText());
 }
 
+std::string ClockTime::TextWithOffset() const { return Text() + IsoText().substr(19); }
+
 std::string StartText(const ClockTime& Start) {
-  if (!Start.UtcOffsetMinutes) return Start.Text() + " (local time, offset assumed)";
-  return Start.Text() + Start.IsoText().substr(19);
+  return Start.TextWithOffset() + (Start.UtcOffsetMinutes ? "" : " (local time, offset assumed)");
 }
 
 std::string ClockTime::Text() const {

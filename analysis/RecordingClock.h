@@ -19,6 +19,8 @@ struct ClockTime {
   std::string Text() const;
   // "2026-12-16T23:00:00+06:00"; "2026-12-16T23:00:00" without an offset.
   std::string IsoText() const;
+  // "2026-12-16 23:00:00+06:00"; "2026-12-16 23:00:00" without an offset.
+  std::string TextWithOffset() const;
   // Seconds since the midnight that starts the day.
   int SecondOfDay() const { return Hour * 3600 + Minute * 60 + Second; }
   bool operator==(const ClockTime&) const = default;

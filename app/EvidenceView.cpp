@@ -77,10 +77,10 @@ void TEvidenceView::BuildForm() {
   BtRememberCalibration->setObjectName("BtRememberCalibration");
   EdStart = new QLineEdit(this);
   EdStart->setObjectName("EdStart");
-  EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00"));
+  EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00 or 2026-12-16 23:00+01:00"));
   EdStart->setToolTip(tr("When the recording started: the time axes then show the time of day"));
   // Wide enough for a start with its seconds, in the font in use.
-  EdStart->setMinimumWidth(EdStart->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-16 23:00:00")) + 16);
+  EdStart->setMinimumWidth(EdStart->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-16 23:00:00+06:00")) + 16);
   CbBand = new QComboBox(this);
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
@@ -239,7 +239,7 @@ EvidenceRequest TEvidenceView::Request() const {
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
-  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->Text()));
+  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->TextWithOffset()));
   LbEvidenceOf->setText(Evidence ? tr("Levels of %1.").arg(Name) + EvidenceFigures::BandNotes(*Evidence)
                                  : tr("No levels of %1 could be measured.").arg(Name));
   Shown = std::move(Evidence);
@@ -275,8 +275,7 @@ void TEvidenceView::Recompute() {
 std::optional<double> TEvidenceView::StartUtcSeconds() const {
   const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
   if (!Start) return std::nullopt;
-  return static_cast<double>(
-      LocalTimeToUtc(Start->Year, Start->Month, Start->Day, Start->Hour, Start->Minute, Start->Second).UtcSeconds);
+  return static_cast<double>(MomentOf(*Start).UtcSeconds);
 }
 
 void TEvidenceView::ChooseDiary() {
@@ -442,7 +441,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   NightMeter = std::make_unique<BandLevelMeter>(Device->SampleRate());
   Capture = std::move(Device);
   Writer = std::move(File);
-  EdStart->setText(QtText(Start.Text()));
+  EdStart->setText(QtText(Start.TextWithOffset()));
   BtRecordNight->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();
