@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
+
+// What a Broadcast Wave description says before the offset.
+constexpr std::string_view OffsetLabel = "UTC offset ";
 
 bool Valid(const ClockTime& T) {
   return T.Year >= 1900 && T.Month >= 1 && T.Month <= 12 && T.Day >= 1 && T.Day <= 31 &&
@@ -48,6 +52,12 @@ std::string ClockTime::IsoText() const {
     Text += Moment.substr(19);
   }
   return Text;
+}
+
+ClockTime ClockNow() { return ClockOf(DiaryTimeNow()); }
+
+std::string BroadcastOffsetText(const ClockTime& Start) {
+  return std::string(OffsetLabel) + WithOffset(Start).IsoText().substr(19);
 }
 
 ClockTime WithOffset(const ClockTime& Start) {
@@ -107,7 +117,14 @@ std::optional<ClockTime> StartFromBroadcastInfo(const std::string& Path) {
   char Date[11] = {}, Time[9] = {};
   std::memcpy(Date, Broadcast.origination_date, 10);
   std::memcpy(Time, Broadcast.origination_time, 8);
-  return Scan(Date, Time, true);
+  std::optional<ClockTime> Start = Scan(Date, Time, true);
+  const std::string Description(Broadcast.description, strnlen(Broadcast.description, sizeof Broadcast.description));
+  const size_t Told = Description.find(OffsetLabel);
+  if (!Start || Told == std::string::npos) return Start;
+  const size_t From = Told + OffsetLabel.size();
+  const std::string Offset = Description.substr(From, Description.find_first_of(" ;,", From) - From);
+  if (const std::optional<ClockTime> WithIt = ParseRecordingStart(Start->IsoText() + Offset)) return WithIt;
+  return Start;
 }
 
 std::optional<ClockTime> StartFromDateTag(const std::string& Path) {

@@ -26,10 +26,15 @@ struct ClockTime {
   bool operator==(const ClockTime&) const = default;
 };
 
+// Now on this machine's clock, with its current offset.
+ClockTime ClockNow();
+
 // Start with an offset: its own, or the local zone's at that moment when it tells none.
 ClockTime WithOffset(const ClockTime& Start);
 // The moment Start stands for (WithOffset's), in UTC seconds with its offset.
 DiaryTime MomentOf(const ClockTime& Start);
+// "UTC offset +06:00": Start's offset (WithOffset's) as a Broadcast Wave description tells it.
+std::string BroadcastOffsetText(const ClockTime& Start);
 // "2026-12-16 23:00:00+06:00", or "2026-12-16 23:00:00 (local time, offset assumed)".
 std::string StartText(const ClockTime& Start);
 
@@ -41,7 +46,8 @@ std::string RecordingFileName(const ClockTime& Start);
 // anything after the time, such as a note the user added, is allowed).
 std::optional<ClockTime> StartFromFileName(const std::string& Path);
 
-// The origination date and time of the file's bext chunk, when it has a valid one.
+// The origination date and time of the file's bext chunk, when it has a valid one, with
+// the offset its description gives ("UTC offset +06:00", as WriteMonoWav writes it).
 std::optional<ClockTime> StartFromBroadcastInfo(const std::string& Path);
 
 // The date tag of the file (libsndfile's date string: a FLAC or Ogg file's Vorbis comment

@@ -216,7 +216,8 @@ size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
   return static_cast<size_t>(Read);
 }
 
-void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate) {
+void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate,
+                  const std::optional<ClockTime>& Start) {
   SF_INFO Info{};
   Info.samplerate = static_cast<int>(std::lround(SampleRate));
   Info.channels = 1;
@@ -228,6 +229,15 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   SNDFILE* File = sf_open_virtual(&Io, SFM_WRITE, &Info, &Encoded);
   if (File == nullptr)
     throw AnalysisError(Path + ": cannot be written (" + Reason(nullptr) + ").");
+  if (Start) {
+    SF_BROADCAST_INFO Broadcast{};
+    const std::string Iso = Start->IsoText();  // "2026-12-16T23:00:00..."
+    std::memcpy(Broadcast.origination_date, Iso.data(), 10);
+    std::memcpy(Broadcast.origination_time, Iso.data() + 11, 8);
+    const std::string Description = BroadcastOffsetText(*Start);
+    std::memcpy(Broadcast.description, Description.data(), std::min(Description.size(), sizeof Broadcast.description));
+    sf_command(File, SFC_SET_BROADCAST_INFO, &Broadcast, sizeof Broadcast);
+  }
   const sf_count_t Count = static_cast<sf_count_t>(Samples.size());
   const bool Complete = sf_writef_float(File, Samples.data(), Count) == Count;
   const std::string Why = Reason(File);

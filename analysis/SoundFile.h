@@ -3,8 +3,11 @@
 // a writer for a mono recording as a 16-bit WAV file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "analysis/RecordingClock.h"
 
 struct sf_private_tag;
 
@@ -56,6 +59,9 @@ class SoundFileReader {
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but
-// a regular file at the name (a pipe, a device) is refused without waiting. Throws
-// AnalysisError naming the file and the reason when it cannot be written.
-void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate);
+// a regular file at the name (a pipe, a device) is refused without waiting. With Start, a
+// Broadcast Wave bext chunk holds it: its wall clock as the origination date and time,
+// its offset in the description ("UTC offset +06:00"; the local one when it tells none).
+// Throws AnalysisError naming the file and the reason when it cannot be written.
+void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate,
+                  const std::optional<ClockTime>& Start = std::nullopt);

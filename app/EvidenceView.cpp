@@ -43,14 +43,6 @@ QString Correlation(const std::optional<double>& R) { return R ? QString::number
 
 QString Level(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
-ClockTime Now() {
-  const std::time_t Seconds = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Seconds, &Local);
-  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec,
-          static_cast<int>(Local.tm_gmtoff / 60)};
-}
-
 }  // namespace
 
 TEvidenceView::TEvidenceView(QWidget* Parent) : QWidget(Parent), NightTimer(new QTimer(this)) {
@@ -414,7 +406,7 @@ void TEvidenceView::RememberCalibration() {
 
 void TEvidenceView::AskNightFolder() {
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(Now()),
+      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(ClockNow()),
        DefaultDocumentsFolder()});
   if (Chosen) StartNight(ExtractFolder(*Chosen));
 }
@@ -426,7 +418,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
     return;
   }
-  const ClockTime Start = Now();
+  const ClockTime Start = ClockNow();
   auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
   if (!File->Writing()) {
     Device->Stop();
@@ -473,7 +465,7 @@ void TEvidenceView::TickNight() {
                        new QTableWidgetItem(NightMeter->Measured(Band) ? EvidenceFigures::LevelCell(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
     }
   }
-  const ClockTime Time = Now();
+  const ClockTime Time = ClockNow();
   LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
                        .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
                             QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));

@@ -15,6 +15,7 @@
 #include "analysis/CalibratorTone.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/RecordingWriter.h"
+#include "analysis/SoundFile.h"
 #include "analysis/Spectrogram.h"
 #include "analysis/SpectrogramPicture.h"
 #include "support/PngImage.h"
@@ -168,6 +169,17 @@ TEST(RecordingClock, TheBroadcastWaveChunkGivesTheStart) {
   sf_writef_float(File, Samples.data(), static_cast<sf_count_t>(Samples.size()));
   sf_close(File);
   EXPECT_EQ(RecordingStart(Path), (ClockTime{2026, 12, 16, 22, 45, 10}));
+}
+
+// A WAV file the program saves keeps its start in the bext chunk, the offset in its
+// description, and reads it back whole.
+TEST(RecordingClock, TheProgramsWavFileTellsItsStartWithItsOffset) {
+  const std::string Path = TestHomeFolder() + "/saved.wav";
+  const ClockTime Start{2027, 1, 4, 23, 37, 8, -210};
+  WriteMonoWav(Path, std::vector<float>(800, 0.1f), 8000, Start);
+  EXPECT_EQ(StartFromBroadcastInfo(Path), Start);
+  EXPECT_EQ(RecordingStart(Path), Start);
+  EXPECT_EQ(BroadcastOffsetText(Start), "UTC offset -03:30");
 }
 
 TEST(Spectrogram, ShowsAToneInItsRowAtItsLevelOncePerSecond) {
