@@ -78,12 +78,18 @@ const char* HelpFooter =
     "file<TAB>frequency_hz<TAB>level_dbfs<TAB>prominence_db; json, one object per file.\n"
     "\n"
     "--bands prints instead the third-octave band levels from 10 to 200 Hz (IEC 61260-1\n"
-    "class 1 filters): Leq over the file, Lmax and L90 of its 1-second Leq values, and\n"
-    "with --calibration the UK low-frequency noise reference curve and how far the Leq\n"
-    "lies above it. tsv columns: file, band_hz, leq_db, lmax_db, l90_db, reference_db,\n"
-    "excess_db. --interval S prints the band Leq of every S seconds instead (tsv: file,\n"
-    "start_s, band_hz, leq_db). --spectrogram OUT.png writes the spectrogram from 10 to\n"
-    "500 Hz of one file as a PNG picture.\n"
+    "class 1 filters). Per band: leq_db, the Leq; lmax_db, the largest 1-second Leq;\n"
+    "lfmax_db and lsmax_db, the largest Fast (125 ms) and Slow (1 s) time-weighted\n"
+    "level, LZFmax and LZSmax of IEC 61672-1:2013; l10_db, l50_db, l90_db, l95_db, the\n"
+    "Fast level exceeded 10, 50, 90 and 95 % of the time (sampled ten times a second);\n"
+    "under_range, 1 when the Leq lies within 10 dB of the file's own quantisation noise\n"
+    "in the band; overload_s, the seconds in which a sample reaches full scale. The\n"
+    "figures start once the filters have settled (after 3 s; a shorter file gets none,\n"
+    "with the reason), and overloaded seconds are left out unless --keep-overload is\n"
+    "given. With --calibration: the UK low-frequency noise reference curve and how far\n"
+    "the Leq lies above it (reference_db, excess_db). --interval S prints the band Leq\n"
+    "of every S seconds instead (tsv: file, start_s, band_hz, leq_db). --spectrogram\n"
+    "OUT.png writes the spectrogram from 10 to 500 Hz of one file as a PNG picture.\n"
     "\n"
     "--diary DIARY.tsv with --bands adds how each band follows the hum diary: r (Pearson,\n"
     "per-minute Leq against the diary's loudness held until the next entry) and the Leq\n"
@@ -144,6 +150,8 @@ int main(int argc, char** argv) {
       ->check(Finite & CLI::Range(MinCalibrationDb, MaxCalibrationDb));
   App.add_option("--interval", Evidence.IntervalSeconds, "Band levels for every S seconds")
       ->check(Finite & CLI::Range(0.01, 86400.0));
+  App.add_flag("--keep-overload", Evidence.KeepOverloaded,
+               "With --bands: count the seconds in which a sample reaches full scale, too");
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
   App.add_option("--diary", Evidence.DiaryPath,
                  "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");

@@ -11,50 +11,94 @@ constexpr double PassHz = 250;
 
 }  // namespace
 
-BandLevelMeter::BandLevelMeter(double InputRate, double IntervalSeconds)
+BandLevelMeter::BandLevelMeter(double InputRate, const MeterSettings& Chosen)
     : Decimate(InputRate, DecimationFactorFor(InputRate, PassHz), PassHz),
-      IntervalLength(IntervalSeconds) {
+      Settings(Chosen),
+      BandStatistics(BandCount()),
+      Overload(InputRate, Chosen.FullScale),
+      CountedFrom(StatisticsStartSecond()) {
   const double Rate = Decimate.OutputRate();
   for (const ThirdOctaveBand& Band : HumBands()) {
     if (4 * Band.UpperHz > Rate) break;
     Filters.emplace_back(Band, Rate);
+    Weighted.emplace_back(Rate);
   }
   Seconds.Length = std::max(1.0, Rate);
-  Intervals.Length = std::max(1.0, Rate * IntervalSeconds);
+  Intervals.Length = std::max(1.0, Rate * Settings.IntervalSeconds);
+  TenthLength = Seconds.Length / FastSamplesPerSecond;
   for (Integrator* Each : {&Seconds, &Intervals}) Each->Sums.assign(BandCount(), 0.0);
-  Totals.assign(BandCount(), 0.0);
   Decimate.Start();
+}
+
+size_t BandLevelMeter::StatisticsStartSecond() {
+  return static_cast<size_t>(std::ceil(FilterSettlingSeconds()));
 }
 
 void BandLevelMeter::Push(const float* Samples, size_t Count) {
   InputFrames += Count;
+  Overload.Push(Samples, Count);
   Decimated.clear();
   Decimate.Push(Samples, Count, Decimated);
   IntegrateDecimated();
 }
 
 void BandLevelMeter::IntegrateDecimated() {
-  // Cut at the ends of seconds and intervals, so that each value holds its own frames.
+  // The decimator's last output may reach a fraction of a frame past the input's end;
+  // that is filter tail, not sound.
+  const size_t Whole = InputFrames / Decimate.Factor();
+  const size_t Usable = std::min(Decimated.size(), Whole - std::min(Whole, DecimatedFrames));
+  // Cut at the ends of seconds, intervals and tenths, so that each value holds its own
+  // frames and the Fast level is sampled where a tenth ends.
   size_t Done = 0;
-  while (Done < Decimated.size()) {
-    const size_t Take = std::min({Decimated.size() - Done, Seconds.Room(), Intervals.Room()});
+  while (Done < Usable) {
+    const size_t Take = std::min({Usable - Done, Seconds.Room(), Intervals.Room(), TenthRoom()});
     Integrate(Decimated.data() + Done, Take);
     Done += Take;
   }
 }
 
+size_t BandLevelMeter::TenthRoom() const {
+  return static_cast<size_t>(std::llround(static_cast<double>(TenthsSampled + 1) * TenthLength)) - DecimatedFrames;
+}
+
 void BandLevelMeter::Integrate(const float* Samples, size_t Count) {
+  if (Seconds.Frames == 0 && Seconds.Closed == CountedFrom && Seconds.Closed > 0) {
+    // The statistics start (or start again): the averages start settled, from the second before.
+    const float* Before = &Seconds.Values[(Seconds.Closed - 1) * BandCount()];
+    for (size_t Band = 0; Band < Weighted.size(); ++Band) Weighted[Band].Seed(Before[Band]);
+  }
+  Squares.resize(Count);
   for (size_t Band = 0; Band < Filters.size(); ++Band) {
-    const double Sum = Filters[Band].PushSumOfSquares(Samples, Count);
+    Filters[Band].PushSquares(Samples, Count, Squares.data());
+    double Sum = 0;
+    for (const double Square : Squares) Sum += Square;
     Seconds.Sums[Band] += Sum;
     Intervals.Sums[Band] += Sum;
-    Totals[Band] += Sum;
+    Weighted[Band].Push(Squares.data(), Count);
   }
-  TotalFrames += Count;
+  DecimatedFrames += Count;
   Seconds.Frames += Count;
   Intervals.Frames += Count;
-  if (Seconds.Room() == 0) Seconds.Close(BandCount());
+  if (TenthRoom() == 0) {
+    for (TimeWeightedBand& Band : Weighted) Band.SampleFast();
+    ++TenthsSampled;
+  }
+  if (Seconds.Room() == 0) CloseSecond();
   if (Intervals.Room() == 0) Intervals.Close(BandCount());
+}
+
+void BandLevelMeter::CloseSecond() {
+  const size_t Second = Seconds.Closed;
+  Seconds.Close(BandCount());
+  const bool LeftOut = !Settings.KeepOverloaded && Overload.Overloaded(Second);
+  // The filters ring after an overload as after a start: the statistics start again.
+  if (LeftOut) CountedFrom = Second + 1 + StatisticsStartSecond();
+  const bool Counted = Second >= CountedFrom;
+  const float* MeanSquares = &Seconds.Values[Second * BandCount()];
+  for (size_t Band = 0; Band < Weighted.size(); ++Band) {
+    const WeightedSecond Shown = Weighted[Band].TakeSecond();
+    if (Counted) BandStatistics[Band].AddSecond(MeanSquares[Band], Shown);
+  }
 }
 
 size_t BandLevelMeter::Integrator::Room() const {
@@ -77,15 +121,4 @@ void BandLevelMeter::Finish() {
   if (Intervals.Frames > 0) Intervals.Close(BandCount());
 }
 
-std::vector<double> BandLevelMeter::TotalMeanSquares() const {
-  std::vector<double> Result(BandCount(), 0.0);
-  if (TotalFrames == 0) return Result;
-  for (size_t Band = 0; Band < Result.size(); ++Band)
-    Result[Band] = Totals[Band] / static_cast<double>(TotalFrames);
-  return Result;
-}
-
-double BandLevelMeter::SecondsPushed() const {
-  return static_cast<double>(InputFrames) /
-         (Decimate.OutputRate() * static_cast<double>(Decimate.Factor()));
-}
+double BandLevelMeter::SecondsPushed() const { return static_cast<double>(InputFrames) / InputRate(); }

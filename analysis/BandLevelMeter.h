@@ -1,10 +1,24 @@
 #pragma once
-// Third-octave band levels of a stream, fed block by block (a file being read or a
-// microphone): the samples are decimated to about 1 kHz, each band of HumBands() is
-// filtered (ThirdOctaveBands.h), and the filtered mean squares are integrated over every
-// second ("1 s Leq": plain averages over whole seconds, no exponential time weighting),
-// over every interval of a chosen length and over the whole stream. Memory grows by one
-// value per band and second (and per interval), about 200 kB for an eight-hour night.
+// Third-octave band levels of one channel of a stream, fed block by block (a file being
+// read or a microphone): the samples are decimated to about 1 kHz, each band of
+// HumBands() is filtered (ThirdOctaveBands.h), and the squared filtered samples are
+// - integrated over every second ("1 s Leq": plain averages over whole seconds) and
+//   over every interval of a chosen length, for the levels over time;
+// - time weighted Fast and Slow (TimeWeighting.h) and, from the statistics' start on,
+//   counted into each band's LevelStatistics (Leq, Lmax of the 1 s Leq, LZFmax, LZSmax,
+//   percentile levels of the Fast level).
+//
+// The statistics start with the first whole second after the filters have settled
+// (StatisticsStartSecond()); the Fast and Slow averages then start from the 1 s Leq of
+// the second before, so that a recording that begins during a steady hum shows no
+// start-up. A second in which a sample reaches full scale is overloaded
+// (OverloadSeconds.h) and left out of the statistics unless they keep overloaded seconds;
+// the filters then ring as after a start, so the statistics start again after it as
+// they start at the beginning (the StatisticsStartSecond() seconds after it are left out
+// too).
+//
+// Memory grows by one value per band and second (and per interval), about 200 kB for an
+// eight-hour night; the statistics stay at about 30 kB a band.
 //
 // Mean squares are those of the samples (full scale 1): a sine of peak amplitude A in
 // the band gives A^2 / 2. LevelScale turns them into levels.
@@ -13,20 +27,34 @@
 #include <vector>
 
 #include "analysis/Decimator.h"
+#include "analysis/LevelStatistics.h"
+#include "analysis/OverloadSeconds.h"
 #include "analysis/ThirdOctaveBands.h"
+#include "analysis/TimeWeighting.h"
+
+struct MeterSettings {
+  double IntervalSeconds = 1;  // above 0: the length of the values of IntervalMeanSquares()
+  float FullScale = 1;         // the magnitude of a sample at full scale (OverloadSeconds.h)
+  bool KeepOverloaded = false; // count overloaded seconds into the statistics too
+};
 
 class BandLevelMeter {
  public:
-  // IntervalSeconds > 0: the length of the values of IntervalMeanSquares().
-  BandLevelMeter(double InputRate, double IntervalSeconds = 1);
+  BandLevelMeter(double InputRate, const MeterSettings& Settings = {});
 
+  // Samples of the measured channel, at InputRate.
   void Push(const float* Samples, size_t Count);
   // After the last Push: takes in the last samples still in the decimation filter and
   // closes the last interval when it holds samples (it then covers less than
-  // IntervalSeconds). A second that is not complete is left out of SecondMeanSquares().
+  // IntervalSeconds). A second that is not complete is left out of SecondMeanSquares()
+  // and of the statistics.
   void Finish();
 
   static size_t BandCount() { return HumBands().size(); }
+  // The first second counted into the statistics: the first that starts once
+  // FilterSettlingSeconds() have passed (second 3). A stream shorter than this and one
+  // second more has no statistics.
+  static size_t StatisticsStartSecond();
   // False for a band the input rate cannot hold (its upper edge above a quarter of the
   // analysis rate); its values are then 0.
   bool Measured(size_t Band) const { return Band < Filters.size(); }
@@ -35,9 +63,12 @@ class BandLevelMeter {
   const std::vector<float>& SecondMeanSquares() const { return Seconds.Values; }
   // Per interval, band after band: [Interval * BandCount() + Band].
   const std::vector<float>& IntervalMeanSquares() const { return Intervals.Values; }
-  double IntervalSeconds() const { return IntervalLength; }
-  // Over everything pushed, per band.
-  std::vector<double> TotalMeanSquares() const;
+  double IntervalSeconds() const { return Settings.IntervalSeconds; }
+  // Of the seconds counted, per band of HumBands() (empty for a band not measured).
+  const LevelStatistics& Statistics(size_t Band) const { return BandStatistics[Band]; }
+  const OverloadSeconds& Overloads() const { return Overload; }
+  bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
+  double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
   // The duration pushed, in seconds of the input.
   double SecondsPushed() const;
 
@@ -55,15 +86,23 @@ class BandLevelMeter {
     size_t Room() const;  // frames until the value being summed is complete
     void Close(size_t BandCount);
   };
-  void IntegrateDecimated();  // the samples in Decimated
+  void IntegrateDecimated();  // the samples in Decimated, up to the input's length
   void Integrate(const float* Samples, size_t Count);
+  void CloseSecond();
 
   Decimator Decimate;
-  double IntervalLength;
+  MeterSettings Settings;
   std::vector<BandPassFilter> Filters;  // of the measured bands
+  std::vector<TimeWeightedBand> Weighted;  // of the measured bands
+  std::vector<LevelStatistics> BandStatistics;
+  OverloadSeconds Overload;
+  size_t CountedFrom;  // the first second counted after the start or the last overload left out
   Integrator Seconds, Intervals;
-  std::vector<double> Totals;
-  size_t TotalFrames = 0;
+  double TenthLength;       // analysis frames: the Fast level is sampled at the end of each
+  size_t TenthsSampled = 0;
+  size_t TenthRoom() const;  // frames until the next Fast sample
   size_t InputFrames = 0;
+  size_t DecimatedFrames = 0;  // integrated
   std::vector<float> Decimated;
+  std::vector<double> Squares;
 };

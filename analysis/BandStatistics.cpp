@@ -1,31 +1,55 @@
 #include "analysis/BandStatistics.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "analysis/PeakReport.h"
+
+namespace {
+
+double LevelOf(const std::optional<double>& MeanSquare, const LevelScale& Scale) {
+  return MeanSquare ? Scale.Level(*MeanSquare) : std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string EmptyReason(const BandLevelMeter& Meter) {
+  const size_t Start = BandLevelMeter::StatisticsStartSecond();
+  if (Meter.SecondMeanSquares().size() / BandLevelMeter::BandCount() <= Start)
+    return "the recording is shorter than " + std::to_string(Start + 1) + " s: the band filters take the first " +
+           FixedPoint(FilterSettlingSeconds(), 1) + " s to settle, and no whole second follows";
+  return "every second after the filters settled is overloaded or follows an overloaded one";
+}
+
+}  // namespace
+
+double QuantisationNoiseMeanSquare(const ThirdOctaveBand& Band, double SampleRate, float FullScale) {
+  const double Step = 1.0 - static_cast<double>(FullScale);
+  return Step * Step / 12 * (Band.UpperHz - Band.LowerHz) / (SampleRate / 2);
+}
 
 BandTable SummariseBands(const BandLevelMeter& Meter, const LevelScale& Scale) {
   const size_t Count = BandLevelMeter::BandCount();
-  const std::vector<double> Totals = Meter.TotalMeanSquares();
-  const std::vector<float>& PerSecond = Meter.SecondMeanSquares();
-  const size_t SecondCount = PerSecond.size() / Count;
   BandTable Table;
+  Table.OverloadedSeconds = Meter.Overloads().Count();
+  Table.OverloadKept = Meter.KeepsOverloaded();
   for (size_t Band = 0; Band < Count; ++Band) {
     Table.Measured.push_back(Meter.Measured(Band));
+    const LevelStatistics& Statistics = Meter.Statistics(Band);
     BandFigures Figures;
-    Figures.LeqDb = Scale.Level(Totals[Band]);
-    std::vector<float> Seconds(SecondCount);
-    for (size_t Second = 0; Second < SecondCount; ++Second)
-      Seconds[Second] = PerSecond[Second * Count + Band];
-    if (Seconds.empty()) {
-      Figures.LmaxDb = Figures.L90Db = std::numeric_limits<double>::quiet_NaN();
-    } else {
-      const auto Tenth = Seconds.begin() + static_cast<std::ptrdiff_t>(Seconds.size() / 10);
-      std::nth_element(Seconds.begin(), Tenth, Seconds.end());
-      Figures.L90Db = Scale.Level(*Tenth);
-      Figures.LmaxDb = Scale.Level(*std::max_element(Seconds.begin(), Seconds.end()));
-    }
+    Figures.LeqDb = LevelOf(Statistics.LeqMeanSquare(), Scale);
+    Figures.LmaxDb = LevelOf(Statistics.SecondMaxMeanSquare(), Scale);
+    Figures.LfmaxDb = LevelOf(Statistics.FastMaxMeanSquare(), Scale);
+    Figures.LsmaxDb = LevelOf(Statistics.SlowMaxMeanSquare(), Scale);
+    Figures.L10Db = LevelOf(Statistics.FastExceededMeanSquare(10), Scale);
+    Figures.L50Db = LevelOf(Statistics.FastExceededMeanSquare(50), Scale);
+    Figures.L90Db = LevelOf(Statistics.FastExceededMeanSquare(90), Scale);
+    Figures.L95Db = LevelOf(Statistics.FastExceededMeanSquare(95), Scale);
+    const double Noise = QuantisationNoiseMeanSquare(HumBands()[Band], Meter.InputRate(),
+                                                     Meter.Overloads().FullScale());
+    Figures.UnderRange = Statistics.LeqMeanSquare() && Noise > 0 &&
+                         *Statistics.LeqMeanSquare() < Noise * std::pow(10.0, UnderRangeDb / 10);
     Table.Bands.push_back(Figures);
   }
+  if (Meter.Measured(0) && Meter.Statistics(0).Seconds() == 0) Table.Reason = EmptyReason(Meter);
   return Table;
 }

@@ -74,12 +74,12 @@ CalibrationResult CalibratorTone::Result(double CalibratorDb, const std::string&
                          "calibrator again.");
   const std::vector<Second> Used(Seconds.begin() + SettlingSeconds, Seconds.end());
   const double Frames = static_cast<double>(FramesPerSecond);
+  const auto SoundOf = [Frames](const Second& Each) { return Each.Squares - Each.Sum * Each.Sum / Frames; };
   double Tone250 = 0, Tone1000 = 0, Broadband = 0;
   for (const Second& Each : Used) {
     Tone250 += Each.Tone250;
     Tone1000 += Each.Tone1000;
-    const double Mean = Each.Sum / Frames;
-    Broadband += Each.Squares - Frames * Mean * Mean;  // without a DC offset
+    Broadband += SoundOf(Each);  // without a DC offset
   }
   const bool At1000 = Tone1000 > Tone250;
   const double Tone = At1000 ? Tone1000 : Tone250;
@@ -89,15 +89,26 @@ CalibrationResult CalibratorTone::Result(double CalibratorDb, const std::string&
                              " % of the sound (at least " + FixedPoint(100 * MinimumToneShare, 0) +
                              " % needed). Record only while the calibrator sits on the "
                              "microphone, in a quiet room.");
+  // A second of (nearly) no sound at all, or none in the tone's band, holds no tone: its
+  // spread would say nothing.
+  double Loudest = 0;
+  for (const Second& Each : Used) Loudest = std::max(Loudest, SoundOf(Each));
+  for (size_t Index = 0; Index < Used.size(); ++Index) {
+    const bool Silent = SoundOf(Used[Index]) <= Loudest * 1e-6;
+    if (Silent || (At1000 ? Used[Index].Tone1000 : Used[Index].Tone250) <= 0)
+      return Refused(Name, "the calibrator's tone stops: second " + std::to_string(Index + SettlingSeconds + 1) +
+                               " of the recording " + (Silent ? "is silent" : "holds none of it") +
+                               ". Record only while the calibrator sits on the microphone.");
+  }
   double Lowest = HUGE_VAL, Highest = 0;
   for (const Second& Each : Used) {
     const double Power = At1000 ? Each.Tone1000 : Each.Tone250;
     Lowest = std::min(Lowest, Power);
     Highest = std::max(Highest, Power);
   }
-  if (Lowest <= 0 || Db(Highest / Lowest) > MaximumVariationDb)
+  if (Db(Highest / Lowest) > MaximumVariationDb)
     return Refused(Name, "the calibrator's tone is not steady (its level varies by " +
-                             FixedPoint(Lowest > 0 ? Db(Highest / Lowest) : 99, 1) +
+                             FixedPoint(Db(Highest / Lowest), 1) +
                              " dB): record only while the calibrator sits on the microphone.");
   CalibrationResult Result;
   Result.Ok = true;

@@ -11,8 +11,8 @@
 //
 // The first second (the filters settling) is left out. A recording is refused, with the
 // reason, when it is shorter than three seconds, clips, holds no tone near 250 Hz or
-// 1 kHz, holds other sound of more than a fifth of the tone's power, or when the tone's
-// 1-second levels vary by more than 1 dB.
+// 1 kHz, holds other sound of more than a fifth of the tone's power, when a second holds
+// no tone (silent), or when the tone's 1-second levels vary by more than 1 dB.
 
 #include <cstddef>
 #include <optional>

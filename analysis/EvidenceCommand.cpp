@@ -39,14 +39,12 @@ std::optional<std::vector<DiaryEntry>> LoadDiary(const std::string& Path) {
   return std::move(Read.Value().Entries);
 }
 
-// When the recording started, in UTC seconds: as given, else as the file tells (its
-// clock time taken as this machine's local time).
+// When the recording started, in UTC seconds: as given, else as the file tells (with its
+// offset, or its clock time taken as this machine's local time).
 std::optional<double> StartOf(const RecordingEvidence& Evidence, const EvidenceOptions& Options) {
   if (Options.Start) return static_cast<double>(Options.Start->UtcSeconds);
   if (!Evidence.Start) return std::nullopt;
-  const ClockTime& Clock = *Evidence.Start;
-  return static_cast<double>(
-      LocalTimeToUtc(Clock.Year, Clock.Month, Clock.Day, Clock.Hour, Clock.Minute, Clock.Second).UtcSeconds);
+  return static_cast<double>(MomentOf(*Evidence.Start).UtcSeconds);
 }
 
 // "veltrone-analyse: FILE: no r for 10, 12.5 Hz: the level never changes", one line per reason.
@@ -60,6 +58,13 @@ void TellMissingFigures(const std::string& File, const DiaryAgreement& Agreement
   }
   for (const auto& [Reason, Bands] : BandsByReason)
     std::cerr << "veltrone-analyse: " << File << ": diary figures missing for " << Bands << " Hz: " << Reason << "\n";
+}
+
+// "veltrone-analyse: FILE: 12 s overloaded (a sample at full scale), left out".
+void TellOverload(const std::string& File, const BandTable& Bands) {
+  if (Bands.OverloadedSeconds > 0)
+    std::cerr << "veltrone-analyse: " << File << ": " << Bands.OverloadedSeconds
+              << " s overloaded (a sample at full scale), " << (Bands.OverloadKept ? "kept" : "left out") << "\n";
 }
 
 // Writes the spectrogram's picture; false (after saying why) when it cannot be written.
@@ -80,6 +85,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Options.CalibrationDb;
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
+  Request.KeepOverloaded = Options.KeepOverloaded;
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
   const bool Intervals = Options.IntervalSeconds.has_value();
   const bool Table = Options.Bands || Intervals;
@@ -118,6 +124,12 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     Progress.Clear();
     if (!Evidence.Ok()) {
       std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
+      AllDone = false;
+      continue;
+    }
+    TellOverload(File, Evidence.Bands);
+    if (Options.Bands && !Intervals && !Evidence.Bands.Reason.empty()) {
+      std::cerr << "veltrone-analyse: " << File << ": no band levels: " << Evidence.Bands.Reason << "\n";
       AllDone = false;
       continue;
     }

@@ -13,6 +13,7 @@ struct EvidenceOptions {
   bool Bands = false;                     // --bands: the band table
   std::optional<double> CalibrationDb;    // --calibration: dB SPL of a 0 dBFS sine
   std::optional<double> IntervalSeconds;  // --interval: levels per interval instead
+  bool KeepOverloaded = false;            // --keep-overload: overloaded seconds counted too
   std::string SpectrogramPath;            // --spectrogram: the PNG to write
   std::string Format = "text";            // text, tsv or json
   std::string DiaryPath;                  // --diary: the band table gains the agreement
@@ -28,7 +29,8 @@ struct EvidenceProgress {
 };
 
 // Measures each file and prints its table to standard output, each failure (naming the
-// file) to standard error, and goes on with the next file; answers true when every file
+// file) to standard error, and goes on with the next file; the overloaded seconds and
+// why a file has no band figures go to standard error, too; answers true when every file
 // was measured (and the picture written). With a diary, each file's start is Start or
 // the one the file tells; the reasons of missing agreement figures go to standard error.
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,

@@ -1,7 +1,9 @@
 #include "analysis/EvidenceReport.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "analysis/Criteria.h"
@@ -32,10 +34,10 @@ std::string DiaryLine(const DiaryAgreement& Agreement) {
   return Line + "\n";
 }
 
-// Seconds in their shortest form: "0", "2.5", "3600".
+// Seconds in their shortest form, to the millisecond: "0", "2.5", "59.7", "3600".
 std::string Seconds(double Value) {
   char Text[32];
-  const auto End = std::to_chars(Text, Text + sizeof Text, Value);
+  const auto End = std::to_chars(Text, Text + sizeof Text, std::round(Value * 1000) / 1000);
   return std::string(Text, End.ptr);
 }
 
@@ -55,6 +57,26 @@ std::optional<double> Excess(const std::optional<double>& Reference, double Leq)
   return Leq - *Reference;
 }
 
+// A band's levels in the order of the table's columns, each with its TSV and JSON name
+// and its text heading.
+struct FigureColumn {
+  const char* Name;
+  const char* Heading;
+  double BandFigures::*Figure;
+};
+
+constexpr FigureColumn FigureColumns[] = {
+    {"leq_db", "Leq", &BandFigures::LeqDb},        {"lmax_db", "Lmax", &BandFigures::LmaxDb},
+    {"lfmax_db", "LZFmax", &BandFigures::LfmaxDb}, {"lsmax_db", "LZSmax", &BandFigures::LsmaxDb},
+    {"l10_db", "L10", &BandFigures::L10Db},        {"l50_db", "L50", &BandFigures::L50Db},
+    {"l90_db", "L90", &BandFigures::L90Db},        {"l95_db", "L95", &BandFigures::L95Db}};
+
+// "12 s overloaded, left out" (or "kept"); empty when no second is overloaded.
+std::string OverloadText(const BandTable& Bands) {
+  if (Bands.OverloadedSeconds == 0) return {};
+  return std::to_string(Bands.OverloadedSeconds) + " s overloaded, " + (Bands.OverloadKept ? "kept" : "left out");
+}
+
 size_t IntervalCount(const RecordingEvidence& Evidence) {
   return Evidence.Meter->IntervalMeanSquares().size() / BandLevelMeter::BandCount();
 }
@@ -67,21 +89,35 @@ std::string UnitLine(const RecordingEvidence& Evidence) {
 std::string FileLine(const std::string& File, const RecordingEvidence& Evidence) {
   std::string Line = File + ": " + FixedPoint(Evidence.Seconds, 1) + " s at " +
                      FixedPoint(Evidence.SampleRate, 0) + " Hz";
-  if (Evidence.Start) Line += ", started " + Evidence.Start->Text();
-  return Line + ", " + UnitLine(Evidence) + "\n";
+  if (Evidence.Start) Line += ", started " + StartText(*Evidence.Start);
+  Line += ", " + UnitLine(Evidence);
+  if (const std::string Overload = OverloadText(Evidence.Bands); !Overload.empty()) Line += ", " + Overload;
+  return Line + "\n";
+}
+
+// ", \"leq_db\": -20.0, \"lmax_db\": ...": the band's levels, null where it is not measured.
+std::string FigureFields(const BandFigures& Figures, bool Measured) {
+  std::string Fields;
+  for (const FigureColumn& Column : FigureColumns)
+    Fields += std::string(", \"") + Column.Name + "\": " + (Measured ? JsonLevel(Figures.*Column.Figure) : "null");
+  return Fields;
 }
 
 std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence) {
   return "{\"file\": " + JsonString(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
          ", \"seconds\": " + FixedPoint(Evidence.Seconds, 3) + ", \"unit\": " +
          JsonString(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
-         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null"));
+         ", \"start\": " + (Evidence.Start ? JsonString(WithOffset(*Evidence.Start).IsoText()) : std::string("null")) +
+         ", \"overload_s\": " + std::to_string(Evidence.Bands.OverloadedSeconds) +
+         ", \"overload_kept\": " + (Evidence.Bands.OverloadKept ? "true" : "false");
 }
 
 }  // namespace
 
 std::string BandsTsvHeader(bool WithDiary) {
-  return std::string("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db") +
+  std::string Header = "file\tband_hz";
+  for (const FigureColumn& Column : FigureColumns) Header += std::string("\t") + Column.Name;
+  return Header + "\tunder_range\toverload_s\treference_db\texcess_db" +
          (WithDiary ? "\tr\tleq_heard_db\tleq_not_heard_db" : "") + "\n";
 }
 
@@ -94,13 +130,15 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
     const ThirdOctaveBand& Band = HumBands()[I];
     Text += TsvField(File) + '\t' + Band.Label();
     if (!Evidence.Bands.Measured[I]) {
-      Text += "\t\t\t\t\t";
+      Text += std::string(std::size(FigureColumns) + 4, '\t');
     } else {
       const BandFigures& Figures = Evidence.Bands.Bands[I];
       const std::optional<double> Reference = CriterionAt(DefraReferenceCurve(), Evidence, Band);
       const std::optional<double> Over = Excess(Reference, Figures.LeqDb);
-      Text += '\t' + Level(Figures.LeqDb) + '\t' + Level(Figures.LmaxDb) + '\t' + Level(Figures.L90Db) +
-              '\t' + (Reference ? Level(*Reference) : "") + '\t' + (Over ? Level(*Over) : "");
+      for (const FigureColumn& Column : FigureColumns) Text += '\t' + Level(Figures.*Column.Figure);
+      Text += std::string("\t") + (Figures.UnderRange ? "1" : "0") + '\t' +
+              std::to_string(Evidence.Bands.OverloadedSeconds) + '\t' + (Reference ? Level(*Reference) : "") +
+              '\t' + (Over ? Level(*Over) : "");
     }
     if (Agreement) {
       const BandAgreement& Diary = Agreement->Bands[I];
@@ -115,7 +153,9 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
 std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
                         const DiaryAgreement* Agreement) {
   std::string Text = FileLine(File, Evidence);
-  Text += "   band Hz     Leq    Lmax     L90";
+  if (!Evidence.Bands.Reason.empty()) Text += "no band figures: " + Evidence.Bands.Reason + "\n";
+  Text += "   band Hz";
+  for (const FigureColumn& Column : FigureColumns) Text += Padded(Column.Heading, 8);
   if (Evidence.Scale.Calibrated()) Text += "   UK curve   above   threshold   above";
   if (Agreement) Text += "      r   heard   not heard";
   Text += '\n';
@@ -127,8 +167,7 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
       continue;
     }
     const BandFigures& Figures = Evidence.Bands.Bands[I];
-    Text += Padded(Level(Figures.LeqDb), 8) + Padded(Level(Figures.LmaxDb), 8) +
-            Padded(Level(Figures.L90Db), 8);
+    for (const FigureColumn& Column : FigureColumns) Text += Padded(Level(Figures.*Column.Figure), 8);
     if (Evidence.Scale.Calibrated()) {
       for (const Criterion* Curve : AllCriteria()) {
         const std::optional<double> Reference = CriterionAt(*Curve, Evidence, Band);
@@ -143,9 +182,13 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
       Text += Padded(Diary.R ? FixedPoint(*Diary.R, 2) : "-", 7) + Padded(Level(Diary.LeqHeardDb), 8) +
               Padded(Level(Diary.LeqNotHeardDb), 12);
     }
+    if (Figures.UnderRange) Text += "   under range";
     while (Text.back() == ' ') Text.pop_back();
     Text += '\n';
   }
+  if (std::ranges::any_of(Evidence.Bands.Bands, &BandFigures::UnderRange))
+    Text += "under range: the Leq lies within " + FixedPoint(UnderRangeDb, 0) +
+            " dB of the recording's own quantisation noise in the band\n";
   if (Agreement) Text += DiaryLine(*Agreement);
   return Text;
 }
@@ -156,17 +199,18 @@ std::string BandsAsJson(const std::string& File, const RecordingEvidence& Eviden
   if (Agreement)
     Text += ", \"diary_entries\": " + std::to_string(Agreement->EntriesInside) + ", \"best_band_hz\": " +
             (Agreement->BestBand ? HumBands()[*Agreement->BestBand].Label() : std::string("null"));
-  Text += ", \"bands\": [";
+  Text += ", \"no_figures_reason\": " +
+          (Evidence.Bands.Reason.empty() ? std::string("null") : JsonString(Evidence.Bands.Reason)) +
+          ", \"bands\": [";
   for (size_t I = 0; I < HumBands().size(); ++I) {
     const ThirdOctaveBand& Band = HumBands()[I];
     const bool Measured = Evidence.Bands.Measured[I];
     const BandFigures& Figures = Evidence.Bands.Bands[I];
     const std::optional<double> Reference = CriterionAt(DefraReferenceCurve(), Evidence, Band);
     const std::optional<double> Threshold = CriterionAt(HearingThreshold(), Evidence, Band);
-    const auto Value = [Measured](double Db) { return Measured ? JsonLevel(Db) : "null"; };
     Text += std::string(I == 0 ? "" : ", ") + "{\"band_hz\": " + Band.Label() +
-            ", \"leq_db\": " + Value(Figures.LeqDb) + ", \"lmax_db\": " + Value(Figures.LmaxDb) +
-            ", \"l90_db\": " + Value(Figures.L90Db) + ", \"reference_db\": " + JsonLevel(Reference) +
+            FigureFields(Figures, Measured) + ", \"under_range\": " + (Figures.UnderRange ? "true" : "false") +
+            ", \"reference_db\": " + JsonLevel(Reference) +
             ", \"excess_db\": " + (Measured ? JsonLevel(Excess(Reference, Figures.LeqDb)) : "null") +
             ", \"threshold_db\": " + JsonLevel(Threshold) + ", \"above_threshold_db\": " +
             (Measured ? JsonLevel(Excess(Threshold, Figures.LeqDb)) : "null");

@@ -13,22 +13,28 @@
 // heard and while not heard (in JSON the point-biserial r too), empty (null) where the
 // diary gives too few points.
 
-// "file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db\n"; the reference is
-// the UK low-frequency noise curve (DefraReferenceCurve), the excess Leq minus it. With
-// the diary "\tr\tleq_heard_db\tleq_not_heard_db" before the line end.
+// "file\tband_hz\tleq_db\tlmax_db\tlfmax_db\tlsmax_db\tl10_db\tl50_db\tl90_db\tl95_db
+// \tunder_range\toverload_s\treference_db\texcess_db\n" (BandStatistics.h says what each
+// level is; under_range 1 or 0; overload_s the recording's overloaded seconds); the
+// reference is the UK low-frequency noise curve (DefraReferenceCurve), the excess Leq minus
+// it. With the diary "\tr\tleq_heard_db\tleq_not_heard_db" before the line end.
 std::string BandsTsvHeader(bool WithDiary = false);
 std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence,
                        const DiaryAgreement* Agreement = nullptr);
 
-// A line naming the file, its length and the unit, then one line per band with both
-// criteria and how far the Leq lies above each; with the diary a line on its entries,
+// A line naming the file, its length, the unit and its overloaded seconds ("12 s
+// overloaded, left out"), a line on why the figures are empty when they are, then one
+// line per band with its levels, "under range" where it is, both criteria and how far the
+// Leq lies above each; with the diary a line on its entries,
 // the columns "r", "heard" and "not heard", and a last line naming the band that follows
 // the diary best.
 std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
                         const DiaryAgreement* Agreement = nullptr);
 
-// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start",
-//  "bands": [{"band_hz", "leq_db", "lmax_db", "l90_db", "reference_db", "excess_db",
+// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start", "overload_s",
+//  "overload_kept", "no_figures_reason",
+//  "bands": [{"band_hz", "leq_db", "lmax_db", "lfmax_db", "lsmax_db", "l10_db", "l50_db",
+//             "l90_db", "l95_db", "under_range", "reference_db", "excess_db",
 //             "threshold_db", "above_threshold_db"}, ...]}; with the diary each band also
 // has "r", "point_biserial_r", "leq_heard_db", "leq_not_heard_db", and the object
 // "diary_entries" and "best_band_hz".
@@ -44,6 +50,6 @@ std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evi
 // A line naming the file, then one line per interval: its start and the band levels
 // under a header of the bands.
 std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Evidence);
-// {"file", "unit", "interval_s", "start",
+// {"file", "unit", "interval_s", "start", "overload_s", "overload_kept",
 //  "intervals": [{"start_s", "bands": [{"band_hz", "leq_db"}, ...]}, ...]}
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence);

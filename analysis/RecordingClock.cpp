@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
+
+// What a Broadcast Wave description says before the offset.
+constexpr std::string_view OffsetLabel = "UTC offset ";
 
 bool Valid(const ClockTime& T) {
   return T.Year >= 1900 && T.Month >= 1 && T.Month <= 12 && T.Day >= 1 && T.Day <= 31 &&
@@ -29,7 +33,52 @@ std::optional<ClockTime> Scan(const char* Date, const char* Time, bool SecondsNe
   return T;
 }
 
+// The wall clock and offset of a moment: the fields of its ISO 8601 text.
+ClockTime ClockOf(const DiaryTime& Moment) {
+  const std::string Iso = FormatDiaryTime(Moment.UtcSeconds, Moment.UtcOffsetMinutes);
+  std::optional<ClockTime> T = Scan(Iso.substr(0, 10).c_str(), Iso.substr(11, 8).c_str(), true);
+  T->UtcOffsetMinutes = Moment.UtcOffsetMinutes;
+  return *T;
+}
+
 }  // namespace
+
+std::string ClockTime::IsoText() const {
+  char Buffer[40];
+  std::snprintf(Buffer, sizeof Buffer, "%04d-%02d-%02dT%02d:%02d:%02d", Year, Month, Day, Hour, Minute, Second);
+  std::string Text = Buffer;
+  if (UtcOffsetMinutes) {
+    const std::string Moment = FormatDiaryTime(0, *UtcOffsetMinutes);  // "1970-01-01T..+06:00"
+    Text += Moment.substr(19);
+  }
+  return Text;
+}
+
+ClockTime ClockNow() { return ClockOf(DiaryTimeNow()); }
+
+std::string BroadcastOffsetText(const ClockTime& Start) {
+  return std::string(OffsetLabel) + WithOffset(Start).IsoText().substr(19);
+}
+
+ClockTime WithOffset(const ClockTime& Start) {
+  if (Start.UtcOffsetMinutes) return Start;
+  ClockTime Told = Start;
+  Told.UtcOffsetMinutes =
+      LocalTimeToUtc(Start.Year, Start.Month, Start.Day, Start.Hour, Start.Minute, Start.Second).UtcOffsetMinutes;
+  return Told;
+}
+
+DiaryTime MomentOf(const ClockTime& Start) {
+  if (!Start.UtcOffsetMinutes)
+    return LocalTimeToUtc(Start.Year, Start.Month, Start.Day, Start.Hour, Start.Minute, Start.Second);
+  return *ParseDiaryTime(Start.IsoText());
+}
+
+std::string ClockTime::TextWithOffset() const { return Text() + IsoText().substr(19); }
+
+std::string StartText(const ClockTime& Start) {
+  return Start.TextWithOffset() + (Start.UtcOffsetMinutes ? "" : " (local time, offset assumed)");
+}
 
 std::string ClockTime::Text() const {
   char Buffer[40];
@@ -68,7 +117,24 @@ std::optional<ClockTime> StartFromBroadcastInfo(const std::string& Path) {
   char Date[11] = {}, Time[9] = {};
   std::memcpy(Date, Broadcast.origination_date, 10);
   std::memcpy(Time, Broadcast.origination_time, 8);
-  return Scan(Date, Time, true);
+  std::optional<ClockTime> Start = Scan(Date, Time, true);
+  const std::string Description(Broadcast.description, strnlen(Broadcast.description, sizeof Broadcast.description));
+  const size_t Told = Description.find(OffsetLabel);
+  if (!Start || Told == std::string::npos) return Start;
+  const size_t From = Told + OffsetLabel.size();
+  const std::string Offset = Description.substr(From, Description.find_first_of(" ;,", From) - From);
+  if (const std::optional<ClockTime> WithIt = ParseRecordingStart(Start->IsoText() + Offset)) return WithIt;
+  return Start;
+}
+
+std::optional<ClockTime> StartFromDateTag(const std::string& Path) {
+  SF_INFO Info{};
+  SNDFILE* File = sf_open(Path.c_str(), SFM_READ, &Info);
+  if (File == nullptr) return std::nullopt;
+  const char* Date = sf_get_string(File, SF_STR_DATE);
+  const std::string Text = Date ? Date : "";
+  sf_close(File);
+  return ParseRecordingStart(Text);
 }
 
 std::optional<ClockTime> ParseRecordingStart(const std::string& Text) {
@@ -77,10 +143,15 @@ std::optional<ClockTime> ParseRecordingStart(const std::string& Text) {
   const std::string Date = Text.substr(0, Gap);
   const size_t TimeStart = Text.find_first_not_of(' ', Gap + 1);
   if (TimeStart == std::string::npos) return std::nullopt;
-  return Scan(Date.c_str(), Text.c_str() + TimeStart, false);
+  if (std::optional<ClockTime> Local = Scan(Date.c_str(), Text.c_str() + TimeStart, false)) return Local;
+  // With an offset: only ParseDiaryTime's forms, whose offset it then tells.
+  const bool Offset = Text.find_first_of("+-Z", TimeStart) != std::string::npos;
+  if (const std::optional<DiaryTime> Moment = ParseDiaryTime(Text); Moment && Offset) return ClockOf(*Moment);
+  return std::nullopt;
 }
 
 std::optional<ClockTime> RecordingStart(const std::string& Path) {
+  if (const std::optional<ClockTime> FromTag = StartFromDateTag(Path)) return FromTag;
   if (const std::optional<ClockTime> FromChunk = StartFromBroadcastInfo(Path)) return FromChunk;
   return StartFromFileName(Path);
 }

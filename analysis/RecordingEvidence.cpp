@@ -87,46 +87,41 @@ class ReadAhead {
 // Pushes the blocks from Next (which fills a block and answers its length, 0 at the end)
 // through the measurements; throws AnalysisError or AnalysisCancelled.
 template <typename NextBlock>
-void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, double Frames,
+void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, double Frames, float FullScale,
              const EvidenceRequest& Request, const AnalysisProgress& Progress, NextBlock Next) {
   if (Frames <= 0) throw AnalysisError(Name + ": the recording holds no sound.");
   if (Request.WithSpectrogram && Rate < 2 * Spectrogram::HighestHz)
     throw AnalysisError(Name + ": a spectrogram up to 500 Hz needs a sample rate of at least 1000 Hz.");
   Result.SampleRate = Rate;
-  // With a spectrogram, one decimation to the spectrogram's rate feeds both.
-  std::optional<Decimator> Shared;
-  if (Request.WithSpectrogram)
-    Shared.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
-  const double MeasuredRate = Shared ? Shared->OutputRate() : Rate;
-  Result.Meter = std::make_unique<BandLevelMeter>(MeasuredRate, Request.IntervalSeconds);
-  if (Shared) {
-    Shared->Start();
-    Result.Picture = std::make_unique<Spectrogram>(MeasuredRate, Request.ColumnSeconds);
+  // The meter takes the samples as they are, to see where they reach full scale; the
+  // spectrogram takes them decimated to its rate.
+  Result.Meter = std::make_unique<BandLevelMeter>(
+      Rate, MeterSettings{Request.IntervalSeconds, FullScale, Request.KeepOverloaded});
+  std::optional<Decimator> ToPicture;
+  if (Request.WithSpectrogram) {
+    ToPicture.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
+    ToPicture->Start();
+    Result.Picture = std::make_unique<Spectrogram>(ToPicture->OutputRate(), Request.ColumnSeconds);
   }
-  const auto Take = [&Result](const float* Samples, size_t Count) {
-    Result.Meter->Push(Samples, Count);
-    if (Result.Picture) Result.Picture->Push(Samples, Count);
-  };
   std::vector<float> Block(BlockFrames), Decimated;
   double Done = 0;
   for (size_t Count; (Count = Next(Block)) > 0;) {
-    if (Shared) {
+    Result.Meter->Push(Block.data(), Count);
+    if (ToPicture) {
       Decimated.clear();
-      Shared->Push(Block.data(), Count, Decimated);
-      Take(Decimated.data(), Decimated.size());
-    } else {
-      Take(Block.data(), Count);
+      ToPicture->Push(Block.data(), Count, Decimated);
+      Result.Picture->Push(Decimated.data(), Decimated.size());
     }
     Done += static_cast<double>(Count);
     if (Progress && !Progress(std::min(1.0, Done / Frames))) throw AnalysisCancelled();
   }
-  if (Shared) {
+  if (ToPicture) {
     Decimated.clear();
-    Shared->Finish(Decimated);
-    Take(Decimated.data(), Decimated.size());
+    ToPicture->Finish(Decimated);
+    Result.Picture->Push(Decimated.data(), Decimated.size());
+    Result.Picture->Finish();
   }
   Result.Meter->Finish();
-  if (Result.Picture) Result.Picture->Finish();
   Result.Seconds = Done / Rate;
   Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
 }
@@ -154,7 +149,8 @@ RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest&
     SoundFileReader Reader(Path);
     Result.Start = RecordingStart(Path);
     ReadAhead Blocks(Reader);
-    Measure(Result, Path, Reader.SampleRate(), static_cast<double>(Reader.Frames()), Request, Progress,
+    Measure(Result, Path, Reader.SampleRate(), static_cast<double>(Reader.Frames()), Reader.FullScale(),
+            Request, Progress,
             [&Blocks](std::vector<float>& Block) { return Blocks.Next(Block); });
   });
 }
@@ -164,7 +160,7 @@ RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRa
                                  const AnalysisProgress& Progress) {
   return Gather(Request, [&](RecordingEvidence& Result) {
     size_t Position = 0;
-    Measure(Result, Name, SampleRate, static_cast<double>(Mono.size()), Request, Progress,
+    Measure(Result, Name, SampleRate, static_cast<double>(Mono.size()), 1.0f, Request, Progress,
             [&](std::vector<float>& Block) {
               const size_t Count = std::min(Block.size(), Mono.size() - Position);
               std::copy_n(Mono.begin() + static_cast<std::ptrdiff_t>(Position), Count, Block.begin());

@@ -18,6 +18,7 @@
 struct EvidenceRequest {
   LevelScale Scale;
   double IntervalSeconds = 1;  // of the band levels over time
+  bool KeepOverloaded = false; // count overloaded seconds into the band figures
   bool WithSpectrogram = false;
   double ColumnSeconds = 1;    // of the spectrogram
 };
@@ -39,7 +40,8 @@ struct RecordingEvidence {
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress = {});
 
-// The same for a mono recording in memory; Name stands for the file in messages.
+// The same for a mono recording in memory (float samples: full scale at 1); Name stands
+// for the file in messages.
 RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRate,
                                  const EvidenceRequest& Request, const std::string& Name,
                                  const AnalysisProgress& Progress = {});

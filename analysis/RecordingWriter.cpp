@@ -41,6 +41,8 @@ RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Sta
     ::unlink(FilePath.c_str());
     return;
   }
+  // The start with its offset inside the file: the Vorbis comment DATE.
+  sf_set_string(File, SF_STR_DATE, WithOffset(Start).IsoText().c_str());
   KeepWhatIsWritten();
 }
 

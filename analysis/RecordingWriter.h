@@ -1,7 +1,8 @@
 #pragma once
 // A long recording written as it comes in (a night on the microphone): mono FLAC, 24-bit,
 // through libsndfile, named after its start time (RecordingFileName) in a folder of the
-// user's choice. Each block goes straight to the file, so memory stays the same for any
+// user's choice, the start with its UTC offset in its Vorbis comment DATE
+// ("2027-01-04T23:37:08+06:00"; the local offset of that moment when Start tells none). Each block goes straight to the file, so memory stays the same for any
 // length. When a write fails (a full disk, a removed drive) the file is cut back to the
 // last whole frame that reached it, so it stays a readable recording, and the writer
 // says why it stopped.

@@ -115,6 +115,22 @@ void MixDown(const Sample* Frames, size_t Count, int Channels, float Scale, floa
   }
 }
 
+// The largest positive sample of an integer coding, as a normalised float; 1 for the
+// rest (32-bit integers reach 1 in a float, too).
+float IntegerFullScale(int Coding) {
+  const auto Limit = [](int Bits) {
+    const double Steps = std::ldexp(1.0, Bits - 1);
+    return static_cast<float>((Steps - 1) / Steps);
+  };
+  switch (Coding) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8: return Limit(8);
+    case SF_FORMAT_PCM_16: return Limit(16);
+    case SF_FORMAT_PCM_24: return Limit(24);
+    default: return 1;
+  }
+}
+
 }  // namespace
 
 SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
@@ -148,6 +164,7 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   FrameCount = Info.frames;
   Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
   Whole16 = (Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  FullScaleMagnitude = IntegerFullScale(Info.format & SF_FORMAT_SUBMASK);
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
@@ -199,7 +216,8 @@ size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
   return static_cast<size_t>(Read);
 }
 
-void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate) {
+void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate,
+                  const std::optional<ClockTime>& Start) {
   SF_INFO Info{};
   Info.samplerate = static_cast<int>(std::lround(SampleRate));
   Info.channels = 1;
@@ -211,6 +229,15 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   SNDFILE* File = sf_open_virtual(&Io, SFM_WRITE, &Info, &Encoded);
   if (File == nullptr)
     throw AnalysisError(Path + ": cannot be written (" + Reason(nullptr) + ").");
+  if (Start) {
+    SF_BROADCAST_INFO Broadcast{};
+    const std::string Iso = Start->IsoText();  // "2026-12-16T23:00:00..."
+    std::memcpy(Broadcast.origination_date, Iso.data(), 10);
+    std::memcpy(Broadcast.origination_time, Iso.data() + 11, 8);
+    const std::string Description = BroadcastOffsetText(*Start);
+    std::memcpy(Broadcast.description, Description.data(), std::min(Description.size(), sizeof Broadcast.description));
+    sf_command(File, SFC_SET_BROADCAST_INFO, &Broadcast, sizeof Broadcast);
+  }
   const sf_count_t Count = static_cast<sf_count_t>(Samples.size());
   const bool Complete = sf_writef_float(File, Samples.data(), Count) == Count;
   const std::string Why = Reason(File);

@@ -3,8 +3,11 @@
 // a writer for a mono recording as a 16-bit WAV file.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "analysis/RecordingClock.h"
 
 struct sf_private_tag;
 
@@ -27,6 +30,10 @@ class SoundFileReader {
   int Channels() const { return ChannelCount; }
   // Frames the file announces; 0 when it holds no sound.
   int64_t Frames() const { return FrameCount; }
+  // The magnitude a sample reaches at the file's full scale: 1 for float and coded
+  // (lossy) files, (2^(N-1) - 1) / 2^(N-1) for N-bit integer samples (the positive limit;
+  // the negative one is -1).
+  float FullScale() const { return FullScaleMagnitude; }
 
   // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
   // answers the count read, 0 at the end. Throws AnalysisError on a read error.
@@ -45,12 +52,16 @@ class SoundFileReader {
   int64_t FrameCount = 0;
   bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
   bool Whole16 = false;  // 16-bit integer samples
+  float FullScaleMagnitude = 1;
   std::vector<float> Interleaved;
   std::vector<int16_t> WholeInterleaved;
 };
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but
-// a regular file at the name (a pipe, a device) is refused without waiting. Throws
-// AnalysisError naming the file and the reason when it cannot be written.
-void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate);
+// a regular file at the name (a pipe, a device) is refused without waiting. With Start, a
+// Broadcast Wave bext chunk holds it: its wall clock as the origination date and time,
+// its offset in the description ("UTC offset +06:00"; the local one when it tells none).
+// Throws AnalysisError naming the file and the reason when it cannot be written.
+void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate,
+                  const std::optional<ClockTime>& Start = std::nullopt);

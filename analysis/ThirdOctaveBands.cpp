@@ -1,6 +1,8 @@
 #include "analysis/ThirdOctaveBands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "analysis/PeakReport.h"
@@ -24,6 +26,15 @@ std::vector<std::complex<double>> BandPassPoles(double W0, double Bandwidth) {
       if (S.imag() > 0) Poles.push_back(S);
   }
   return Poles;
+}
+
+// Both band edges in rad/s of the analogue design.
+struct AnalogueEdges {
+  double Lower, Upper;
+};
+
+std::vector<std::complex<double>> AnaloguePoles(AnalogueEdges Edges) {
+  return BandPassPoles(std::sqrt(Edges.Lower * Edges.Upper), Edges.Upper - Edges.Lower);
 }
 
 }  // namespace
@@ -53,13 +64,22 @@ std::optional<size_t> HumBandOf(double Hz) {
   return std::nullopt;
 }
 
+double FilterSettlingSeconds() {
+  const ThirdOctaveBand& Lowest = HumBands().front();
+  double SlowestDecay = std::numeric_limits<double>::infinity();
+  for (const std::complex<double> Pole :
+       AnaloguePoles({2 * std::numbers::pi * Lowest.LowerHz, 2 * std::numbers::pi * Lowest.UpperHz}))
+    SlowestDecay = std::min(SlowestDecay, -Pole.real());
+  return std::log(1000.0) / SlowestDecay;
+}
+
 BandPassFilter::BandPassFilter(const ThirdOctaveBand& Band, double Rate) : SampleRate(Rate) {
   // Bilinear transform s = (1 - z^-1) / (1 + z^-1): analogue frequency tan(pi f / fs).
   const double W1 = std::tan(std::numbers::pi * Band.LowerHz / Rate);
   const double W2 = std::tan(std::numbers::pi * Band.UpperHz / Rate);
   const double Bandwidth = W2 - W1;
   // Each section B s / (s^2 + A1 s + A0), transformed; zeros at z = 1 and z = -1.
-  const std::vector<std::complex<double>> Poles = BandPassPoles(std::sqrt(W1 * W2), Bandwidth);
+  const std::vector<std::complex<double>> Poles = AnaloguePoles({W1, W2});
   for (size_t I = 0; I < Sections.size(); ++I) {
     const double A1 = -2 * Poles[I].real();
     const double A0 = std::norm(Poles[I]);
@@ -74,10 +94,20 @@ BandPassFilter::BandPassFilter(const ThirdOctaveBand& Band, double Rate) : Sampl
 }
 
 double BandPassFilter::PushSumOfSquares(const float* Samples, size_t Count) {
+  double Sum = 0;
+  Filter(Samples, Count, [&Sum](size_t, double Square) { Sum += Square; });
+  return Sum;
+}
+
+void BandPassFilter::PushSquares(const float* Samples, size_t Count, double* Squares) {
+  Filter(Samples, Count, [Squares](size_t I, double Square) { Squares[I] = Square; });
+}
+
+template <class Sink>
+void BandPassFilter::Filter(const float* Samples, size_t Count, Sink Take) {
   // Transposed direct form II; the three sections run in one pass over the samples.
   const Biquad F = Sections[0], G = Sections[1], H = Sections[2];
   auto [F1, F2, G1, G2, H1, H2] = State;
-  double Sum = 0;
   for (size_t I = 0; I < Count; ++I) {
     const double X = Samples[I];
     const double Y1 = F.B0 * X + F1;
@@ -89,10 +119,9 @@ double BandPassFilter::PushSumOfSquares(const float* Samples, size_t Count) {
     const double Y3 = H.B0 * Y2 + H1;
     H1 = H.B1 * Y2 - H.A1 * Y3 + H2;
     H2 = H.B2 * Y2 - H.A2 * Y3;
-    Sum += Y3 * Y3;
+    Take(I, Y3 * Y3);
   }
   State = {F1, F2, G1, G2, H1, H2};
-  return Sum;
 }
 
 std::complex<double> BandPassFilter::Response(double FrequencyHz) const {

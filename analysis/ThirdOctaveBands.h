@@ -37,6 +37,12 @@ const std::vector<ThirdOctaveBand>& HumBands();
 // The position in HumBands() of the band that holds Hz; none outside 10 to 200 Hz.
 std::optional<size_t> HumBandOf(double Hz);
 
+// In seconds: how long every band's filter takes to settle after a sudden start, the time
+// in which the slowest decaying pole pair of the lowest band's filter (10 Hz, the
+// narrowest) falls by 60 dB: ln(1000) / |Re(s)| of that pole of the analogue design, about
+// 2.1 s. A level taken later holds less than a millionth of the start's power.
+double FilterSettlingSeconds();
+
 // One second-order section: y = b0 x + b1 x[-1] + b2 x[-2] - a1 y[-1] - a2 y[-2].
 struct Biquad {
   double B0, B1, B2, A1, A2;
@@ -50,11 +56,17 @@ class BandPassFilter {
 
   // Filters Count samples and answers the sum of the squares of the filtered samples.
   double PushSumOfSquares(const float* Samples, size_t Count);
+  // Filters Count samples into Squares (Count values): the square of each filtered sample.
+  void PushSquares(const float* Samples, size_t Count, double* Squares);
 
   // The complex gain at FrequencyHz (what the design promises, without state).
   std::complex<double> Response(double FrequencyHz) const;
 
  private:
+  // Filters the samples, handing each filtered sample's square to Take.
+  template <class Sink>
+  void Filter(const float* Samples, size_t Count, Sink Take);
+
   std::array<Biquad, 3> Sections{};  // one per pole pair of the 6-pole band-pass
   double SampleRate;
   std::array<double, 6> State{};     // two per section

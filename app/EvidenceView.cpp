@@ -43,13 +43,6 @@ QString Correlation(const std::optional<double>& R) { return R ? QString::number
 
 QString Level(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
-ClockTime Now() {
-  const std::time_t Seconds = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Seconds, &Local);
-  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
-}
-
 }  // namespace
 
 TEvidenceView::TEvidenceView(QWidget* Parent) : QWidget(Parent), NightTimer(new QTimer(this)) {
@@ -76,10 +69,10 @@ void TEvidenceView::BuildForm() {
   BtRememberCalibration->setObjectName("BtRememberCalibration");
   EdStart = new QLineEdit(this);
   EdStart->setObjectName("EdStart");
-  EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00"));
+  EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00 or 2026-12-16 23:00+01:00"));
   EdStart->setToolTip(tr("When the recording started: the time axes then show the time of day"));
   // Wide enough for a start with its seconds, in the font in use.
-  EdStart->setMinimumWidth(EdStart->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-16 23:00:00")) + 16);
+  EdStart->setMinimumWidth(EdStart->fontMetrics().horizontalAdvance(QStringLiteral("2026-12-16 23:00:00+06:00")) + 16);
   CbBand = new QComboBox(this);
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
@@ -240,8 +233,9 @@ EvidenceRequest TEvidenceView::Request() const {
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
-  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->Text()));
-  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
+  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->TextWithOffset()));
+  LbEvidenceOf->setText(Evidence ? tr("Levels of %1.").arg(Name) + EvidenceFigures::BandNotes(*Evidence)
+                                 : tr("No levels of %1 could be measured.").arg(Name));
   Shown = std::move(Evidence);
   Recompute();
 }
@@ -275,8 +269,7 @@ void TEvidenceView::Recompute() {
 std::optional<double> TEvidenceView::StartUtcSeconds() const {
   const std::optional<ClockTime> Start = ParseRecordingStart(BytesOf(EdStart->text().trimmed()));
   if (!Start) return std::nullopt;
-  return static_cast<double>(
-      LocalTimeToUtc(Start->Year, Start->Month, Start->Day, Start->Hour, Start->Minute, Start->Second).UtcSeconds);
+  return static_cast<double>(MomentOf(*Start).UtcSeconds);
 }
 
 void TEvidenceView::ChooseDiary() {
@@ -415,7 +408,7 @@ void TEvidenceView::RememberCalibration() {
 
 void TEvidenceView::AskNightFolder() {
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(Now()),
+      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(ClockNow()),
        DefaultDocumentsFolder()});
   if (Chosen) StartNight(ExtractFolder(*Chosen));
 }
@@ -427,7 +420,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
     return;
   }
-  const ClockTime Start = Now();
+  const ClockTime Start = ClockNow();
   auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
   if (!File->Writing()) {
     Device->Stop();
@@ -442,7 +435,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   NightMeter = std::make_unique<BandLevelMeter>(Device->SampleRate());
   Capture = std::move(Device);
   Writer = std::move(File);
-  EdStart->setText(QtText(Start.Text()));
+  EdStart->setText(QtText(Start.TextWithOffset()));
   BtRecordNight->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();
@@ -474,7 +467,7 @@ void TEvidenceView::TickNight() {
                        new QTableWidgetItem(NightMeter->Measured(Band) ? EvidenceFigures::LevelCell(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
     }
   }
-  const ClockTime Time = Now();
+  const ClockTime Time = ClockNow();
   LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
                        .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
                             QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));

@@ -342,6 +342,7 @@ void TFrmSpectrum::StartRecording() {
   }
   Recorder = std::move(Capture);
   RecordingRate = Recorder->SampleRate();
+  RecordingStarted = ClockNow();
   const double Seconds = Form->SpRecordSeconds->value();
   RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
   Recording.clear();
@@ -591,7 +592,7 @@ void TFrmSpectrum::SaveRecording() {
                       Folder.empty() ? Name : Folder + PathDelimiter() + Name, Folder});
   if (!Path) return;
   try {
-    WriteMonoWav(*Path, *LastRecording, RecordingRate);
+    WriteMonoWav(*Path, *LastRecording, RecordingRate, RecordingStarted);
   } catch (const AnalysisError& Error) {
     ErrorBox(Error.what(), Caption);
   }

@@ -176,6 +176,7 @@ class TFrmSpectrum : public QWidget {
   std::vector<float> Recording;
   std::shared_ptr<const std::vector<float>> LastRecording;
   double RecordingRate = 0;
+  ClockTime RecordingStarted;  // with its offset, saved in the WAV file's bext chunk
   size_t RecordingTarget = 0;  // samples to record
 
   std::vector<ShownRecording> Shown;

@@ -17,7 +17,7 @@ struct HashedFile {
 
 struct RecordingFacts {
   std::string Name;   // inside the pack
-  std::string Start;  // "2026-12-16 23:00:00", empty when unknown
+  std::string Start;  // ISO 8601 with the UTC offset, "2026-12-16T23:00:00+01:00"; empty when unknown
   double Seconds = 0;
 };
 

@@ -13,7 +13,8 @@ namespace EvidenceFigures {
 QString LevelCell(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
 QStringList ColumnHeadings() {
-  return {"Band (Hz)", "Leq", "Lmax", "L90", "UK curve", "above", "Threshold", "above"};
+  return {"Band (Hz)", "Leq", "Lmax", "LZFmax", "LZSmax", "L10", "L50", "L90", "L95",
+          "UK curve", "above", "Threshold", "above"};
 }
 
 std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
@@ -25,9 +26,14 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     Cells[Column::Band] = QtText(Band.Label());
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
-    Cells[Leq] = LevelCell(Figures.LeqDb);
+    Cells[Leq] = LevelCell(Figures.LeqDb) + (Figures.UnderRange ? QStringLiteral("*") : QString());
     Cells[Lmax] = LevelCell(Figures.LmaxDb);
+    Cells[Lfmax] = LevelCell(Figures.LfmaxDb);
+    Cells[Lsmax] = LevelCell(Figures.LsmaxDb);
+    Cells[L10] = LevelCell(Figures.L10Db);
+    Cells[L50] = LevelCell(Figures.L50Db);
     Cells[L90] = LevelCell(Figures.L90Db);
+    Cells[L95] = LevelCell(Figures.L95Db);
     if (!Calibrated) continue;
     const int Columns[2][2] = {{Reference, AboveReference}, {Threshold, AboveThreshold}};
     for (int C = 0; C < 2; ++C) {
@@ -45,9 +51,25 @@ QString Unit(const RecordingEvidence* Evidence) {
 }
 
 QString TableNote(const RecordingEvidence* Evidence) {
-  return QStringLiteral("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
-                        "UK curve: %2. Threshold: %3.")
-      .arg(Unit(Evidence), QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source));
+  QString Note =
+      QStringLiteral("Levels in %1, from the third second on (when the band filters have settled). Leq over the "
+                     "recording; Lmax the largest 1-second Leq; LZFmax and LZSmax the largest Fast (125 ms) and "
+                     "Slow (1 s) level (IEC 61672-1); L10, L50, L90, L95 the Fast level exceeded 10, 50, 90 and "
+                     "95 % of the time. * under range: within %2 dB of the recording's own quantisation noise. "
+                     "UK curve: %3. Threshold: %4.")
+          .arg(Unit(Evidence))
+          .arg(UnderRangeDb)
+          .arg(QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source));
+  return Evidence ? Note + BandNotes(*Evidence) : Note;
+}
+
+QString BandNotes(const RecordingEvidence& Evidence) {
+  const BandTable& Bands = Evidence.Bands;
+  QString Notes;
+  if (Bands.OverloadedSeconds > 0)
+    Notes += QStringLiteral(" %1 s overloaded, %2.").arg(Bands.OverloadedSeconds).arg(Bands.OverloadKept ? "kept" : "left out");
+  if (!Bands.Reason.empty()) Notes += QStringLiteral(" No band figures: %1.").arg(QtText(Bands.Reason));
+  return Notes;
 }
 
 void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t Band,
@@ -69,6 +91,10 @@ void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t
   for (size_t Second = 0; Second < PerSecond.size() / Count; ++Second)
     Points.append({static_cast<double>(Second) + 0.5, Evidence->Scale.Level(PerSecond[Second * Count + Band])});
   Plot.addLineSeries(QStringLiteral("1 s Leq"), Points);
+  QList<QPointF> Overloaded;
+  for (const QPointF& Point : Points)
+    if (Evidence->Meter->Overloads().Overloaded(static_cast<size_t>(Point.x()))) Overloaded.append(Point);
+  if (!Overloaded.isEmpty()) Plot.addScatterSeries(QStringLiteral("overloaded"), Overloaded, QColor(200, 40, 40));
   const BandFigures& Figures = Evidence->Bands.Bands[Band];
   Plot.addHorizontalLine(Figures.L90Db, QStringLiteral("L90"), Plot.palette().text().color());
   if (Evidence->Scale.Calibrated())

@@ -2,7 +2,8 @@
 // The evidence of a recording as the spectrum window's second view and the report show
 // it: the third-octave band table against the criteria (the UK reference curve and the
 // hearing threshold, with how far the Leq lies above each), and the 1-second Leq of one
-// band over time with its L90 and the reference curve, and the diary's entries on it.
+// band over time with its L90, its overloaded seconds and the reference curve, and the
+// diary's entries on it.
 
 #include <QString>
 #include <QStringList>
@@ -18,24 +19,33 @@ class TPlotWidget;
 
 namespace EvidenceFigures {
 
-enum Column { Band, Leq, Lmax, L90, Reference, AboveReference, Threshold, AboveThreshold, ColumnCount };
+enum Column {
+  Band, Leq, Lmax, Lfmax, Lsmax, L10, L50, L90, L95, Reference, AboveReference, Threshold, AboveThreshold,
+  ColumnCount
+};
 
 QStringList ColumnHeadings();
 // A level with one decimal and a point; empty when it is no number (no complete second).
 QString LevelCell(double Db);
 
-// One row per band of HumBands(): levels with one decimal and a point; the criteria and
-// the excess only when Evidence is calibrated, the excess ("+6.0") only where the Leq lies
-// above. Empty cells for a band not measured, or for every band without Evidence.
+// One row per band of HumBands(): levels with one decimal and a point, the Leq of a band
+// under range marked "*"; the criteria and the excess only when Evidence is calibrated,
+// the excess ("+6.0") only where the Leq lies above. Empty cells for a band not measured,
+// or for every band without Evidence.
 using BandRow = std::array<QString, ColumnCount>;
 std::vector<BandRow> BandRows(const RecordingEvidence* Evidence);
 
 // "dB SPL" or "dBFS" (also without evidence).
 QString Unit(const RecordingEvidence* Evidence);
-// What the columns hold and where the criteria come from.
+// What the columns hold and where the criteria come from; the overloaded seconds ("12 s
+// overloaded, left out.") and why the figures are empty, when they are.
 QString TableNote(const RecordingEvidence* Evidence);
+// " 12 s overloaded, left out. No band figures: REASON.", each part only when it applies
+// (empty when neither does).
+QString BandNotes(const RecordingEvidence& Evidence);
 
-// The levels over time of band Band (of HumBands()); times of day from Start when known.
+// The levels over time of band Band (of HumBands()), the overloaded seconds marked as a
+// series "overloaded"; times of day from Start when known.
 void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t Band,
                     const std::optional<ClockTime>& Start);
 

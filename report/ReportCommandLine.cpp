@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   App.add_option("--recording", Request.Recordings, "A recording to measure (repeatable)")->take_all();
   std::string Diary;
   App.add_option("--diary", Diary, "The hum diary: how its entries agree with the band levels");
-  App.add_option("--start", Start, "When the recordings started: 2026-12-16T23:00:00");
+  App.add_option("--start", Start,
+                 "When the recordings started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
   App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
       ->check(CLI::Range(MinCalibrationDb, MaxCalibrationDb));
   App.add_option("--name", Request.Name, "Who: as it should appear in the report");
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--output/--pack", "give the report file or the evidence pack's folder");
     if (!Start.empty()) {
       Request.Start = ParseRecordingStart(Start);
-      if (!Request.Start) throw CLI::ValidationError("--start", "not a date and time like 2026-12-16T23:00:00: " + Start);
+      if (!Request.Start) throw CLI::ValidationError("--start", "not a date and time like 2026-12-16T23:00:00 or "
+                                                 "2026-12-16T23:00:00+01:00: " + Start);
     }
     if (!Diary.empty()) Request.Diary = Diary;
     if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))

@@ -40,8 +40,7 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       std::optional<DiaryAgreement> Agreement;
       double StartUtc = 0;
       if (Material.Diary && Evidence.Start) {
-        const ClockTime& S = *Evidence.Start;
-        StartUtc = static_cast<double>(LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second).UtcSeconds);
+        StartUtc = static_cast<double>(MomentOf(*Evidence.Start).UtcSeconds);
         Agreement = AgreeWithDiary(*Evidence.Meter, StartUtc, Material.Diary->Entries, Evidence.Scale);
       }
       Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc});

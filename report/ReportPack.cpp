@@ -1,5 +1,7 @@
 #include "report/ReportPack.h"
 
+#include "analysis/RecordingClock.h"
+
 PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string& Folder,
                               const std::string& Version, const std::string& MadeUtc) {
   PackRequest Pack;
@@ -12,7 +14,7 @@ PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string&
   Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
   for (const RecordingMaterial& Recording : Material.Recordings)
     Pack.Facts.Recordings.push_back(
-        {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(),
+        {"", Recording.Evidence.Start ? WithOffset(*Recording.Evidence.Start).IsoText() : std::string(),
          Recording.Evidence.Seconds});
   return Pack;
 }

@@ -152,9 +152,10 @@ TEST(BandLevelMeter, PinkNoiseGivesEqualBandsAndWhiteNoiseRises1dBPerBand) {
   }
 }
 
-// 16 seconds at -20 dBFS and 4 at -40 dBFS: the Leq is that of the energy, Lmax the loud
-// level, and L90 the quiet one (the first quiet second holds the loud one's last 30 ms
-// ringing in the filter; the three others lie below the 90 % line).
+// 16 seconds at -20 dBFS and 4 at -40 dBFS: the Leq is that of the energy of the seconds
+// counted (from second 3 on, when the filters have settled: 13 loud, 4 quiet), Lmax the
+// loud level, and L90 the quiet one (the Fast level takes half a second to fall; the
+// other quiet samples lie below the 90 % line).
 TEST(BandStatistics, LeqLmaxAndL90FollowTheSecondLevels) {
   constexpr double Rate = 8000;
   const double Hz = HumBands()[10].MidHz;  // 100 Hz
@@ -165,7 +166,7 @@ TEST(BandStatistics, LeqLmaxAndL90FollowTheSecondLevels) {
   Meter.Finish();
   const BandTable Table = SummariseBands(Meter, LevelScale{100});
   const BandFigures& Band = Table.Bands[10];
-  EXPECT_NEAR(Band.LeqDb, 10 * std::log10((16 * 1e-2 + 4 * 1e-4) / 20) + 100, 0.1);
+  EXPECT_NEAR(Band.LeqDb, 10 * std::log10((13 * 1e-2 + 4 * 1e-4) / 17) + 100, 0.1);
   EXPECT_NEAR(Band.LmaxDb, 80, 0.2);
   EXPECT_NEAR(Band.L90Db, 60, 0.1);
   EXPECT_EQ(Meter.SecondMeanSquares().size(), 20 * BandLevelMeter::BandCount());
@@ -173,7 +174,7 @@ TEST(BandStatistics, LeqLmaxAndL90FollowTheSecondLevels) {
 
 TEST(BandLevelMeter, IntervalsCoverTheRecordingAndTheLastOneMayBeShorter) {
   constexpr double Rate = 8000;
-  BandLevelMeter Meter(Rate, 2);
+  BandLevelMeter Meter(Rate, {2});
   const std::vector<float> Samples = Sine(100, 0.1, 5, Rate);
   Meter.Push(Samples.data(), Samples.size());
   Meter.Finish();

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "analysis/RecordingWriter.h"
+#include "analysis/SoundFile.h"
 #include "analysis/ThirdOctaveBands.h"
 #include "diary/DiaryEntry.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -13,6 +15,7 @@
 #include "tests/testkit/TestHome.h"
 
 using testing::HasSubstr;
+using testing::ContainsRegex;
 using testing::MatchesRegex;
 
 namespace {
@@ -35,11 +38,11 @@ class AnalyseBands : public testing::Test {
 TEST_F(AnalyseBands, TsvWithCalibrationComparesWithTheReferenceCurve) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--calibration", "100", "--format", "tsv", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db\n" +
+  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tlfmax_db\tlsmax_db\tl10_db\tl50_db\tl90_db\tl95_db\tunder_range\toverload_s\treference_db\texcess_db\n" +
                                            Hum + "\t10\t"));
   EXPECT_THAT(Run.Out, HasSubstr("\n" + Hum + "\t31.5\t80.0\t80."));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t80\\.0\t80\\.[0-9]\t[0-9.]+\t56\\.0\t24\\.0\n(.|\n)*"));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t200\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\n"));  // no curve at 200 Hz
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t80\\.0\t80\\.[0-9](\t[0-9.]+){6}\t0\t0\t56\\.0\t24\\.0\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t200(\t[-0-9.]+){8}\t0\t0\t\t\n"));  // no curve at 200 Hz
   EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 15);
 }
 
@@ -47,7 +50,7 @@ TEST_F(AnalyseBands, WithoutCalibrationLevelsAreInDbfsAndNothingIsCompared) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--format", "tsv", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(Run.Out, HasSubstr("\n" + Hum + "\t31.5\t-20.0\t-20."));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t-20\\.0\t[-0-9.]+\t[-0-9.]+\t\t\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t31\\.5\t-20\\.0(\t[-0-9.]+){7}\t0\t0\t\t\n(.|\n)*"));
 }
 
 TEST_F(AnalyseBands, TextMarksTheBandsAboveTheCurves) {
@@ -60,7 +63,7 @@ TEST_F(AnalyseBands, TextMarksTheBandsAboveTheCurves) {
 TEST_F(AnalyseBands, JsonCarriesBothCriteria) {
   const ProgramOutcome Run = RunAnalyse({"--bands", "--calibration", "100", "--format", "json", Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, HasSubstr("\"unit\": \"dB SPL\", \"calibration_db\": 100.0, \"start\": null, \"bands\": [{\"band_hz\": 10, "));
+  EXPECT_THAT(Run.Out, HasSubstr("\"unit\": \"dB SPL\", \"calibration_db\": 100.0, \"start\": null, \"overload_s\": 0, \"overload_kept\": false, \"no_figures_reason\": null, \"bands\": [{\"band_hz\": 10, "));
   EXPECT_THAT(Run.Out, HasSubstr("{\"band_hz\": 31.5, \"leq_db\": 80.0, "));
   EXPECT_THAT(Run.Out, HasSubstr("\"reference_db\": 56.0, \"excess_db\": 24.0, \"threshold_db\": 59.5, \"above_threshold_db\": 20.5}"));
 }
@@ -72,6 +75,45 @@ TEST_F(AnalyseBands, IntervalsGiveEachBandsLevelFromTheirStart) {
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t3\t31.5\t-20.0\n"));
   EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t18\t31.5\t-20.0\n"));  // the last two seconds
   EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 1 + 7 * 14);
+}
+
+TEST_F(AnalyseBands, IntervalStartsHaveAtMostMillisecondDigits) {
+  const ProgramOutcome Run = RunAnalyse({"--interval", "0.1", "--format", "tsv", Hum});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  // (Checked without printing the 2800 lines when they fail.)
+  EXPECT_TRUE(Run.Out.find("\n" + Hum + "\t19.7\t31.5\t") != std::string::npos);
+  EXPECT_FALSE(testing::Value(Run.Out, ContainsRegex("\t[0-9]+\\.[0-9]{4}")));
+  EXPECT_EQ(std::count(Run.Out.begin(), Run.Out.end(), '\n'), 1 + 200 * 14);
+}
+
+// A 16-bit recording of a full-scale tone reaches full scale in every second: without
+// --keep-overload nothing is left to measure; with it the table says so.
+TEST_F(AnalyseBands, OverloadedSecondsAreNamedAndLeftOut) {
+  const std::string Loud = TestHomeFolder() + "/loud.wav";
+  ASSERT_TRUE(WriteRecording(Loud, {8, 8000, {{{100, 1.0}}}}, Wav16()));
+  ProgramOutcome Run = RunAnalyse({"--bands", Loud});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr("veltrone-analyse: " + Loud + ": 8 s overloaded (a sample at full scale), left out\n"));
+  EXPECT_THAT(Run.Err, HasSubstr(Loud + ": no band levels: every second after the filters settled is overloaded"));
+  EXPECT_EQ(Run.Out, "");
+
+  Run = RunAnalyse({"--bands", "--keep-overload", Loud});
+  EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+  EXPECT_THAT(Run.Out, HasSubstr(Loud + ": 8.0 s at 8000 Hz, levels in dBFS (not calibrated), 8 s overloaded, kept\n"));
+  EXPECT_THAT(Run.Err, HasSubstr("8 s overloaded (a sample at full scale), kept\n"));
+  Run = RunAnalyse({"--bands", "--keep-overload", "--format", "tsv", Loud});
+  EXPECT_THAT(Run.Out, ContainsRegex("\t100(\t[-0-9.]+){8}\t0\t8\t"));
+}
+
+TEST_F(AnalyseBands, ARecordingTooShortForTheFiltersGetsNoBandLevels) {
+  const std::string Short = TestHomeFolder() + "/short.wav";
+  ASSERT_TRUE(WriteRecording(Short, {2, 8000, {{{100, 0.1}}}}, Wav16()));
+  const ProgramOutcome Run = RunAnalyse({"--bands", "--format", "tsv", Short, Hum});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_THAT(Run.Err, HasSubstr(Short + ": no band levels: the recording is shorter than 4 s: the band filters "
+                                 "take the first 2.1 s to settle, and no whole second follows\n"));
+  EXPECT_THAT(Run.Out, testing::Not(HasSubstr(Short)));
+  EXPECT_THAT(Run.Out, HasSubstr(Hum + "\t31.5\t-20.0\t"));
 }
 
 TEST_F(AnalyseBands, SpectrogramIsWrittenAsPng) {
@@ -165,9 +207,9 @@ TEST_F(AnalyseWithDiary, TsvAddsRAndTheLevelsHeardAndNotHeard) {
   const ProgramOutcome Run =
       RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, "--start", "2026-12-16T23:00:00+01:00", Night});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db"
+  EXPECT_THAT(Run.Out, testing::StartsWith("file\tband_hz\tleq_db\tlmax_db\tlfmax_db\tlsmax_db\tl10_db\tl50_db\tl90_db\tl95_db\tunder_range\toverload_s\treference_db\texcess_db"
                                            "\tr\tleq_heard_db\tleq_not_heard_db\n"));
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40(\t[-0-9.]+){8}\t0\t0\t\t\t1\\.00\t-24\\.[23]\t-(29\\.9|30\\.[01])\n(.|\n)*"));
 }
 
 TEST_F(AnalyseWithDiary, AMinusReadsTheDiaryFromStandardInput) {
@@ -199,9 +241,38 @@ TEST_F(AnalyseWithDiary, TheFileTellsItsStartAndTooFewPointsLeaveTheFiguresEmpty
   WriteDiaryAt(Offset, {0, 2}, 4);  // minutes 4 and 5 only
   Run = RunAnalyse({"--bands", "--format", "tsv", "--diary", Diary, Night});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
-  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40\t[-0-9.]+\t[-0-9.]+\t[-0-9.]+\t\t\t\t\t\n(.|\n)*"));
+  EXPECT_THAT(Run.Out, MatchesRegex("(.|\n)*\t40(\t[-0-9.]+){8}\t0\t0\t\t\t\t\t\n(.|\n)*"));
   EXPECT_THAT(Run.Err, HasSubstr(": diary figures missing for 10, 12.5, 16, 20, 25, 31.5, 40, 50, 63, 80, "
                                  "100, 125, 160, 200 Hz: fewer than 3 minutes with a diary entry in force\n"));
+}
+
+// A night the program recorded in Dhaka (its start "2026-12-16T23:00:00+06:00" in the
+// file) gives the same agreement with the diary under any time zone.
+TEST_F(AnalyseWithDiary, TheProgramsRecordingAgreesWithTheDiaryUnderAnyTimeZone) {
+  const std::string Folder = TestHomeFolder() + "/made";
+  std::filesystem::create_directory(Folder);
+  SoundFileReader Reader(Night);
+  std::vector<float> Samples(static_cast<size_t>(Reader.Frames()));
+  ASSERT_EQ(Reader.ReadMono(Samples), Samples.size());
+  std::string Made;
+  {
+    RecordingWriter Writer(Folder, {2026, 12, 16, 23, 0, 0, 360}, Rate);
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size())) << Writer.Error();
+    Made = Writer.Path();
+  }
+  WriteDiaryAt("+06:00", {0, 2, 4, 0, 2});
+  const char* Zone = std::getenv("TZ");
+  const std::string Before = Zone ? Zone : "";
+  for (const char* Place : {"Asia/Dhaka", "Europe/London"}) {
+    setenv("TZ", Place, 1);
+    const ProgramOutcome Run = RunAnalyse({"--bands", "--diary", Diary, Made});
+    EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
+    EXPECT_THAT(Run.Out, HasSubstr("started 2026-12-16 23:00:00+06:00, ")) << Place;
+    EXPECT_THAT(Run.Out, HasSubstr("diary: 5 entries inside the recording; follows the diary best: 40 Hz, r = 1.00"))
+        << Place;
+  }
+  if (Zone) setenv("TZ", Before.c_str(), 1);
+  else unsetenv("TZ");
 }
 
 TEST_F(AnalyseWithDiary, AMissingStartOrDiaryIsNamed) {

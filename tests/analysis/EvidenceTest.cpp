@@ -14,6 +14,8 @@
 #include "analysis/BandStatistics.h"
 #include "analysis/CalibratorTone.h"
 #include "analysis/RecordingClock.h"
+#include "analysis/RecordingWriter.h"
+#include "analysis/SoundFile.h"
 #include "analysis/Spectrogram.h"
 #include "analysis/SpectrogramPicture.h"
 #include "support/PngImage.h"
@@ -68,6 +70,23 @@ TEST_P(Calibration, DerivesTheOffsetOrSaysWhyNot) {
 INSTANTIATE_TEST_SUITE_P(Recordings, Calibration, testing::ValuesIn(CalibrationCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A 1 kHz tone whose fifth second is silent, or 3 dB quieter: the refusal names the
+// silent second, or the real spread.
+TEST(Calibration, AnUnsteadyToneIsRefusedWithWhatWasFound) {
+  constexpr int Rate = 48000;
+  for (const double Fifth : {0.0, 0.5 / std::sqrt(2.0)}) {
+    std::vector<float> Samples(8 * Rate);
+    for (size_t I = 0; I < Samples.size(); ++I)
+      Samples[I] = static_cast<float>((I / Rate == 4 ? Fifth : 0.5) * std::sin(2 * M_PI * 1000 * static_cast<double>(I) / Rate));
+    const std::string Path = TestHomeFolder() + "/calibrator.wav";
+    WriteFloatWav(Path, Samples, Rate);
+    const CalibrationResult Result = CalibrateFromFile(Path, 94);
+    EXPECT_FALSE(Result.Ok);
+    EXPECT_THAT(Result.Message, HasSubstr(Fifth == 0 ? "the calibrator's tone stops: second 5 of the recording is silent"
+                                                     : "its level varies by 3.0 dB"));
+  }
+}
+
 // Calibrated by a 94 dB tone of amplitude 0.5, a 31.5 Hz sine of amplitude 0.05 (20 dB
 // lower) is 74 dB SPL in its band: the calibrator and the bands agree on the convention.
 TEST(Calibration, AndBandLevelsAgreeOnTheSoundPressure) {
@@ -100,6 +119,40 @@ TEST(RecordingClock, TypedTimesWithOrWithoutSeconds) {
     EXPECT_FALSE(ParseRecordingStart(Wrong)) << Wrong;
 }
 
+// With an offset, the wall clock and offset as written, and the moment they name; the
+// forms of the diary's times, no others.
+TEST(RecordingClock, TypedTimesWithAnOffsetKeepIt) {
+  const ClockTime Dhaka{2027, 1, 4, 23, 37, 8, 360};
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37:08+06:00"), Dhaka);
+  EXPECT_EQ(ParseRecordingStart("2027-01-04 23:37:08+0600"), Dhaka);
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37Z"), (ClockTime{2027, 1, 4, 23, 37, 0, 0}));
+  EXPECT_EQ(ParseRecordingStart("2027-01-04T23:37:08-03:30"), (ClockTime{2027, 1, 4, 23, 37, 8, -210}));
+  for (const char* Wrong : {"2027-01-04T23:37:08+25:00", "2027-01-04T23:37:08+06", "2027-01-04T23:37:08 +06:00"})
+    EXPECT_FALSE(ParseRecordingStart(Wrong)) << Wrong;
+  EXPECT_EQ(Dhaka.IsoText(), "2027-01-04T23:37:08+06:00");
+  EXPECT_EQ(StartText(Dhaka), "2027-01-04 23:37:08+06:00");
+  EXPECT_EQ(MomentOf(Dhaka).UtcSeconds, ParseDiaryTime("2027-01-04T17:37:08Z")->UtcSeconds);
+  EXPECT_EQ(StartText(ClockTime{2027, 1, 4, 23, 37, 8}), "2027-01-04 23:37:08 (local time, offset assumed)");
+  EXPECT_EQ(WithOffset(ClockTime{2027, 1, 4, 23, 37, 8}).UtcOffsetMinutes,
+            LocalTimeToUtc(2027, 1, 4, 23, 37, 8).UtcOffsetMinutes);
+}
+
+// The program's own recording carries its start with the offset in its Vorbis comment
+// DATE, which comes before the name's clock time.
+TEST(RecordingClock, TheProgramsRecordingTellsItsStartWithItsOffset) {
+  const ClockTime Start{2027, 1, 4, 23, 37, 8, 360};
+  std::string Path;
+  {
+    RecordingWriter Writer(TestHomeFolder(), Start, 8000);
+    const std::vector<float> Samples(8000, 0.1f);
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size())) << Writer.Error();
+    Path = Writer.Path();
+  }
+  EXPECT_EQ(Path, TestHomeFolder() + "/Recording_2027-01-04_23-37-08.flac");
+  EXPECT_EQ(StartFromDateTag(Path), Start);
+  EXPECT_EQ(RecordingStart(Path), Start);
+}
+
 TEST(RecordingClock, TheBroadcastWaveChunkGivesTheStart) {
   const std::string Path = TestHomeFolder() + "/bwf.wav";
   SF_INFO Info{};
@@ -116,6 +169,17 @@ TEST(RecordingClock, TheBroadcastWaveChunkGivesTheStart) {
   sf_writef_float(File, Samples.data(), static_cast<sf_count_t>(Samples.size()));
   sf_close(File);
   EXPECT_EQ(RecordingStart(Path), (ClockTime{2026, 12, 16, 22, 45, 10}));
+}
+
+// A WAV file the program saves keeps its start in the bext chunk, the offset in its
+// description, and reads it back whole.
+TEST(RecordingClock, TheProgramsWavFileTellsItsStartWithItsOffset) {
+  const std::string Path = TestHomeFolder() + "/saved.wav";
+  const ClockTime Start{2027, 1, 4, 23, 37, 8, -210};
+  WriteMonoWav(Path, std::vector<float>(800, 0.1f), 8000, Start);
+  EXPECT_EQ(StartFromBroadcastInfo(Path), Start);
+  EXPECT_EQ(RecordingStart(Path), Start);
+  EXPECT_EQ(BroadcastOffsetText(Start), "UTC offset -03:30");
 }
 
 TEST(Spectrogram, ShowsAToneInItsRowAtItsLevelOncePerSecond) {

@@ -18,6 +18,7 @@
 #include "analysis/SoundFile.h"
 #include "analysis/ThirdOctaveBands.h"
 #include "diary/DiaryEntry.h"
+#include "report/EvidenceFigures.h"
 #include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "support/AppPaths.h"
@@ -74,18 +75,20 @@ TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated
   Tabs->setCurrentWidget(Control<TEvidenceView>("EvidenceView"));
   EXPECT_EQ(Cell(5, 0), "31.5");
   EXPECT_EQ(Cell(5, 1), "-20.0");
-  EXPECT_EQ(Cell(5, 4), "");  // nothing is compared without a calibration
+  EXPECT_NEAR(Cell(5, EvidenceFigures::L90).toDouble(), -20, 0.2);
+  EXPECT_NEAR(Cell(5, EvidenceFigures::Lsmax).toDouble(), -20, 0.1);
+  EXPECT_EQ(Cell(5, EvidenceFigures::Reference), "");  // nothing is compared without a calibration
   EXPECT_EQ(Control<QLineEdit>("EdStart")->text(), "2026-12-16 23:00:00");
   EXPECT_FALSE(Control<TSpectrogramWidget>("SgSpectrogram")->empty());
   EXPECT_TRUE(Control<TPlotWidget>("PlLevels")->seriesColor(0).isValid());
 
   Type("EdCalibration", "100");
   EXPECT_EQ(Cell(5, 1), "80.0");
-  EXPECT_EQ(Cell(5, 4), "56.0");
-  EXPECT_EQ(Cell(5, 5), "+24.0");
-  EXPECT_EQ(Cell(5, 6), "59.5");
-  EXPECT_EQ(Cell(5, 7), "+20.5");
-  EXPECT_EQ(Cell(0, 5), "");  // the 10 Hz band lies below the curve
+  EXPECT_EQ(Cell(5, EvidenceFigures::Reference), "56.0");
+  EXPECT_EQ(Cell(5, EvidenceFigures::AboveReference), "+24.0");
+  EXPECT_EQ(Cell(5, EvidenceFigures::Threshold), "59.5");
+  EXPECT_EQ(Cell(5, EvidenceFigures::AboveThreshold), "+20.5");
+  EXPECT_EQ(Cell(0, EvidenceFigures::AboveReference), "");  // the 10 Hz band lies below the curve
   EXPECT_NEAR(Control<TSpectrogramWidget>("SgSpectrogram")->topLevel(), 80, 5);
 }
 
@@ -233,9 +236,12 @@ TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
     if (Name.starts_with("Recording_") && Name.ends_with(".flac")) Written = Folder + "/" + Name;
   ASSERT_NE(Written, "");
   EXPECT_GT(SoundFileReader(Written).Frames(), 48000);
-  // The recording is analysed at once.
+  // The recording is analysed at once; a night of a few seconds is too short for band
+  // figures, and the page says so.
   QTRY_VERIFY_WITH_TIMEOUT((Window->Analysis() != nullptr) && !Window->Busy(), Patience);
-  EXPECT_NEAR(Cell(10, 1).toDouble(), -20, 0.3);  // its start and end weigh in a short file
+  EXPECT_EQ(Cell(10, EvidenceFigures::Leq), "");
+  EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(),
+              HasSubstr("No band figures: the recording is shorter than 4 s"));
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 

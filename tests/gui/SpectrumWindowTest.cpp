@@ -313,7 +313,7 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
   // The levels over time are those of the chosen recording, and say so.
   auto* LevelsOf = Control<QLabel>("LbEvidenceOf");
   auto* Bands = Control<QTableWidget>("TwBands");
-  EXPECT_EQ(LevelsOf->text(), "Levels of day.wav");
+  EXPECT_EQ(LevelsOf->text(), "Levels of day.wav.");
   const QString DayAt50Hz = Bands->item(7, 1)->text();
   EXPECT_THAT(Control<QLabel>("LbSource")->text().toStdString(),
               testing::AllOf(HasSubstr("hum.wav: 20.0 s at 8000 Hz"), HasSubstr("day.wav: 8.0 s at 4000 Hz")));
@@ -325,7 +325,7 @@ TEST_F(SpectrumWindow, OverlaysTwoRecordingsAndExportsTheirLevelsPerColumn) {
   emit Recordings->activated(0);
   EXPECT_EQ(Cell(0, 0), "50.00 Hz");
   EXPECT_EQ(Plot->topSeries(), 0);
-  EXPECT_EQ(LevelsOf->text(), "Levels of hum.wav");
+  EXPECT_EQ(LevelsOf->text(), "Levels of hum.wav.");
   EXPECT_EQ(Bands->item(7, 0)->text(), "50");
   EXPECT_NE(Bands->item(7, 1)->text(), DayAt50Hz) << "the band levels follow the recording";
   EXPECT_EQ(Window->Analysis()->Seconds, 20);
