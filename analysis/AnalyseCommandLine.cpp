@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
   App.add_option("--interval", Evidence.IntervalSeconds, "Band levels for every S seconds")
       ->check(Finite & CLI::Range(0.01, 86400.0));
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
+  App.add_option("--channel", Evidence.Channel,
+                 "The channel whose band levels and spectrogram are measured (1 for the first)")
+      ->check(CLI::Range(1, 1024));
   App.add_option("--diary", Evidence.DiaryPath,
                  "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");
   std::string StartText;
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
                                              " Hz above --from");
     if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds)
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
+    if (Evidence.Channel != 1 && !Evidence.Wanted())
+      throw CLI::ValidationError("--channel", "needs --bands, --interval or --spectrogram (peaks are of all channels)");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
     if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))

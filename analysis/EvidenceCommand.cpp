@@ -77,6 +77,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   Request.Scale.OffsetDb = Options.CalibrationDb;
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
+  Request.Channel = Options.Channel;
   const bool Intervals = Options.IntervalSeconds.has_value();
   const bool Table = Options.Bands || Intervals;
   const bool WithDiary = !Options.DiaryPath.empty();
@@ -101,6 +102,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       AllDone = false;
       continue;
     }
+    for (const std::string& Note : Evidence.Notes) std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
     std::optional<DiaryAgreement> Agreement;
     if (WithDiary) {
       const std::optional<double> Start = StartOf(Evidence, Options);

@@ -17,6 +17,7 @@ struct EvidenceOptions {
   std::string Format = "text";            // text, tsv or json
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
+  int Channel = 1;                        // --channel: the one measured, 1 for the first
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };

@@ -19,6 +19,8 @@
 #include "analysis/PeakReport.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "analysis/SpectrumTable.h"
+#include "analysis/RecordingPass.h"
+#include "analysis/SamplesReader.h"
 #include "analysis/SoundFile.h"
 #include "report/SpectrumFigure.h"
 #include "widgets/ExportPicture.h"
@@ -234,8 +236,8 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
   WorkerError.clear();
   EvidenceRequest Request = Form->EvidenceView->Request();
   Worker = std::thread([this, Band = SearchOf(With), WithEvidence, Request]() mutable {
-    // The analyses share the first half of the progress when evidence follows, else all.
-    const double Parts = static_cast<double>(WorkerRecordings.size()) * (WithEvidence ? 2 : 1);
+    // Each recording is read once; the first one's evidence comes from the same pass.
+    const double Parts = static_cast<double>(WorkerRecordings.size());
     double Done = 0;
     const auto Part = [this, &Done, Parts](double Fraction) {
       WorkerFraction = (Done + Fraction) / Parts;
@@ -243,18 +245,19 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
     };
     try {
       for (ShownRecording& Recording : WorkerRecordings) {
-        const std::string Source = Recording.Path.empty() ? MicrophoneSource : Recording.Path;
-        Recording.Analysis = Recording.Path.empty()
-                                 ? AnalyseSamples(*Recording.Samples, Recording.Rate, Band, Source, Part)
-                                 : ::AnalyseFile(Recording.Path, Band, Part);
+        PassRequest Asked{Band, std::nullopt};
+        if (WithEvidence && &Recording == &WorkerRecordings.front()) {
+          Request.WithSpectrogram = true;
+          Request.SpectrogramWhenHeld = true;
+          Asked.Evidence = Request;
+        }
+        std::optional<SamplesReader> Samples;
+        if (Recording.Path.empty()) Samples.emplace(*Recording.Samples, Recording.Rate);
+        RecordingMeasures Measured = Samples ? MeasureRecording(*Samples, MicrophoneSource, Asked, Part)
+                                             : MeasureRecording(Recording.Path, Asked, Part);
+        Recording.Analysis = std::move(*Measured.Analysis);
+        if (Measured.Evidence) WorkerEvidence = std::move(*Measured.Evidence);
         ++Done;
-      }
-      if (WithEvidence) {
-        const ShownRecording& First = WorkerRecordings.front();
-        Request.WithSpectrogram = First.Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
-        WorkerEvidence = First.Path.empty()
-                             ? GatherEvidence(*First.Samples, First.Rate, Request, MicrophoneSource, Part)
-                             : GatherEvidence(First.Path, Request, Part);
       }
       WorkerFinished = true;
     } catch (const AnalysisCancelled&) {
