@@ -80,20 +80,32 @@ void EvidenceMeasure::Finish() {
 }
 
 std::vector<std::string> EvidenceMeasure::ChannelNotes() const {
-  // A band without any sound counts as this far down, so that a silent channel differs.
-  static constexpr double FloorMeanSquare = 1e-30;
-  const auto Db = [](double MeanSquare) { return 10 * std::log10(std::max(MeanSquare, FloorMeanSquare)); };
+  // Bands quieter in both channels than the loudest band of either less this range (where
+  // only the leakage of the loud band's filter and its start lie), and those below the
+  // quantisation noise of a 16-bit recording, are not compared; a band without any sound
+  // counts as that quiet, so that a silent channel differs.
+  static constexpr double ComparedRangeDb = 60;
+  static constexpr double QuietestComparedDb = -120;
   const BandLevelMeter& Reference = *Levels[Measured]->Meter;
-  const std::vector<double> Own = Reference.TotalMeanSquares();
+  const auto LevelsOf = [&Reference](const BandLevelMeter& Meter) {
+    std::vector<double> Db;
+    const std::vector<double> MeanSquares = Meter.TotalMeanSquares();
+    for (size_t Band = 0; Band < MeanSquares.size(); ++Band)
+      if (Reference.Measured(Band)) Db.push_back(LevelScale{}.Level(MeanSquares[Band]));
+    return Db;
+  };
+  const std::vector<double> Own = LevelsOf(Reference);  // the measured bands: the first ones
   std::vector<std::string> Notes;
+  if (Own.empty()) return Notes;
   for (size_t Other = 0; Other < Levels.size(); ++Other) {
     if (Other == Measured) continue;
-    const std::vector<double> Theirs = Levels[Other]->Meter->TotalMeanSquares();
+    const std::vector<double> Theirs = LevelsOf(*Levels[Other]->Meter);
+    const double Loudest = std::max(*std::max_element(Own.begin(), Own.end()), *std::max_element(Theirs.begin(), Theirs.end()));
+    const double Floor = std::max(QuietestComparedDb, Loudest - ComparedRangeDb);
     double Largest = 0;
     size_t Where = 0;
     for (size_t Band = 0; Band < Own.size(); ++Band) {
-      if (!Reference.Measured(Band)) continue;
-      const double Difference = std::abs(Db(Theirs[Band]) - Db(Own[Band]));
+      const double Difference = std::abs(std::max(Theirs[Band], Floor) - std::max(Own[Band], Floor));
       if (Difference > Largest) {
         Largest = Difference;
         Where = Band;
