@@ -1,7 +1,9 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -9,10 +11,12 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/EvidenceCommand.h"
+#include "analysis/OrderedWork.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "support/Terminal.h"
+#include "support/UsableCores.h"
 
 namespace {
 
@@ -187,12 +191,22 @@ int main(int argc, char** argv) {
   bool FirstJson = true;
   if (Format == "tsv") std::cout << PeaksTsvHeader();
   if (Format == "json") std::cout << "[";
+  // The files side by side, one per core; printed in their order, the progress that of
+  // the file printed next.
+  std::mutex ProgressLock;
+  std::atomic<size_t> Printing = 0;
+  OrderedWork<RecordingAnalysis> Work(Files.size(), UsableCores(), [&](size_t Item) {
+    return AnalyseFile(Files[Item], Search, [&, Item](double Fraction) {
+      const std::lock_guard Guard(ProgressLock);
+      if (Item == Printing) Progress.Show(Files[Item], Fraction);
+      return true;
+    });
+  });
   for (const std::string& File : Files) {
     try {
-      const RecordingAnalysis Analysis = AnalyseFile(File, Search, [&](double Fraction) {
-        Progress.Show(File, Fraction);
-        return true;
-      });
+      const RecordingAnalysis Analysis = Work.Take();
+      ++Printing;
+      const std::lock_guard Guard(ProgressLock);
       Progress.Clear();
       for (const std::string& Note : Analysis.Notes)
         std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
@@ -204,6 +218,8 @@ int main(int argc, char** argv) {
       }
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
+      ++Printing;
+      const std::lock_guard Guard(ProgressLock);
       Progress.Clear();
       std::cerr << "veltrone-analyse: " << Error.what() << "\n";
       AnyFailed = true;

@@ -1,14 +1,18 @@
 #include "analysis/EvidenceCommand.h"
 
+#include <atomic>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 
 #include <map>
 
 #include "analysis/EvidenceReport.h"
+#include "analysis/OrderedWork.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
 #include "support/ReplacingFile.h"
+#include "support/UsableCores.h"
 
 namespace {
 
@@ -91,12 +95,24 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   bool FirstJson = true;
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << "[";
-  for (const std::string& File : Files) {
-    const RecordingEvidence Evidence = GatherEvidence(File, Request, [&](double Fraction) {
-      Progress.Show(File, Fraction);
+  // The files side by side, one per core; printed in their order, the progress that of
+  // the file printed next.
+  std::mutex ProgressLock;
+  std::atomic<size_t> Printing = 0;
+  OrderedWork<RecordingEvidence> Work(Files.size(), UsableCores(), [&](size_t Item) {
+    return GatherEvidence(Files[Item], Request, [&, Item](double Fraction) {
+      const std::lock_guard Guard(ProgressLock);
+      if (Item == Printing) Progress.Show(Files[Item], Fraction);
       return true;
     });
-    Progress.Clear();
+  });
+  for (const std::string& File : Files) {
+    const RecordingEvidence Evidence = Work.Take();
+    ++Printing;
+    {
+      const std::lock_guard Guard(ProgressLock);
+      Progress.Clear();
+    }
     if (!Evidence.Ok()) {
       std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
       AllDone = false;

@@ -1,14 +1,19 @@
 // One pass per recording: each recording read once for all its measurements, one cleaner
-// of unusable samples for every measurement, and each channel measured on its own.
+// of unusable samples for every measurement, each channel measured on its own, and
+// several recordings measured side by side.
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <future>
+#include <mutex>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/OrderedWork.h"
 #include "analysis/RecordingPass.h"
 #include "analysis/SoundFile.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -182,4 +187,28 @@ TEST(RecordingPass, AChannelTheRecordingLacksIsRefusedByName) {
   EvidenceRequest Evidence;
   Evidence.Channel = 3;
   EXPECT_THAT(GatherEvidence(Path, Evidence).Error, HasSubstr(Path + ": there is no channel 3; the recording has 2"));
+}
+
+// Files measured side by side come out in their order, whichever finishes first, and a
+// failure stays with its own file.
+TEST(OrderedWork, TakesResultsInOrderWhateverFinishesFirst) {
+  std::promise<void> ThirdDone;
+  std::shared_future<void> Third = ThirdDone.get_future().share();
+  std::vector<size_t> Finished;
+  std::mutex Lock;
+  OrderedWork<size_t> Work(5, 3, [&](size_t Item) -> size_t {
+    if (Item == 0) Third.wait();  // the first waits for the third
+    if (Item == 3) throw AnalysisError("item 3");
+    const std::lock_guard Guard(Lock);
+    Finished.push_back(Item);
+    if (Item == 2) ThirdDone.set_value();
+    return Item * 10;
+  });
+  EXPECT_EQ(Work.Take(), 0u);
+  EXPECT_EQ(Work.Take(), 10u);
+  EXPECT_EQ(Work.Take(), 20u);
+  EXPECT_THROW(Work.Take(), AnalysisError);
+  EXPECT_EQ(Work.Take(), 40u);
+  const std::lock_guard Guard(Lock);
+  EXPECT_LT(std::find(Finished.begin(), Finished.end(), 2u), std::find(Finished.begin(), Finished.end(), 0u));
 }
