@@ -1,9 +1,7 @@
 // veltrone-analyse: the peaks in the hum band of recordings, for a terminal or a script.
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <cmath>
-#include <mutex>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -191,23 +189,15 @@ int main(int argc, char** argv) {
   bool FirstJson = true;
   if (Format == "tsv") std::cout << PeaksTsvHeader();
   if (Format == "json") std::cout << "[";
-  // The files side by side, one per core; printed in their order, the progress that of
-  // the file printed next.
-  std::mutex ProgressLock;
-  std::atomic<size_t> Printing = 0;
-  OrderedWork<RecordingAnalysis> Work(Files.size(), UsableCores(), [&](size_t Item) {
-    return AnalyseFile(Files[Item], Search, [&, Item](double Fraction) {
-      const std::lock_guard Guard(ProgressLock);
-      if (Item == Printing) Progress.Show(Files[Item], Fraction);
-      return true;
-    });
-  });
+  // The files side by side, one per core, printed in their order.
+  RecordingsSideBySide<RecordingAnalysis> Work(
+      Files, UsableCores(),
+      [&Search](const std::string& File, const AnalysisProgress& Told) { return AnalyseFile(File, Search, Told); },
+      [&Progress](const std::string& File, double Fraction) { Progress.Show(File, Fraction); },
+      [&Progress] { Progress.Clear(); });
   for (const std::string& File : Files) {
     try {
       const RecordingAnalysis Analysis = Work.Take();
-      ++Printing;
-      const std::lock_guard Guard(ProgressLock);
-      Progress.Clear();
       for (const std::string& Note : Analysis.Notes)
         std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
@@ -218,9 +208,6 @@ int main(int argc, char** argv) {
       }
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
-      ++Printing;
-      const std::lock_guard Guard(ProgressLock);
-      Progress.Clear();
       std::cerr << "veltrone-analyse: " << Error.what() << "\n";
       AnyFailed = true;
     }

@@ -1,9 +1,7 @@
 #include "analysis/EvidenceCommand.h"
 
-#include <atomic>
 #include <cstring>
 #include <iostream>
-#include <mutex>
 
 #include <map>
 
@@ -95,24 +93,13 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   bool FirstJson = true;
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << "[";
-  // The files side by side, one per core; printed in their order, the progress that of
-  // the file printed next.
-  std::mutex ProgressLock;
-  std::atomic<size_t> Printing = 0;
-  OrderedWork<RecordingEvidence> Work(Files.size(), UsableCores(), [&](size_t Item) {
-    return GatherEvidence(Files[Item], Request, [&, Item](double Fraction) {
-      const std::lock_guard Guard(ProgressLock);
-      if (Item == Printing) Progress.Show(Files[Item], Fraction);
-      return true;
-    });
-  });
+  // The files side by side, one per core, printed in their order.
+  RecordingsSideBySide<RecordingEvidence> Work(
+      Files, UsableCores(),
+      [&Request](const std::string& File, const AnalysisProgress& Told) { return GatherEvidence(File, Request, Told); },
+      Progress.Show, Progress.Clear);
   for (const std::string& File : Files) {
     const RecordingEvidence Evidence = Work.Take();
-    ++Printing;
-    {
-      const std::lock_guard Guard(ProgressLock);
-      Progress.Clear();
-    }
     if (!Evidence.Ok()) {
       std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
       AllDone = false;

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,4 +88,51 @@ class OrderedWork {
   size_t Taken = 0;  // the items taken
   bool Stopping = false;
   std::vector<std::thread> Pool;  // last: its threads start once everything above is made
+};
+
+// Recordings measured side by side, taken in their order, with one progress line: that
+// of the recording to be taken next.
+template <typename Result>
+class RecordingsSideBySide {
+ public:
+  // Told a recording and the progress callback its measurement is to tell.
+  using Measurement = std::function<Result(const std::string& File, const std::function<bool(double)>& Progress)>;
+  // Show: the progress line, told a file and the fraction done; Clear takes it away.
+  // Both are called under a lock, one at a time.
+  RecordingsSideBySide(const std::vector<std::string>& Files, int Workers, const Measurement& Measure,
+                       std::function<void(const std::string&, double)> Show, std::function<void()> Clear)
+      : Show(std::move(Show)),
+        Clear(std::move(Clear)),
+        Work(Files.size(), Workers, [this, &Files, Measure](size_t Item) {
+          return Measure(Files[Item], [this, &Files, Item](double Fraction) {
+            const std::lock_guard Guard(Lock);
+            if (Item == Taken) this->Show(Files[Item], Fraction);
+            return true;
+          });
+        }) {}
+
+  // The next recording's result in order, the progress line cleared; rethrows what its
+  // measurement threw.
+  Result Take() {
+    const auto Cleared = [this] {
+      const std::lock_guard Guard(Lock);
+      ++Taken;
+      Clear();
+    };
+    try {
+      Result Next = Work.Take();
+      Cleared();
+      return Next;
+    } catch (...) {
+      Cleared();
+      throw;
+    }
+  }
+
+ private:
+  std::function<void(const std::string&, double)> Show;
+  std::function<void()> Clear;
+  std::mutex Lock;
+  size_t Taken = 0;
+  OrderedWork<Result> Work;  // last: its threads start once everything above is made
 };
