@@ -124,6 +124,8 @@ RecordingEvidence EvidenceMeasure::Take(const RecordingPass& Pass) {
   Result.Scale = Request.Scale;
   Result.SampleRate = Rate;
   Result.Seconds = Pass.FramesRead() / Rate;
+  Result.Channels = static_cast<int>(Levels.size());
+  Result.Channel = static_cast<int>(Measured) + 1;
   Result.Notes = Pass.CleanerNotes();
   const std::vector<std::string> Differing = ChannelNotes();
   Result.Notes.insert(Result.Notes.end(), Differing.begin(), Differing.end());

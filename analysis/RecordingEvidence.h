@@ -33,6 +33,8 @@ struct RecordingEvidence {
   std::string Error;  // empty when the recording was measured; else the reason, naming the file
   double SampleRate = 0;
   double Seconds = 0;
+  int Channels = 1;  // of the recording
+  int Channel = 1;   // the one measured, 1 for the first
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
   BandTable Bands;

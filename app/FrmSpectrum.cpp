@@ -133,6 +133,7 @@ void TFrmSpectrum::ConnectHandlers() {
     if (const RecordingAnalysis* Peaks = Analysis(); Peaks && Row >= 0 && static_cast<size_t>(Row) < Peaks->Peaks.size())
       Form->EvidenceView->ShowBandOf(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
+  connect(Form->EvidenceView, &TEvidenceView::channelChosen, this, &TFrmSpectrum::MeasureChannel);
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
     if (!Busy()) AnalyseFile(BytesOf(Path));
   });
@@ -214,6 +215,15 @@ void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
   Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QtText(FileName)));
 }
 
+void TFrmSpectrum::MeasureChannel() {
+  if (Busy() || ShownChosen >= Shown.size()) return;
+  const ShownRecording& Chosen = Shown[ShownChosen];
+  std::vector<ShownRecording> Again;
+  Again.push_back({Chosen.Name, Chosen.Path, Chosen.Samples, Chosen.Rate, {}, Chosen.Evidence});
+  StartWorker(std::move(Again), Arrival::Levels, CurrentChoice, true);
+  Form->LbSource->setText(QStringLiteral("Measuring the levels again …"));
+}
+
 std::string TFrmSpectrum::UniqueName(const std::string& Name) const {
   const auto Taken = [this](const std::string& Candidate) {
     return std::any_of(Shown.begin(), Shown.end(), [&](const ShownRecording& R) { return R.Name == Candidate; });
@@ -245,17 +255,25 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
     };
     try {
       for (ShownRecording& Recording : WorkerRecordings) {
-        PassRequest Asked{Band, std::nullopt};
+        // Levels measured again need no spectrum.
+        PassRequest Asked{WorkerArrival == Arrival::Levels ? std::nullopt : std::optional(Band), std::nullopt};
         if (WithEvidence && &Recording == &WorkerRecordings.front()) {
           Request.WithSpectrogram = true;
           Request.SpectrogramWhenHeld = true;
           Asked.Evidence = Request;
         }
         std::optional<SamplesReader> Samples;
-        if (Recording.Path.empty()) Samples.emplace(*Recording.Samples, Recording.Rate);
-        RecordingMeasures Measured = Samples ? MeasureRecording(*Samples, MicrophoneSource, Asked, Part)
-                                             : MeasureRecording(Recording.Path, Asked, Part);
-        Recording.Analysis = std::move(*Measured.Analysis);
+        std::unique_ptr<RecordingReader> File;
+        if (Recording.Path.empty())
+          Samples.emplace(*Recording.Samples, Recording.Rate);
+        else
+          File = ::OpenRecording(Recording.Path);
+        RecordingReader& Reader = File ? *File : *Samples;
+        // The channel chosen, or the last one of a recording with fewer.
+        if (Asked.Evidence) Asked.Evidence->Channel = std::min(Asked.Evidence->Channel, Reader.Channels());
+        RecordingMeasures Measured = MeasureRecording(Reader, File ? Recording.Path : MicrophoneSource, Asked, Part);
+        if (File && Measured.Evidence && Measured.Evidence->Ok()) Measured.Evidence->Start = RecordingStart(Recording.Path);
+        if (Measured.Analysis) Recording.Analysis = std::move(*Measured.Analysis);
         if (Measured.Evidence) WorkerEvidence = std::move(*Measured.Evidence);
         ++Done;
       }
@@ -300,6 +318,9 @@ void TFrmSpectrum::FinishWorker() {
       break;
     case Arrival::Reanalyse:
       Shown = std::move(WorkerRecordings);
+      break;
+    case Arrival::Levels:
+      Shown[ShownChosen].Evidence = WorkerRecordings.front().Evidence;
       break;
   }
   WorkerRecordings.clear();
