@@ -12,6 +12,7 @@
 #include "analysis/OrderedWork.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/SoundFile.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "support/Terminal.h"
 #include "support/UsableCores.h"
@@ -30,14 +31,14 @@ class ProgressLine {
     if (!Enabled) return;
     const int Percent = static_cast<int>(Fraction * 100);
     if (Drawn && Percent == Shown) return;
-    std::cerr << "\rAnalysing " << File << ": " << Percent << "%" << std::flush;
+    SayOnStandardError("\rAnalysing " + File + ": " + std::to_string(Percent) + "%");
     Shown = Percent;
     Drawn = true;
   }
 
   // Clears the line, so that results and messages start on a clean line.
   void Clear() {
-    if (Drawn) std::cerr << "\r\033[K" << std::flush;
+    if (Drawn) SayOnStandardError("\r\033[K");
     Drawn = false;
   }
 
@@ -199,7 +200,7 @@ int main(int argc, char** argv) {
     try {
       const RecordingAnalysis Analysis = Work.Take();
       for (const std::string& Note : Analysis.Notes)
-        std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
+        SayOnStandardError("veltrone-analyse: " + File + ": " + Note + "\n");
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
       if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
       if (Format == "json") {
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
       }
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
-      std::cerr << "veltrone-analyse: " << Error.what() << "\n";
+      SayOnStandardError(std::string("veltrone-analyse: ") + Error.what() + "\n");
       AnyFailed = true;
     }
   }

@@ -54,7 +54,16 @@ void BandLevelMeter::Integrate(const float* Samples, size_t Count) {
   Seconds.Frames += Count;
   Intervals.Frames += Count;
   if (Seconds.Room() == 0) Seconds.Close(BandCount());
-  if (Intervals.Room() == 0) Intervals.Close(BandCount());
+  if (Intervals.Room() == 0) CloseInterval();
+}
+
+void BandLevelMeter::StreamIntervals(IntervalSink Sink) { Streamed = std::move(Sink); }
+
+void BandLevelMeter::CloseInterval() {
+  Intervals.Close(BandCount());
+  if (!Streamed) return;
+  Streamed(*this, Intervals.Closed - 1, Intervals.Values.data());
+  Intervals.Values.clear();
 }
 
 size_t BandLevelMeter::Integrator::Room() const {
@@ -74,7 +83,7 @@ void BandLevelMeter::Finish() {
   Decimated.clear();
   Decimate.Finish(Decimated);
   IntegrateDecimated();
-  if (Intervals.Frames > 0) Intervals.Close(BandCount());
+  if (Intervals.Frames > 0) CloseInterval();
 }
 
 std::vector<double> BandLevelMeter::TotalMeanSquares() const {

@@ -10,6 +10,7 @@
 // the band gives A^2 / 2. LevelScale turns them into levels.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "analysis/Decimator.h"
@@ -33,8 +34,15 @@ class BandLevelMeter {
 
   // Per complete second, band after band: [Second * BandCount() + Band].
   const std::vector<float>& SecondMeanSquares() const { return Seconds.Values; }
-  // Per interval, band after band: [Interval * BandCount() + Band].
+  // Per interval, band after band: [Interval * BandCount() + Band]; empty while the
+  // intervals are streamed.
   const std::vector<float>& IntervalMeanSquares() const { return Intervals.Values; }
+
+  // Told an interval's number (from 0) and its BandCount() mean squares as it closes.
+  using IntervalSink = std::function<void(const BandLevelMeter& Meter, size_t Interval, const float* MeanSquares)>;
+  // From now on each interval closed goes to Sink and is not kept, so that the memory of
+  // short intervals over a long recording stays small.
+  void StreamIntervals(IntervalSink Sink);
   double IntervalSeconds() const { return IntervalLength; }
   // Over everything pushed, per band.
   std::vector<double> TotalMeanSquares() const;
@@ -57,6 +65,7 @@ class BandLevelMeter {
   };
   void IntegrateDecimated();  // the samples in Decimated
   void Integrate(const float* Samples, size_t Count);
+  void CloseInterval();  // and hands it to the sink, when there is one
 
   Decimator Decimate;
   double IntervalLength;
@@ -66,4 +75,5 @@ class BandLevelMeter {
   size_t TotalFrames = 0;
   size_t InputFrames = 0;
   std::vector<float> Decimated;
+  IntervalSink Streamed;
 };

@@ -7,6 +7,7 @@
 
 #include "analysis/EvidenceReport.h"
 #include "analysis/OrderedWork.h"
+#include "analysis/SoundFile.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
 #include "support/ReplacingFile.h"
@@ -57,7 +58,7 @@ void TellMissingFigures(const std::string& File, const DiaryAgreement& Agreement
     Bands += (Bands.empty() ? "" : ", ") + HumBands()[Band].Label();
   }
   for (const auto& [Reason, Bands] : BandsByReason)
-    std::cerr << "veltrone-analyse: " << File << ": diary figures missing for " << Bands << " Hz: " << Reason << "\n";
+    SayOnStandardError("veltrone-analyse: " + File + ": diary figures missing for " + Bands + " Hz: " + Reason + "\n");
 }
 
 // Writes the spectrogram's picture; false (after saying why) when it cannot be written.
@@ -65,7 +66,7 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
                                             "Spectrogram of " + File, Evidence.Start);
   if (const int Error = ReplaceFileContent(Path, EncodePng(Image)); Error != 0) {
-    std::cerr << "veltrone-analyse: " << Path << ": cannot be written (" << std::strerror(Error) << ").\n";
+    SayOnStandardError("veltrone-analyse: " + Path + ": cannot be written (" + std::strerror(Error) + ").\n");
     return false;
   }
   return true;
@@ -93,24 +94,33 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   bool FirstJson = true;
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << "[";
-  // The files side by side, one per core, printed in their order.
+  // The files side by side, one per core, printed in their order; intervals as TSV are
+  // written as they are measured instead, file after file (their rows are the progress).
+  const bool Streamed = Intervals && Options.Format == "tsv";
   RecordingsSideBySide<RecordingEvidence> Work(
-      Files, UsableCores(),
-      [&Request](const std::string& File, const AnalysisProgress& Told) { return GatherEvidence(File, Request, Told); },
-      Progress.Show, Progress.Clear);
+      Files, Streamed ? 1 : UsableCores(),
+      [&Request, Streamed](const std::string& File, const AnalysisProgress& Told) {
+        EvidenceRequest Asked = Request;
+        if (Streamed)
+          Asked.Intervals = [&File, &Asked](const BandLevelMeter& Meter, size_t Interval, const float* MeanSquares) {
+            std::cout << IntervalAsTsv(File, Meter, Interval, MeanSquares, Asked.Scale);
+          };
+        return GatherEvidence(File, Asked, Told);
+      },
+      Streamed ? [](const std::string&, double) {} : Progress.Show, Progress.Clear);
   for (const std::string& File : Files) {
     const RecordingEvidence Evidence = Work.Take();
     if (!Evidence.Ok()) {
-      std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
+      SayOnStandardError("veltrone-analyse: " + Evidence.Error + "\n");
       AllDone = false;
       continue;
     }
-    for (const std::string& Note : Evidence.Notes) std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
+    for (const std::string& Note : Evidence.Notes) SayOnStandardError("veltrone-analyse: " + File + ": " + Note + "\n");
     std::optional<DiaryAgreement> Agreement;
     if (WithDiary) {
       const std::optional<double> Start = StartOf(Evidence, Options);
       if (!Start) {
-        std::cerr << "veltrone-analyse: " << File << ": the recording does not tell when it started; give --start\n";
+        SayOnStandardError("veltrone-analyse: " + File + ": the recording does not tell when it started; give --start\n");
         AllDone = false;
         continue;
       }

@@ -11,17 +11,19 @@
 #include "analysis/SamplesReader.h"
 
 // One channel's band levels, through the decimation it shares with the spectrogram when
-// there is one (so both see the same samples at the spectrogram's rate).
+// there is one (so both see the same samples at the spectrogram's rate); the measured
+// channel's also with the spectrogram and the streamed intervals.
 class EvidenceMeasure::ChannelLevels {
  public:
-  ChannelLevels(double Rate, const EvidenceRequest& Request, bool WithPicture) {
+  ChannelLevels(double Rate, const EvidenceRequest& Request, bool Measured) {
     if (Request.WithSpectrogram)
       Shared.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
     const double MeasuredRate = Shared ? Shared->OutputRate() : Rate;
     Meter = std::make_unique<BandLevelMeter>(MeasuredRate, Request.IntervalSeconds);
+    if (Measured && Request.Intervals) Meter->StreamIntervals(Request.Intervals);
     if (!Shared) return;
     Shared->Start();
-    if (WithPicture) Picture = std::make_unique<Spectrogram>(MeasuredRate, Request.ColumnSeconds);
+    if (Measured) Picture = std::make_unique<Spectrogram>(MeasuredRate, Request.ColumnSeconds);
   }
 
   void Push(const float* Samples, size_t Count) {

@@ -27,6 +27,9 @@ struct EvidenceRequest {
   bool SpectrogramWhenHeld = false;
   double ColumnSeconds = 1;    // of the spectrogram
   int Channel = 1;             // the channel measured, 1 for the first
+  // When set, the measured channel's intervals go here as they are measured, and are not
+  // kept in the meter (see BandLevelMeter::StreamIntervals).
+  BandLevelMeter::IntervalSink Intervals;
 };
 
 struct RecordingEvidence {

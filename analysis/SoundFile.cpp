@@ -26,13 +26,19 @@ std::string Reason(SNDFILE* File) {
   return Text;
 }
 
+// Held while standard error is sent elsewhere, and by writers who must not be sent there.
+std::mutex& StandardErrorLock() {
+  static std::mutex Lock;
+  return Lock;
+}
+
 // libmpg123, which decodes MP3 for libsndfile, writes its notes on a damaged stream
 // ("Note: Trying to resync...") to standard error itself; the reader's own message says
 // what went wrong instead. While one of these lives, standard error goes to /dev/null;
 // the lock keeps readers on other threads from restoring it out of turn.
 class DecoderNotesSilenced {
  public:
-  DecoderNotesSilenced() : Guard(Lock()) {
+  DecoderNotesSilenced() : Guard(StandardErrorLock()) {
     std::fflush(stderr);
     Saved = dup(STDERR_FILENO);
     const int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -49,10 +55,6 @@ class DecoderNotesSilenced {
   DecoderNotesSilenced& operator=(const DecoderNotesSilenced&) = delete;
 
  private:
-  static std::mutex& Lock() {
-    static std::mutex StandardErrorLock;
-    return StandardErrorLock;
-  }
   std::lock_guard<std::mutex> Guard;
   int Saved = -1;
 };
@@ -227,6 +229,12 @@ void SoundFileReader::Seek(int64_t Frame) {
   if (sf_seek(File, static_cast<sf_count_t>(Frame), SEEK_SET) < 0)
     throw AnalysisError(Path + ": cannot be read from frame " + std::to_string(Frame) + " (" +
                         Reason(File) + ").");
+}
+
+void SayOnStandardError(const std::string& Text) {
+  const std::lock_guard Guard(StandardErrorLock());
+  std::fputs(Text.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate) {

@@ -60,6 +60,11 @@ class SoundFileReader : public RecordingReader {
   std::vector<int32_t> Ints;
 };
 
+// Writes Text on standard error at once, never while a reader on another thread has it
+// sent to /dev/null (to silence a decoder's own notes): for what a program says while
+// recordings are read side by side.
+void SayOnStandardError(const std::string& Text);
+
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but
 // a regular file at the name (a pipe, a device) is refused without waiting. Throws
