@@ -43,6 +43,7 @@ class ReadAhead {
     }
     Block.swap(Ready.front().Samples);
     const size_t Count = Ready.front().Count;
+    if (!Ready.front().Samples.empty()) Spare.push_back(std::move(Ready.front().Samples));  // the block taken back
     Ready.pop_front();
     Changed.notify_all();
     return Count;
@@ -58,7 +59,8 @@ class ReadAhead {
     try {
       const size_t Channels = static_cast<size_t>(Reader.Channels());
       for (;;) {
-        std::vector<float> Block(BlockFrames * Channels);
+        std::vector<float> Block = TakeSpare();
+        Block.resize(BlockFrames * Channels);
         const size_t Count = Reader.Read(Block.data(), BlockFrames);
         std::unique_lock Guard(Lock);
         if (Count == 0 || Stopping) break;
@@ -76,9 +78,19 @@ class ReadAhead {
     Changed.notify_all();
   }
 
+  // A block the measurements are done with, to be filled again; an empty one when none is.
+  std::vector<float> TakeSpare() {
+    const std::lock_guard Guard(Lock);
+    if (Spare.empty()) return {};
+    std::vector<float> Block = std::move(Spare.back());
+    Spare.pop_back();
+    return Block;
+  }
+
   std::mutex Lock;
   std::condition_variable Changed;
   std::deque<Filled> Ready;
+  std::vector<std::vector<float>> Spare;
   bool Ended = false;
   bool Stopping = false;
   std::exception_ptr Failure;
