@@ -64,8 +64,9 @@ CLI::Validator Hertz(bool Positive) {
 }
 
 const char* HelpFooter =
-    "Each file is read as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
-    "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
+    "Each file is read once as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
+    "formats of libsndfile), several side by side; the spectrum is the average of the\n"
+    "channels' powers, band levels are of one channel (--channel). Levels are those of a sine's\n"
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
     "stands above the median level around it; peaks of less than 6 dB are left out.\n"
     "The resolution grows with the recording: its windows are a third of its length (at\n"
