@@ -10,14 +10,17 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/EvidenceCommand.h"
+#include "analysis/OrderedWork.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/SoundFile.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "settings/CalibrationSettings.h"
 #include "support/JsonText.h"
 #include "support/StandardInputCopy.h"
 #include "support/Terminal.h"
 #include "support/TextLines.h"
+#include "support/UsableCores.h"
 
 namespace {
 
@@ -33,14 +36,14 @@ class ProgressLine {
     if (!Enabled) return;
     const int Percent = static_cast<int>(Fraction * 100);
     if (Drawn && Percent == Shown) return;
-    std::cerr << "\rAnalysing " << File << ": " << Percent << "%" << std::flush;
+    SayOnStandardError("\rAnalysing " + File + ": " + std::to_string(Percent) + "%");
     Shown = Percent;
     Drawn = true;
   }
 
   // Clears the line, so that results and messages start on a clean line.
   void Clear() {
-    if (Drawn) std::cerr << "\r\033[K" << std::flush;
+    if (Drawn) SayOnStandardError("\r\033[K");
     Drawn = false;
   }
 
@@ -66,8 +69,9 @@ CLI::Validator Hertz(bool Positive) {
 }
 
 const char* HelpFooter =
-    "Each file is read as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
-    "formats of libsndfile), its channels mixed to mono. Levels are those of a sine's\n"
+    "Each file is read once as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
+    "formats of libsndfile), several side by side; the spectrum is the average of the\n"
+    "channels' powers, band levels are of one channel (--channel). Levels are those of a sine's\n"
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
     "stands above the median level around it; peaks of less than 6 dB are left out.\n"
     "The resolution grows with the recording: its windows are a third of its length (at\n"
@@ -153,6 +157,9 @@ int main(int argc, char** argv) {
   App.add_flag("--keep-overload", Evidence.KeepOverloaded,
                "With --bands: count the seconds in which a sample reaches full scale, too");
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
+  App.add_option("--channel", Evidence.Channel,
+                 "The channel whose band levels and spectrogram are measured (1 for the first)")
+      ->check(CLI::Range(1, 1024));
   App.add_option("--diary", Evidence.DiaryPath,
                  "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");
   std::string StartText;
@@ -170,6 +177,8 @@ int main(int argc, char** argv) {
                                              " Hz above --from");
     if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds)
       throw CLI::ValidationError("--calibration", "needs --bands or --interval");
+    if (Evidence.Channel != 1 && !Evidence.Wanted())
+      throw CLI::ValidationError("--channel", "needs --bands, --interval or --spectrogram (peaks are of all channels)");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
     if (Evidence.SpectrogramPath == StandardStreamName && (Evidence.Bands || Evidence.IntervalSeconds))
@@ -201,28 +210,24 @@ int main(int argc, char** argv) {
   if (Format == "tsv") std::cout << PeaksTsvHeader();
   if (Format == "json") std::cout << Json.Begin();
   StandardInputCopy Input;
-  for (const std::string& File : Files) {
-    const Result<std::string> Path = Input.PathFor(File);
-    if (!Path.Ok()) {
-      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
-      AnyFailed = true;
-      continue;
-    }
+  const GivenRecordings Given = ReadableRecordings(Files, Input, AnyFailed);
+  // The files side by side, one per core, printed in their order.
+  RecordingsSideBySide<RecordingAnalysis> Work(
+      Given.Paths, UsableCores(),
+      [&Search](const std::string& File, const AnalysisProgress& Told) { return AnalyseFile(File, Search, Told); },
+      [&Progress](const std::string& File, double Fraction) { Progress.Show(File, Fraction); },
+      [&Progress] { Progress.Clear(); });
+  for (const std::string& File : Given.Names) {
     try {
-      const RecordingAnalysis Analysis = AnalyseFile(Path.Value(), Search, [&](double Fraction) {
-        Progress.Show(File, Fraction);
-        return true;
-      });
-      Progress.Clear();
+      const RecordingAnalysis Analysis = Work.Take();
       for (const std::string& Note : Analysis.Notes)
-        std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
+        SayOnStandardError("veltrone-analyse: " + File + ": " + Note + "\n");
       if (Format == "text") std::cout << PeaksAsText(File, Analysis);
       if (Format == "tsv") std::cout << PeaksAsTsv(File, Analysis.Peaks);
       if (Format == "json") std::cout << Json.Item(PeaksAsJson(File, Analysis));
       std::cout << std::flush;
     } catch (const AnalysisError& Error) {
-      Progress.Clear();
-      std::cerr << "veltrone-analyse: " << Error.what() << "\n";
+      SayOnStandardError(std::string("veltrone-analyse: ") + Error.what() + "\n");
       AnyFailed = true;
     }
   }

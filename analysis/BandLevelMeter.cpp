@@ -84,7 +84,16 @@ void BandLevelMeter::Integrate(const float* Samples, size_t Count) {
     ++TenthsSampled;
   }
   if (Seconds.Room() == 0) CloseSecond();
-  if (Intervals.Room() == 0) Intervals.Close(BandCount());
+  if (Intervals.Room() == 0) CloseInterval();
+}
+
+void BandLevelMeter::StreamIntervals(IntervalSink Sink) { Streamed = std::move(Sink); }
+
+void BandLevelMeter::CloseInterval() {
+  Intervals.Close(BandCount());
+  if (!Streamed) return;
+  Streamed(*this, Intervals.Closed - 1, Intervals.Values.data());
+  Intervals.Values.clear();
 }
 
 void BandLevelMeter::CloseSecond() {
@@ -118,7 +127,7 @@ void BandLevelMeter::Finish() {
   Decimated.clear();
   Decimate.Finish(Decimated);
   IntegrateDecimated();
-  if (Intervals.Frames > 0) Intervals.Close(BandCount());
+  if (Intervals.Frames > 0) CloseInterval();
 }
 
 double BandLevelMeter::SecondsPushed() const { return static_cast<double>(InputFrames) / InputRate(); }

@@ -24,6 +24,7 @@
 // the band gives A^2 / 2. LevelScale turns them into levels.
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "analysis/Decimator.h"
@@ -61,7 +62,8 @@ class BandLevelMeter {
 
   // Per complete second, band after band: [Second * BandCount() + Band].
   const std::vector<float>& SecondMeanSquares() const { return Seconds.Values; }
-  // Per interval, band after band: [Interval * BandCount() + Band].
+  // Per interval, band after band: [Interval * BandCount() + Band]; empty while the
+  // intervals are streamed.
   const std::vector<float>& IntervalMeanSquares() const { return Intervals.Values; }
   double IntervalSeconds() const { return Settings.IntervalSeconds; }
   // Of the seconds counted, per band of HumBands() (empty for a band not measured).
@@ -69,6 +71,12 @@ class BandLevelMeter {
   const OverloadSeconds& Overloads() const { return Overload; }
   bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
   double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
+
+  // Told an interval's number (from 0) and its BandCount() mean squares as it closes.
+  using IntervalSink = std::function<void(const BandLevelMeter& Meter, size_t Interval, const float* MeanSquares)>;
+  // From now on each interval closed goes to Sink and is not kept, so that the memory of
+  // short intervals over a long recording stays small.
+  void StreamIntervals(IntervalSink Sink);
   // The duration pushed, in seconds of the input.
   double SecondsPushed() const;
 
@@ -89,6 +97,7 @@ class BandLevelMeter {
   void IntegrateDecimated();  // the samples in Decimated, up to the input's length
   void Integrate(const float* Samples, size_t Count);
   void CloseSecond();
+  void CloseInterval();  // and hands it to the sink, when there is one
 
   Decimator Decimate;
   MeterSettings Settings;
@@ -105,4 +114,5 @@ class BandLevelMeter {
   size_t DecimatedFrames = 0;  // integrated
   std::vector<float> Decimated;
   std::vector<double> Squares;
+  IntervalSink Streamed;
 };

@@ -6,7 +6,7 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/LevelScale.h"
 #include "analysis/PeakReport.h"
-#include "analysis/SoundFile.h"
+#include "analysis/RecordingPass.h"
 
 namespace {
 
@@ -122,12 +122,34 @@ CalibrationResult CalibratorTone::Result(double CalibratorDb, const std::string&
   return Result;
 }
 
-CalibrationResult CalibrateFromFile(const std::string& Path, double CalibratorDb) {
+namespace {
+
+// The calibrator's tone in one channel of a recording read by a RecordingPass.
+class ToneInChannel : public PassConsumer {
+ public:
+  ToneInChannel(CalibratorTone& Tone, size_t Channel) : Tone(Tone), Channel(Channel) {}
+  void Push(const float* const* Channels, size_t Count) override { Tone.Push(Channels[Channel], Count); }
+  void Finish() override {}
+
+ private:
+  CalibratorTone& Tone;
+  size_t Channel;
+};
+
+}  // namespace
+
+CalibrationResult CalibrateFromFile(const std::string& Path, double CalibratorDb, int Channel) {
   try {
-    SoundFileReader Reader(Path);
-    CalibratorTone Tone(Reader.SampleRate());
-    std::vector<float> Block(1 << 16);
-    for (size_t Count; (Count = Reader.ReadMono(Block)) > 0;) Tone.Push(Block.data(), Count);
+    const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
+    if (Channel < 1 || Channel > Reader->Channels())
+      throw AnalysisError(Path + ": there is no channel " + std::to_string(Channel) + "; the recording has " +
+                          std::to_string(Reader->Channels()) + ".");
+    CalibratorTone Tone(Reader->SampleRate());
+    ToneInChannel Listener(Tone, static_cast<size_t>(Channel - 1));
+    RecordingPass Pass(*Reader, Path);
+    Pass.Add(Listener);
+    Pass.Run();
+    Pass.CleanerNotes();  // throws when too much of it is unusable
     return Tone.Result(CalibratorDb, Path);
   } catch (const AnalysisError& Error) {
     CalibrationResult Result;

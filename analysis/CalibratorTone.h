@@ -52,5 +52,6 @@ class CalibratorTone {
   float Peak = 0;
 };
 
-// The whole file; a file that cannot be read gives its reason as the message.
-CalibrationResult CalibrateFromFile(const std::string& Path, double CalibratorDb);
+// The whole file, its channel Channel (1 for the first); a file that cannot be read, or
+// has no such channel, gives its reason as the message.
+CalibrationResult CalibrateFromFile(const std::string& Path, double CalibratorDb, int Channel = 1);

@@ -7,12 +7,15 @@
 #include <optional>
 
 #include "analysis/EvidenceReport.h"
+#include "analysis/OrderedWork.h"
+#include "analysis/SoundFile.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
 #include "support/Paths.h"
 #include "support/JsonText.h"
 #include "support/ReplacingFile.h"
 #include "support/StandardInputCopy.h"
+#include "support/UsableCores.h"
 
 namespace {
 
@@ -57,14 +60,14 @@ void TellMissingFigures(const std::string& File, const DiaryAgreement& Agreement
     Bands += (Bands.empty() ? "" : ", ") + HumBands()[Band].Label();
   }
   for (const auto& [Reason, Bands] : BandsByReason)
-    std::cerr << "veltrone-analyse: " << File << ": diary figures missing for " << Bands << " Hz: " << Reason << "\n";
+    SayOnStandardError("veltrone-analyse: " + File + ": diary figures missing for " + Bands + " Hz: " + Reason + "\n");
 }
 
 // "veltrone-analyse: FILE: 12 s overloaded (a sample at full scale), left out".
 void TellOverload(const std::string& File, const BandTable& Bands) {
   if (Bands.OverloadedSeconds > 0)
-    std::cerr << "veltrone-analyse: " << File << ": " << Bands.OverloadedSeconds
-              << " s overloaded (a sample at full scale), " << (Bands.OverloadKept ? "kept" : "left out") << "\n";
+    SayOnStandardError("veltrone-analyse: " + File + ": " + std::to_string(Bands.OverloadedSeconds) +
+                       " s overloaded (a sample at full scale), " + (Bands.OverloadKept ? "kept" : "left out") + "\n");
 }
 
 // Writes the spectrogram's picture; false (after saying why) when it cannot be written.
@@ -72,13 +75,29 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
                                             "Spectrogram of " + File, Evidence.Start);
   if (const int Error = WriteFileOrStandardOutput(Path, EncodePng(Image)); Error != 0) {
-    std::cerr << "veltrone-analyse: " << Path << ": cannot be written (" << std::strerror(Error) << ").\n";
+    SayOnStandardError("veltrone-analyse: " + Path + ": cannot be written (" + std::strerror(Error) + ").\n");
     return false;
   }
   return true;
 }
 
 }  // namespace
+
+GivenRecordings ReadableRecordings(const std::vector<std::string>& Files, StandardInputCopy& Input,
+                                   bool& AnyFailed) {
+  GivenRecordings Given;
+  for (const std::string& File : Files) {
+    const Result<std::string> Path = Input.PathFor(File);
+    if (!Path.Ok()) {
+      SayOnStandardError("veltrone-analyse: " + Path.Problem().Text + "\n");
+      AnyFailed = true;
+      continue;
+    }
+    Given.Names.push_back(File);
+    Given.Paths.push_back(Path.Value());
+  }
+  return Given;
+}
 
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,
                    const EvidenceProgress& Progress) {
@@ -87,6 +106,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
   Request.KeepOverloaded = Options.KeepOverloaded;
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
+  Request.Channel = Options.Channel;
   const bool Intervals = Options.IntervalSeconds.has_value();
   const bool Table = Options.Bands || Intervals;
   const bool WithDiary = !Options.DiaryPath.empty();
@@ -110,26 +130,37 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << Json.Begin();
   StandardInputCopy Input;
-  for (const std::string& File : Files) {
-    const Result<std::string> Path = Input.PathFor(File);
-    if (!Path.Ok()) {
-      std::cerr << "veltrone-analyse: " << Path.Problem().Text << "\n";
-      AllDone = false;
-      continue;
-    }
-    const RecordingEvidence Evidence = GatherEvidence(Path.Value(), Request, [&](double Fraction) {
-      Progress.Show(File, Fraction);
-      return true;
-    });
-    Progress.Clear();
+  bool AnyUnread = false;
+  const GivenRecordings Given = ReadableRecordings(Files, Input, AnyUnread);
+  if (AnyUnread) AllDone = false;
+  std::map<std::string, std::string> NameOf;  // of the file read
+  for (size_t Each = 0; Each < Given.Paths.size(); ++Each) NameOf[Given.Paths[Each]] = Given.Names[Each];
+  // The files side by side, one per core, printed in their order; intervals as TSV are
+  // written as they are measured instead, file after file (their rows are the progress).
+  const bool Streamed = Intervals && Options.Format == "tsv";
+  RecordingsSideBySide<RecordingEvidence> Work(
+      Given.Paths, Streamed ? 1 : UsableCores(),
+      [&Request, &NameOf, Streamed](const std::string& File, const AnalysisProgress& Told) {
+        EvidenceRequest Asked = Request;
+        if (Streamed)
+          Asked.Intervals = [&Name = NameOf.at(File), &Asked](const BandLevelMeter& Meter, size_t Interval,
+                                                              const float* MeanSquares) {
+            std::cout << IntervalAsTsv(Name, Meter, Interval, MeanSquares, Asked.Scale);
+          };
+        return GatherEvidence(File, Asked, Told);
+      },
+      Streamed ? [](const std::string&, double) {} : Progress.Show, Progress.Clear);
+  for (const std::string& File : Given.Names) {
+    const RecordingEvidence Evidence = Work.Take();
     if (!Evidence.Ok()) {
-      std::cerr << "veltrone-analyse: " << Evidence.Error << "\n";
+      SayOnStandardError("veltrone-analyse: " + Evidence.Error + "\n");
       AllDone = false;
       continue;
     }
+    for (const std::string& Note : Evidence.Notes) SayOnStandardError("veltrone-analyse: " + File + ": " + Note + "\n");
     TellOverload(File, Evidence.Bands);
     if (Options.Bands && !Intervals && !Evidence.Bands.Reason.empty()) {
-      std::cerr << "veltrone-analyse: " << File << ": no band levels: " << Evidence.Bands.Reason << "\n";
+      SayOnStandardError("veltrone-analyse: " + File + ": no band levels: " + Evidence.Bands.Reason + "\n");
       AllDone = false;
       continue;
     }
@@ -137,7 +168,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     if (WithDiary) {
       const std::optional<double> Start = StartOf(Evidence, Options);
       if (!Start) {
-        std::cerr << "veltrone-analyse: " << File << ": the recording does not tell when it started; give --start\n";
+        SayOnStandardError("veltrone-analyse: " + File + ": the recording does not tell when it started; give --start\n");
         AllDone = false;
         continue;
       }

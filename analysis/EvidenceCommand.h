@@ -9,6 +9,8 @@
 
 #include "diary/DiaryEntry.h"
 
+class StandardInputCopy;
+
 struct EvidenceOptions {
   bool Bands = false;                     // --bands: the band table
   std::optional<double> CalibrationDb;    // --calibration: dB SPL of a 0 dBFS sine
@@ -18,9 +20,21 @@ struct EvidenceOptions {
   std::string Format = "text";            // text, tsv or json
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
+  int Channel = 1;                        // --channel: the one measured, 1 for the first
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };
+
+// The recordings given on the command line that can be read, in their order: the names
+// as given and the files to read (for "-", the copy of standard input). Says on standard
+// error why one cannot be read (standard input that could not be copied) and then sets
+// AnyFailed.
+struct GivenRecordings {
+  std::vector<std::string> Names;
+  std::vector<std::string> Paths;
+};
+GivenRecordings ReadableRecordings(const std::vector<std::string>& Files, StandardInputCopy& Input,
+                                   bool& AnyFailed);
 
 // Told the file and the fraction done; Clear takes the progress line away.
 struct EvidenceProgress {

@@ -230,15 +230,20 @@ std::string IntervalsTsvHeader() { return "file\tstart_s\tband_hz\tleq_db\n"; }
 std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evidence) {
   std::string Text;
   const std::vector<float>& Values = Evidence.Meter->IntervalMeanSquares();
-  const size_t Bands = BandLevelMeter::BandCount();
-  for (size_t Interval = 0; Interval < IntervalCount(Evidence); ++Interval) {
-    const std::string Start = Seconds(static_cast<double>(Interval) * Evidence.Meter->IntervalSeconds());
-    for (size_t Band = 0; Band < Bands; ++Band) {
-      if (!Evidence.Bands.Measured[Band]) continue;
+  for (size_t Interval = 0; Interval < IntervalCount(Evidence); ++Interval)
+    Text += IntervalAsTsv(File, *Evidence.Meter, Interval, &Values[Interval * BandLevelMeter::BandCount()],
+                          Evidence.Scale);
+  return Text;
+}
+
+std::string IntervalAsTsv(const std::string& File, const BandLevelMeter& Meter, size_t Interval,
+                          const float* MeanSquares, const LevelScale& Scale) {
+  std::string Text;
+  const std::string Start = Seconds(static_cast<double>(Interval) * Meter.IntervalSeconds());
+  for (size_t Band = 0; Band < BandLevelMeter::BandCount(); ++Band)
+    if (Meter.Measured(Band))
       Text += TsvField(File) + '\t' + Start + '\t' + HumBands()[Band].Label() + '\t' +
-              Level(Evidence.Scale.Level(Values[Interval * Bands + Band])) + '\n';
-    }
-  }
+              Level(Scale.Level(MeanSquares[Band])) + '\n';
   return Text;
 }
 

@@ -47,6 +47,10 @@ std::string CorrelationText(double R);
 // "file\tstart_s\tband_hz\tleq_db\n": one line per interval and band.
 std::string IntervalsTsvHeader();
 std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evidence);
+// The rows of one interval (number Interval from 0, its BandCount() mean squares) of a
+// meter's intervals, as IntervalsAsTsv writes them: for streaming them as measured.
+std::string IntervalAsTsv(const std::string& File, const BandLevelMeter& Meter, size_t Interval,
+                          const float* MeanSquares, const LevelScale& Scale);
 // A line naming the file, then one line per interval: its start and the band levels
 // under a header of the bands.
 std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Evidence);

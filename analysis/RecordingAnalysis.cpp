@@ -6,14 +6,13 @@
 #include <cstdio>
 
 #include "analysis/AnalysisError.h"
-#include "analysis/SoundFile.h"
-#include "analysis/SpectrumAnalyser.h"
+#include "analysis/RecordingPass.h"
+#include "analysis/SamplesReader.h"
 
 namespace {
 
 // Fewer samples of the analysis rate than this give no spectrum worth showing.
 constexpr size_t MinimumAnalysedSamples = 64;
-constexpr size_t BlockFrames = 1 << 16;
 
 std::string Hz(double Value) {
   char Text[32];
@@ -46,91 +45,57 @@ PeakSearch CheckedBand(PeakSearch Search, double Rate, double Frames, const std:
   return Search;
 }
 
-// Sets the samples that hold no sound (not numbers, or far beyond full scale) to silence,
-// counting them and the first one's position.
-class UnusableSamples {
- public:
-  void Clean(float* Samples, size_t Count, double Position) {
-    // A quick look first, in a loop the compiler vectorises: most recordings have none.
-    bool Any = false;
-    for (size_t I = 0; I < Count; ++I) Any |= !(std::fabs(Samples[I]) <= MaxSampleMagnitude);
-    if (!Any) return;
-    for (size_t I = 0; I < Count; ++I) {
-      if (std::fabs(Samples[I]) <= MaxSampleMagnitude) continue;  // NaN is not
-      if (Found++ == 0) First = Position + static_cast<double>(I);
-      Samples[I] = 0;
-    }
+// The average of the channels' spectra, power by power.
+PowerSpectrum PowerAverage(const std::vector<PowerSpectrum>& Spectra) {
+  PowerSpectrum Result = Spectra.front();
+  if (Spectra.size() == 1) return Result;
+  for (size_t Bin = 0; Bin < Result.LevelDb.size(); ++Bin) {
+    double Power = 0;
+    for (const PowerSpectrum& Each : Spectra) Power += std::pow(10.0, Each.LevelDb[Bin] / 10.0);
+    Result.LevelDb[Bin] = static_cast<float>(10 * std::log10(Power / static_cast<double>(Spectra.size())));
   }
-
-  // A note on the samples set to silence; throws when they are too many.
-  void Report(double Total, double Rate, const std::string& Name,
-              std::vector<std::string>& Notes) const {
-    if (Found == 0) return;
-    const std::string What = std::to_string(Found) +
-                             " sample(s) that are not numbers or lie far beyond full scale "
-                             "(the first at " + Seconds(First / Rate) + ")";
-    if (static_cast<double>(Found) > Total * MaxUnusableSampleFraction)
-      throw AnalysisError(Name + ": not a readable recording: " + What + ".");
-    Notes.push_back(What + " were set to silence.");
-  }
-
- private:
-  static std::string Seconds(double Value) {
-    char Text[32];
-    std::snprintf(Text, sizeof Text, "%.3f s", Value);
-    return Text;
-  }
-
-  uint64_t Found = 0;
-  double First = 0;
-};
-
-// Pushes blocks from Next (which fills a block and answers its length, 0 at the end).
-template <typename NextBlock>
-RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
-                          const std::string& Name, const AnalysisProgress& Progress,
-                          NextBlock Next) {
-  RecordingAnalysis Result;
-  const PeakSearch Band = CheckedBand(Search, Rate, Frames, Name, Result.Notes);
-  SpectrumAnalyser Analyser(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz, Band.AveragedWindows);
-  std::vector<float> Block(BlockFrames);
-  UnusableSamples Unusable;
-  double Done = 0;
-  for (size_t Count; (Count = Next(Block)) > 0;) {
-    Unusable.Clean(Block.data(), Count, Done);
-    Analyser.Push(Block.data(), Count);
-    Done += static_cast<double>(Count);
-    if (Progress && !Progress(std::min(1.0, Done / Frames))) throw AnalysisCancelled();
-  }
-  if (Analyser.AnalysedSamples() < MinimumAnalysedSamples)
-    throw AnalysisError(Name + ": the recording is too short to analyse (" + Hz(Rate) + ", " +
-                        std::to_string(static_cast<int64_t>(Done)) + " samples).");
-  Unusable.Report(Done, Rate, Name, Result.Notes);
-  Result.SampleRate = Rate;
-  Result.Seconds = Done / Rate;
-  Result.Spectrum = Analyser.Average();
-  Result.Peaks = FindPeaks(Result.Spectrum, Band);
   return Result;
 }
 
 }  // namespace
 
+PeakMeasure::PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name)
+    : Rate(Rate), Name(Name), Band(CheckedBand(Search, Rate, Frames, Name, Notes)) {
+  for (int Channel = 0; Channel < Channels; ++Channel)
+    Analysers.push_back(std::make_unique<SpectrumAnalyser>(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz,
+                                                           Band.AveragedWindows));
+}
+
+void PeakMeasure::Push(const float* const* Channel, size_t Count) {
+  for (size_t Each = 0; Each < Analysers.size(); ++Each) Analysers[Each]->Push(Channel[Each], Count);
+}
+
+RecordingAnalysis PeakMeasure::Result(const RecordingPass& Pass) const {
+  const double FramesRead = Pass.FramesRead();
+  if (Analysers.front()->AnalysedSamples() < MinimumAnalysedSamples)
+    throw AnalysisError(Name + ": the recording is too short to analyse (" + Hz(Rate) + ", " +
+                        std::to_string(static_cast<int64_t>(FramesRead)) + " samples).");
+  RecordingAnalysis Result;
+  Result.Notes = Notes;
+  const std::vector<std::string> CleanerNotes = Pass.CleanerNotes();
+  Result.Notes.insert(Result.Notes.end(), CleanerNotes.begin(), CleanerNotes.end());
+  Result.SampleRate = Rate;
+  Result.Seconds = FramesRead / Rate;
+  std::vector<PowerSpectrum> Spectra;
+  for (const auto& Analyser : Analysers) Spectra.push_back(Analyser->Average());
+  Result.Spectrum = PowerAverage(Spectra);
+  Result.Peaks = FindPeaks(Result.Spectrum, Band);
+  return Result;
+}
+
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
                               const AnalysisProgress& Progress) {
-  SoundFileReader Reader(Path);
-  return Analyse(Reader.SampleRate(), static_cast<double>(Reader.Frames()), Search, Path,
-                 Progress, [&Reader](std::vector<float>& Block) { return Reader.ReadMono(Block); });
+  return *MeasureRecording(Path, {Search, std::nullopt}, Progress).Analysis;
 }
 
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,
                                  const PeakSearch& Search, const std::string& Name,
                                  const AnalysisProgress& Progress) {
-  size_t Position = 0;
-  return Analyse(SampleRate, static_cast<double>(Mono.size()), Search, Name, Progress,
-                 [&](std::vector<float>& Block) {
-                   const size_t Count = std::min(Block.size(), Mono.size() - Position);
-                   std::copy_n(Mono.begin() + static_cast<std::ptrdiff_t>(Position), Count, Block.begin());
-                   Position += Count;
-                   return Count;
-                 });
+  SamplesReader Reader(Mono, SampleRate);
+  return *MeasureRecording(Reader, Name, {Search, std::nullopt}, Progress).Analysis;
 }

@@ -1,21 +1,21 @@
 #pragma once
 // A whole recording analysed: from a sound file (streamed) or from samples in memory
-// (a microphone recording), to its spectrum and the peaks in a band.
+// (a microphone recording), to its spectrum and the peaks in a band. A recording of
+// several channels gives the average of their spectra's powers.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include "analysis/PassConsumer.h"
 #include "analysis/PeakFinder.h"
+#include "analysis/SpectrumAnalyser.h"
 #include "analysis/WelchSpectrum.h"
 
 // The narrowest band analysed, in Hz: a few times the finest resolution.
 constexpr double MinBandWidthHz = 1;
-// Samples beyond this magnitude (60 dB above full scale), and those that are not numbers,
-// hold no sound; up to this fraction of a recording's samples they are set to silence
-// with a note, beyond it the recording is refused.
-constexpr float MaxSampleMagnitude = 1000;
-constexpr double MaxUnusableSampleFraction = 0.001;
 
 struct RecordingAnalysis {
   double SampleRate = 0;  // of the recording
@@ -30,6 +30,32 @@ struct RecordingAnalysis {
 // Told the fraction done (0 to 1) now and then; answers false to stop the analysis,
 // which then throws AnalysisCancelled.
 using AnalysisProgress = std::function<bool(double Fraction)>;
+
+class RecordingPass;
+
+// The spectrum and peaks as a RecordingPass measures them: one Welch spectrum per
+// channel, their powers averaged (so channels in anti-phase do not cancel).
+class PeakMeasure : public PassConsumer {
+ public:
+  // Rate in Hz; Frames: those the recording announces (they set the window length).
+  // Throws AnalysisError naming Name when the recording holds no frames or the band is
+  // no band (see AnalyseFile), before any filter is built.
+  PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name);
+
+  void Push(const float* const* Channel, size_t Count) override;
+  void Finish() override {}
+
+  // After Pass has run. Throws AnalysisError when the recording was too short for a
+  // spectrum, or held too many unusable samples.
+  RecordingAnalysis Result(const RecordingPass& Pass) const;
+
+ private:
+  double Rate;
+  std::string Name;
+  std::vector<std::string> Notes;  // of the band (before it: CheckedBand writes them)
+  PeakSearch Band;
+  std::vector<std::unique_ptr<SpectrumAnalyser>> Analysers;  // one per channel
+};
 
 // Throws AnalysisError naming the file when it cannot be read, holds no sound or too many
 // unusable samples, is too short, or when the band is no band (not numbers, narrower than

@@ -1,171 +1,167 @@
 #include "analysis/RecordingEvidence.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "analysis/AnalysisError.h"
-#include "analysis/SoundFile.h"
+#include "analysis/PeakReport.h"
+#include "analysis/RecordingPass.h"
+#include "analysis/SamplesReader.h"
+
+// One channel's band levels, from the samples as they are (the meter sees where they
+// reach full scale); the measured channel's also with the spectrogram, at its own rate,
+// and the streamed intervals.
+class EvidenceMeasure::ChannelLevels {
+ public:
+  ChannelLevels(double Rate, const EvidenceRequest& Request, float FullScale, bool Measured)
+      : Meter(std::make_unique<BandLevelMeter>(
+            Rate, MeterSettings{Request.IntervalSeconds, FullScale, Request.KeepOverloaded})) {
+    if (Measured && Request.Intervals) Meter->StreamIntervals(Request.Intervals);
+    if (!Measured || !Request.WithSpectrogram) return;
+    ToPicture.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
+    ToPicture->Start();
+    Picture = std::make_unique<Spectrogram>(ToPicture->OutputRate(), Request.ColumnSeconds);
+  }
+
+  void Push(const float* Samples, size_t Count) {
+    Meter->Push(Samples, Count);
+    if (!Picture) return;
+    Decimated.clear();
+    ToPicture->Push(Samples, Count, Decimated);
+    Picture->Push(Decimated.data(), Decimated.size());
+  }
+
+  void Finish() {
+    Meter->Finish();
+    if (!Picture) return;
+    Decimated.clear();
+    ToPicture->Finish(Decimated);
+    Picture->Push(Decimated.data(), Decimated.size());
+    Picture->Finish();
+  }
+
+  std::unique_ptr<BandLevelMeter> Meter;
+  std::unique_ptr<Spectrogram> Picture;
+
+ private:
+  std::optional<Decimator> ToPicture;
+  std::vector<float> Decimated;
+};
+
+EvidenceMeasure::EvidenceMeasure(double Rate, int Channels, double Frames, float FullScale,
+                                 const EvidenceRequest& Asked, const std::string& Name)
+    : Rate(Rate), Request(Asked), Measured(static_cast<size_t>(std::max(0, Asked.Channel - 1))) {
+  const bool Held = Rate >= 2 * Spectrogram::HighestHz;
+  if (Request.SpectrogramWhenHeld && !Held) Request.WithSpectrogram = false;
+  if (Frames <= 0) throw AnalysisError(Name + ": the recording holds no sound.");
+  if (Request.Channel < 1 || Request.Channel > Channels)
+    throw AnalysisError(Name + ": there is no channel " + std::to_string(Request.Channel) + "; the recording has " +
+                        std::to_string(Channels) + " (1 to " + std::to_string(Channels) + ").");
+  if (Request.WithSpectrogram && !Held)
+    throw AnalysisError(Name + ": a spectrogram up to 500 Hz needs a sample rate of at least 1000 Hz.");
+  for (int Channel = 0; Channel < Channels; ++Channel)
+    Levels.push_back(
+        std::make_unique<ChannelLevels>(Rate, Request, FullScale, static_cast<size_t>(Channel) == Measured));
+}
+
+EvidenceMeasure::~EvidenceMeasure() = default;
+
+void EvidenceMeasure::Push(const float* const* Channel, size_t Count) {
+  for (size_t Each = 0; Each < Levels.size(); ++Each) Levels[Each]->Push(Channel[Each], Count);
+}
+
+void EvidenceMeasure::Finish() {
+  for (const auto& Each : Levels) Each->Finish();
+}
+
+std::vector<std::string> EvidenceMeasure::ChannelNotes() const {
+  // Bands quieter in both channels than the loudest band of either less this range (where
+  // only the leakage of the loud band's filter and its start lie), and those below the
+  // quantisation noise of a 16-bit recording, are not compared; a band without any sound
+  // counts as that quiet, so that a silent channel differs.
+  static constexpr double ComparedRangeDb = 60;
+  static constexpr double QuietestComparedDb = -120;
+  const BandLevelMeter& Reference = *Levels[Measured]->Meter;
+  const auto LevelsOf = [&Reference](const BandLevelMeter& Meter) {
+    std::vector<double> Db;
+    for (size_t Band = 0; Band < BandLevelMeter::BandCount(); ++Band)
+      if (Reference.Measured(Band))
+        Db.push_back(LevelScale{}.Level(Meter.Statistics(Band).LeqMeanSquare().value_or(0)));
+    return Db;
+  };
+  const std::vector<double> Own = LevelsOf(Reference);  // the measured bands: the first ones
+  std::vector<std::string> Notes;
+  if (Own.empty()) return Notes;
+  for (size_t Other = 0; Other < Levels.size(); ++Other) {
+    if (Other == Measured) continue;
+    const std::vector<double> Theirs = LevelsOf(*Levels[Other]->Meter);
+    const double Loudest = std::max(*std::max_element(Own.begin(), Own.end()), *std::max_element(Theirs.begin(), Theirs.end()));
+    const double Floor = std::max(QuietestComparedDb, Loudest - ComparedRangeDb);
+    double Largest = 0;
+    size_t Where = 0;
+    for (size_t Band = 0; Band < Own.size(); ++Band) {
+      const double Difference = std::abs(std::max(Theirs[Band], Floor) - std::max(Own[Band], Floor));
+      if (Difference > Largest) {
+        Largest = Difference;
+        Where = Band;
+      }
+    }
+    if (Largest <= MaxChannelDifferenceDb) continue;
+    Notes.push_back("Channel " + std::to_string(Other + 1) + " differs from channel " + std::to_string(Measured + 1) +
+                    " by " + FixedPoint(Largest, 1) + " dB in the " + HumBands()[Where].Label() +
+                    " Hz band; the band levels are those of channel " + std::to_string(Measured + 1) + ".");
+  }
+  return Notes;
+}
+
+RecordingEvidence EvidenceMeasure::Take(const RecordingPass& Pass) {
+  RecordingEvidence Result;
+  Result.Scale = Request.Scale;
+  Result.SampleRate = Rate;
+  Result.Seconds = Pass.FramesRead() / Rate;
+  Result.Channels = static_cast<int>(Levels.size());
+  Result.Channel = static_cast<int>(Measured) + 1;
+  Result.Notes = Pass.CleanerNotes();
+  const std::vector<std::string> Differing = ChannelNotes();
+  Result.Notes.insert(Result.Notes.end(), Differing.begin(), Differing.end());
+  ChannelLevels& Chosen = *Levels[Measured];
+  Result.Meter = std::move(Chosen.Meter);
+  Result.Picture = std::move(Chosen.Picture);
+  Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
+  return Result;
+}
 
 namespace {
 
-constexpr size_t BlockFrames = 1 << 16;
-constexpr size_t BlocksAhead = 4;
-
-// Reads a sound file on a thread of its own, up to BlocksAhead blocks ahead of the
-// measurement, so that decoding (FLAC, MP3) and measuring run on two cores at once.
-class ReadAhead {
- public:
-  explicit ReadAhead(SoundFileReader& Reader) : Thread([this, &Reader] { Read(Reader); }) {}
-  ~ReadAhead() {
-    {
-      const std::lock_guard Guard(Lock);
-      Stopping = true;
-    }
-    Changed.notify_all();
-    Thread.join();
-  }
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-
-  // Swaps the next block into Block and answers its length, 0 at the end; throws what the
-  // reader threw.
-  size_t Next(std::vector<float>& Block) {
-    std::unique_lock Guard(Lock);
-    Changed.wait(Guard, [this] { return !Ready.empty() || Ended; });
-    if (Ready.empty()) {
-      if (Failure) std::rethrow_exception(Failure);
-      return 0;
-    }
-    Block.swap(Ready.front().Samples);
-    const size_t Count = Ready.front().Count;
-    Ready.pop_front();
-    Changed.notify_all();
-    return Count;
-  }
-
- private:
-  struct Filled {
-    std::vector<float> Samples;
-    size_t Count;
-  };
-
-  void Read(SoundFileReader& Reader) {
-    try {
-      for (;;) {
-        std::vector<float> Block(BlockFrames);
-        const size_t Count = Reader.ReadMono(Block);
-        std::unique_lock Guard(Lock);
-        if (Count == 0 || Stopping) break;
-        Ready.push_back({std::move(Block), Count});
-        Changed.notify_all();
-        Changed.wait(Guard, [this] { return Ready.size() < BlocksAhead || Stopping; });
-        if (Stopping) break;
-      }
-    } catch (...) {
-      const std::lock_guard Guard(Lock);
-      Failure = std::current_exception();
-    }
-    const std::lock_guard Guard(Lock);
-    Ended = true;
-    Changed.notify_all();
-  }
-
-  std::mutex Lock;
-  std::condition_variable Changed;
-  std::deque<Filled> Ready;
-  bool Ended = false;
-  bool Stopping = false;
-  std::exception_ptr Failure;
-  std::thread Thread;  // last: it starts once everything above is made
-};
-
-// Pushes the blocks from Next (which fills a block and answers its length, 0 at the end)
-// through the measurements; throws AnalysisError or AnalysisCancelled.
-template <typename NextBlock>
-void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, double Frames, float FullScale,
-             const EvidenceRequest& Request, const AnalysisProgress& Progress, NextBlock Next) {
-  if (Frames <= 0) throw AnalysisError(Name + ": the recording holds no sound.");
-  if (Request.WithSpectrogram && Rate < 2 * Spectrogram::HighestHz)
-    throw AnalysisError(Name + ": a spectrogram up to 500 Hz needs a sample rate of at least 1000 Hz.");
-  Result.SampleRate = Rate;
-  // The meter takes the samples as they are, to see where they reach full scale; the
-  // spectrogram takes them decimated to its rate.
-  Result.Meter = std::make_unique<BandLevelMeter>(
-      Rate, MeterSettings{Request.IntervalSeconds, FullScale, Request.KeepOverloaded});
-  std::optional<Decimator> ToPicture;
-  if (Request.WithSpectrogram) {
-    ToPicture.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
-    ToPicture->Start();
-    Result.Picture = std::make_unique<Spectrogram>(ToPicture->OutputRate(), Request.ColumnSeconds);
-  }
-  std::vector<float> Block(BlockFrames), Decimated;
-  double Done = 0;
-  for (size_t Count; (Count = Next(Block)) > 0;) {
-    Result.Meter->Push(Block.data(), Count);
-    if (ToPicture) {
-      Decimated.clear();
-      ToPicture->Push(Block.data(), Count, Decimated);
-      Result.Picture->Push(Decimated.data(), Decimated.size());
-    }
-    Done += static_cast<double>(Count);
-    if (Progress && !Progress(std::min(1.0, Done / Frames))) throw AnalysisCancelled();
-  }
-  if (ToPicture) {
-    Decimated.clear();
-    ToPicture->Finish(Decimated);
-    Result.Picture->Push(Decimated.data(), Decimated.size());
-    Result.Picture->Finish();
-  }
-  Result.Meter->Finish();
-  Result.Seconds = Done / Rate;
-  Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
-}
-
-// Runs Job, turning its exceptions into the result's error.
-template <typename Job>
-RecordingEvidence Gather(const EvidenceRequest& Request, Job Run) {
-  RecordingEvidence Result;
-  Result.Scale = Request.Scale;
+// The evidence of one pass, or the reason there is none.
+RecordingEvidence EvidenceOf(const EvidenceRequest& Request,
+                             const std::function<RecordingMeasures(const PassRequest&)>& Measure) {
+  RecordingEvidence Failed;
+  Failed.Scale = Request.Scale;
   try {
-    Run(Result);
+    return std::move(*Measure({std::nullopt, Request}).Evidence);
   } catch (const AnalysisError& Error) {
-    Result.Error = Error.what();
+    Failed.Error = Error.what();
   } catch (const AnalysisCancelled& Cancelled) {
-    Result.Error = Cancelled.what();
+    Failed.Error = Cancelled.what();
   }
-  return Result;
+  return Failed;
 }
 
 }  // namespace
 
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress) {
-  return Gather(Request, [&](RecordingEvidence& Result) {
-    SoundFileReader Reader(Path);
-    Result.Start = RecordingStart(Path);
-    ReadAhead Blocks(Reader);
-    Measure(Result, Path, Reader.SampleRate(), static_cast<double>(Reader.Frames()), Reader.FullScale(),
-            Request, Progress,
-            [&Blocks](std::vector<float>& Block) { return Blocks.Next(Block); });
-  });
+  return EvidenceOf(Request, [&](const PassRequest& Asked) { return MeasureRecording(Path, Asked, Progress); });
 }
 
 RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRate,
                                  const EvidenceRequest& Request, const std::string& Name,
                                  const AnalysisProgress& Progress) {
-  return Gather(Request, [&](RecordingEvidence& Result) {
-    size_t Position = 0;
-    Measure(Result, Name, SampleRate, static_cast<double>(Mono.size()), 1.0f, Request, Progress,
-            [&](std::vector<float>& Block) {
-              const size_t Count = std::min(Block.size(), Mono.size() - Position);
-              std::copy_n(Mono.begin() + static_cast<std::ptrdiff_t>(Position), Count, Block.begin());
-              Position += Count;
-              return Count;
-            });
+  return EvidenceOf(Request, [&](const PassRequest& Asked) {
+    SamplesReader Reader(Mono, SampleRate);
+    return MeasureRecording(Reader, Name, Asked, Progress);
   });
 }

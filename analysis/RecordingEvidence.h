@@ -1,7 +1,9 @@
 #pragma once
 // A recording measured as evidence: third-octave band levels over the whole recording and
 // over time, and (when asked) its spectrogram; read from a file as a stream, so that a
-// night's recording never lies in memory whole.
+// night's recording never lies in memory whole. They are those of one channel of the
+// recording (a meter measures one microphone); a note tells when another channel's band
+// levels differ from it.
 
 #include <memory>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "analysis/BandLevelMeter.h"
 #include "analysis/BandStatistics.h"
 #include "analysis/LevelScale.h"
+#include "analysis/PassConsumer.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/Spectrogram.h"
@@ -20,20 +23,70 @@ struct EvidenceRequest {
   double IntervalSeconds = 1;  // of the band levels over time
   bool KeepOverloaded = false; // count overloaded seconds into the band figures
   bool WithSpectrogram = false;
+  // With a spectrogram: true leaves it out of a recording whose rate cannot hold it (below
+  // 1 kHz) rather than refusing the evidence.
+  bool SpectrogramWhenHeld = false;
   double ColumnSeconds = 1;    // of the spectrogram
+  int Channel = 1;             // the channel measured, 1 for the first
+  // When set, the measured channel's intervals go here as they are measured, and are not
+  // kept in the meter (see BandLevelMeter::StreamIntervals).
+  BandLevelMeter::IntervalSink Intervals;
 };
 
 struct RecordingEvidence {
   std::string Error;  // empty when the recording was measured; else the reason, naming the file
   double SampleRate = 0;
   double Seconds = 0;
+  int Channels = 1;  // of the recording
+  int Channel = 1;   // the one measured, 1 for the first
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
   BandTable Bands;
   std::unique_ptr<BandLevelMeter> Meter;  // the levels over time
   std::unique_ptr<Spectrogram> Picture;   // when asked for
+  // What was changed to measure it, or should be known of it, as sentences: samples set
+  // to silence, another channel that differs.
+  std::vector<std::string> Notes;
 
   bool Ok() const { return Error.empty(); }
+};
+
+class RecordingPass;
+
+// Another channel whose band levels differ from the measured one's by more than this, in
+// any band, is named in a note.
+constexpr double MaxChannelDifferenceDb = 1;
+
+// The evidence as a RecordingPass measures it: the band levels (and the spectrogram) of
+// the chosen channel, and the band levels of the others for the note on how they differ.
+
+class EvidenceMeasure : public PassConsumer {
+ public:
+  // Rate in Hz; Frames: those the recording announces; FullScale: the reader's (the
+  // magnitude of a sample at full scale). Throws AnalysisError naming Name when the
+  // recording holds no frames, has no such channel, or its rate cannot hold the
+  // spectrogram asked for.
+  EvidenceMeasure(double Rate, int Channels, double Frames, float FullScale, const EvidenceRequest& Asked,
+                  const std::string& Name);
+  ~EvidenceMeasure() override;
+
+  void Push(const float* const* Channel, size_t Count) override;
+  void Finish() override;
+
+  // Once, after Pass has run. Throws AnalysisError when the recording held too many
+  // unusable samples.
+  RecordingEvidence Take(const RecordingPass& Pass);
+
+ private:
+  class ChannelLevels;
+  // How the other channels' band levels differ from the measured one's, where by more than
+  // MaxChannelDifferenceDb.
+  std::vector<std::string> ChannelNotes() const;
+
+  double Rate;
+  EvidenceRequest Request;
+  size_t Measured;  // 0-based
+  std::vector<std::unique_ptr<ChannelLevels>> Levels;  // per channel
 };
 
 // Progress as for the peaks; when it answers false the result carries "cancelled".

@@ -26,13 +26,19 @@ std::string Reason(SNDFILE* File) {
   return Text;
 }
 
+// Held while standard error is sent elsewhere, and by writers who must not be sent there.
+std::mutex& StandardErrorLock() {
+  static std::mutex Lock;
+  return Lock;
+}
+
 // libmpg123, which decodes MP3 for libsndfile, writes its notes on a damaged stream
 // ("Note: Trying to resync...") to standard error itself; the reader's own message says
 // what went wrong instead. While one of these lives, standard error goes to /dev/null;
 // the lock keeps readers on other threads from restoring it out of turn.
 class DecoderNotesSilenced {
  public:
-  DecoderNotesSilenced() : Guard(Lock()) {
+  DecoderNotesSilenced() : Guard(StandardErrorLock()) {
     std::fflush(stderr);
     Saved = dup(STDERR_FILENO);
     const int Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -49,16 +55,9 @@ class DecoderNotesSilenced {
   DecoderNotesSilenced& operator=(const DecoderNotesSilenced&) = delete;
 
  private:
-  static std::mutex& Lock() {
-    static std::mutex StandardErrorLock;
-    return StandardErrorLock;
-  }
   std::lock_guard<std::mutex> Guard;
   int Saved = -1;
 };
-
-// Interleaved samples read at once: a file of many channels is read in fewer frames.
-constexpr size_t MaxInterleavedSamples = size_t{1} << 18;
 
 // A file in memory for libsndfile's virtual input and output.
 struct MemoryFile {
@@ -100,35 +99,16 @@ struct MemoryFile {
   static MemoryFile& Of(void* Data) { return *static_cast<MemoryFile*>(Data); }
 };
 
-// Mixes Count frames of Channels interleaved samples to one channel: their sum times Scale.
-template <typename Sample>
-void MixDown(const Sample* Frames, size_t Count, int Channels, float Scale, float* Mono) {
-  if (Channels == 2) {  // the common case, in a loop the compiler vectorises
-    for (size_t I = 0; I < Count; ++I)
-      Mono[I] = (static_cast<float>(Frames[2 * I]) + static_cast<float>(Frames[2 * I + 1])) * Scale;
-    return;
-  }
-  for (size_t I = 0; I < Count; ++I, Frames += Channels) {
-    float Sum = 0;
-    for (int Channel = 0; Channel < Channels; ++Channel) Sum += static_cast<float>(Frames[Channel]);
-    Mono[I] = Sum * Scale;
-  }
+// Scales Count integers to floats of full scale 1: in a loop the compiler vectorises.
+template <typename Integer>
+void Scale(const Integer* Samples, size_t Count, float Factor, float* Out) {
+  for (size_t I = 0; I < Count; ++I) Out[I] = static_cast<float>(Samples[I]) * Factor;
 }
 
-// The largest positive sample of an integer coding, as a normalised float; 1 for the
-// rest (32-bit integers reach 1 in a float, too).
-float IntegerFullScale(int Coding) {
-  const auto Limit = [](int Bits) {
-    const double Steps = std::ldexp(1.0, Bits - 1);
-    return static_cast<float>((Steps - 1) / Steps);
-  };
-  switch (Coding) {
-    case SF_FORMAT_PCM_S8:
-    case SF_FORMAT_PCM_U8: return Limit(8);
-    case SF_FORMAT_PCM_16: return Limit(16);
-    case SF_FORMAT_PCM_24: return Limit(24);
-    default: return 1;
-  }
+// The positive limit of N-bit integer samples as a fraction of full scale.
+float IntegerFullScale(int Bits) {
+  const double Steps = std::ldexp(1.0, Bits - 1);
+  return static_cast<float>((Steps - 1) / Steps);
 }
 
 }  // namespace
@@ -162,9 +142,33 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   Rate = Info.samplerate;
   ChannelCount = Info.channels;
   FrameCount = Info.frames;
-  Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
-  Whole16 = (Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
-  FullScaleMagnitude = IntegerFullScale(Info.format & SF_FORMAT_SUBMASK);
+  CanSeek = Info.seekable != 0;
+  const int Type = Info.format & SF_FORMAT_TYPEMASK;
+  const int Coding = Info.format & SF_FORMAT_SUBMASK;
+  Mpeg = Type == SF_FORMAT_MPEG;
+  LossyCoding = Mpeg || Coding == SF_FORMAT_VORBIS || Coding == SF_FORMAT_OPUS ||
+                Coding == SF_FORMAT_MPEG_LAYER_I || Coding == SF_FORMAT_MPEG_LAYER_II ||
+                Coding == SF_FORMAT_MPEG_LAYER_III;
+  switch (Coding) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      FullScaleMagnitude = IntegerFullScale(8);
+      break;
+    case SF_FORMAT_PCM_16:
+      FullScaleMagnitude = IntegerFullScale(16);
+      Carried = Integers::Short;
+      break;
+    case SF_FORMAT_PCM_24:
+      FullScaleMagnitude = IntegerFullScale(24);
+      Carried = Integers::Int;
+      break;
+    case SF_FORMAT_PCM_32:
+      FullScaleMagnitude = IntegerFullScale(32);
+      Carried = Integers::Int;
+      break;
+    default:
+      break;
+  }
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
@@ -188,6 +192,8 @@ int64_t SoundFileReader::ReadFrames(Sample* Samples, size_t Frames) {
   sf_count_t Read;
   if constexpr (std::is_same_v<Sample, int16_t>)
     Read = sf_readf_short(File, Samples, static_cast<sf_count_t>(Frames));
+  else if constexpr (std::is_same_v<Sample, int32_t>)
+    Read = sf_readf_int(File, Samples, static_cast<sf_count_t>(Frames));
   else
     Read = sf_readf_float(File, Samples, static_cast<sf_count_t>(Frames));
   if (Read < 0 || sf_error(File) != SF_ERR_NO_ERROR)
@@ -195,25 +201,40 @@ int64_t SoundFileReader::ReadFrames(Sample* Samples, size_t Frames) {
   return Read;
 }
 
-size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
-  if (ChannelCount == 1) return static_cast<size_t>(ReadFrames(Mono.data(), Mono.size()));
-  const size_t Wanted =
-      std::min(Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(ChannelCount)));
-  const size_t Samples = Wanted * static_cast<size_t>(ChannelCount);
-  const float Mix = 1.0f / static_cast<float>(ChannelCount);
-  int64_t Read;
-  if (Whole16) {
-    // The 16-bit samples as they are, scaled while mixed: the same values as libsndfile's
-    // normalised floats (a full-scale sample is 32768), in one pass less.
-    WholeInterleaved.resize(Samples);
-    Read = ReadFrames(WholeInterleaved.data(), Wanted);
-    if (Read > 0) MixDown(WholeInterleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix / 32768, Mono.data());
-  } else {
-    Interleaved.resize(Samples);
-    Read = ReadFrames(Interleaved.data(), Wanted);
-    if (Read > 0) MixDown(Interleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix, Mono.data());
+size_t SoundFileReader::Read(float* Interleaved, size_t Frames) {
+  const size_t Samples = Frames * static_cast<size_t>(ChannelCount);
+  int64_t Count = 0;
+  // The integers as they are, scaled here: the same values as libsndfile's normalised
+  // floats (a full-scale sample is 2^15 or 2^31), in one pass less.
+  switch (Carried) {
+    case Integers::Short:
+      Shorts.resize(Samples);
+      Count = ReadFrames(Shorts.data(), Frames);
+      Scale(Shorts.data(), static_cast<size_t>(Count) * static_cast<size_t>(ChannelCount), 1.0f / 32768, Interleaved);
+      break;
+    case Integers::Int:
+      Ints.resize(Samples);
+      Count = ReadFrames(Ints.data(), Frames);
+      Scale(Ints.data(), static_cast<size_t>(Count) * static_cast<size_t>(ChannelCount), 0x1p-31f, Interleaved);
+      break;
+    case Integers::None:
+      Count = ReadFrames(Interleaved, Frames);
+      break;
   }
-  return static_cast<size_t>(Read);
+  return static_cast<size_t>(Count);
+}
+
+void SoundFileReader::Seek(int64_t Frame) {
+  if (!CanSeek) throw AnalysisError(Path + ": the recording cannot be read from a chosen point.");
+  if (sf_seek(File, static_cast<sf_count_t>(Frame), SEEK_SET) < 0)
+    throw AnalysisError(Path + ": cannot be read from frame " + std::to_string(Frame) + " (" +
+                        Reason(File) + ").");
+}
+
+void SayOnStandardError(const std::string& Text) {
+  const std::lock_guard Guard(StandardErrorLock());
+  std::fputs(Text.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate,

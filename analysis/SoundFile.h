@@ -1,6 +1,6 @@
 #pragma once
-// Sound files through libsndfile: a reader that streams a recording as mono blocks, and
-// a writer for a mono recording as a 16-bit WAV file.
+// Sound files through libsndfile: a reader that streams a recording as blocks of
+// interleaved frames, and a writer for a mono recording as a 16-bit WAV file.
 
 #include <cstdint>
 #include <optional>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/RecordingClock.h"
+#include "analysis/RecordingReader.h"
 
 struct sf_private_tag;
 
@@ -16,31 +17,33 @@ struct sf_private_tag;
 constexpr int MaxRecordingSampleRate = 768000;
 
 // Reads WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other formats of libsndfile block by
-// block, mixing the channels to mono (their mean), so a file is never held whole.
-class SoundFileReader {
+// block, so a file is never held whole. Integer PCM is read as its integers and scaled
+// to floats in a loop the compiler vectorises, in place of libsndfile's own conversion.
+class SoundFileReader : public RecordingReader {
  public:
   // Throws AnalysisError naming the file when it cannot be opened as sound or its sample
   // rate lies above MaxRecordingSampleRate.
   explicit SoundFileReader(const std::string& Path);
-  ~SoundFileReader();
+  ~SoundFileReader() override;
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
 
-  double SampleRate() const { return Rate; }
-  int Channels() const { return ChannelCount; }
-  // Frames the file announces; 0 when it holds no sound.
-  int64_t Frames() const { return FrameCount; }
-  // The magnitude a sample reaches at the file's full scale: 1 for float and coded
-  // (lossy) files, (2^(N-1) - 1) / 2^(N-1) for N-bit integer samples (the positive limit;
-  // the negative one is -1).
-  float FullScale() const { return FullScaleMagnitude; }
+  double SampleRate() const override { return Rate; }
+  int Channels() const override { return ChannelCount; }
+  int64_t Frames() const override { return FrameCount; }
+  bool Seekable() const override { return CanSeek; }
+  float FullScale() const override { return FullScaleMagnitude; }
+  bool Lossy() const override { return LossyCoding; }
 
-  // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
-  // answers the count read, 0 at the end. Throws AnalysisError on a read error.
-  size_t ReadMono(std::vector<float>& Mono);
+  size_t Read(float* Interleaved, size_t Frames) override;
+  void Seek(int64_t Frame) override;
 
  private:
-  // Reads up to Frames frames (float or 16-bit samples) with the decoder's notes silenced
+  // The integers that carry the samples: 16-bit ones as they are, wider ones (24 and 32
+  // bits) left-justified in 32 bits; none for float and lossy formats.
+  enum class Integers { None, Short, Int };
+
+  // Reads up to Frames frames (floats or integers) with the decoder's notes silenced
   // where it talks; the count read. Throws AnalysisError on a read error.
   template <class Sample>
   int64_t ReadFrames(Sample* Samples, size_t Frames);
@@ -50,12 +53,19 @@ class SoundFileReader {
   double Rate = 0;
   int ChannelCount = 0;
   int64_t FrameCount = 0;
-  bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
-  bool Whole16 = false;  // 16-bit integer samples
+  bool CanSeek = false;
   float FullScaleMagnitude = 1;
-  std::vector<float> Interleaved;
-  std::vector<int16_t> WholeInterleaved;
+  bool LossyCoding = false;
+  bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
+  Integers Carried = Integers::None;
+  std::vector<int16_t> Shorts;
+  std::vector<int32_t> Ints;
 };
+
+// Writes Text on standard error at once, never while a reader on another thread has it
+// sent to /dev/null (to silence a decoder's own notes): for what a program says while
+// recordings are read side by side.
+void SayOnStandardError(const std::string& Text);
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but

@@ -59,4 +59,20 @@ void Spectrogram::CloseColumn() {
   ColumnFirst += ColumnFrames;
   ColumnFrames = 0;
   ++ColumnCount;
+  if (ColumnCount == MaxColumns) MergeColumns();
+}
+
+void Spectrogram::MergeColumns() {
+  const auto Power = [](float Db) { return std::pow(10.0, Db / 10.0); };
+  for (size_t Merged = 0; Merged < MaxColumns / 2; ++Merged)
+    for (size_t Row = 0; Row < RowCount; ++Row) {
+      const double Mean = (Power(Levels[2 * Merged * RowCount + Row]) + Power(Levels[(2 * Merged + 1) * RowCount + Row])) / 2;
+      Levels[Merged * RowCount + Row] = static_cast<float>(10 * std::log10(Mean));
+    }
+  Levels.resize(MaxColumns / 2 * RowCount);
+  // Column k still ends at frame round((k + 1) * FramesPerColumn): the boundaries kept are
+  // those of every second column before.
+  ColumnCount /= 2;
+  FramesPerColumn *= 2;
+  ColumnLength *= 2;
 }

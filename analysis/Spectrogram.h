@@ -3,8 +3,10 @@
 // frequency in rows from 10 to 500 Hz (the bins of the transform, about 1 Hz apart), the
 // level of each cell in dBFS of a sine's peak amplitude, as in the spectrum. Each column
 // is the Welch average (WelchSpectrum) of Hann windows half a column long, so a tone
-// shows its level whatever the column length. Memory: 4 bytes per cell, about 58 MB for
-// eight hours in 1-second columns.
+// shows its level whatever the column length. Memory is bounded whatever the length: 4
+// bytes per cell and at most MaxColumns columns; a recording that fills them has its
+// columns merged in pairs by power (the mean of their Welch averages) and the column
+// length doubled, so eight hours in 1-second columns become 4-second ones, 14 MB.
 
 #include <cstddef>
 #include <memory>
@@ -17,6 +19,8 @@ class Spectrogram {
  public:
   static constexpr double LowestHz = 10;
   static constexpr double HighestHz = 500;
+  // Even: the columns merge in pairs when this many are made.
+  static constexpr size_t MaxColumns = 8192;
 
   // InputRate must hold HighestHz (at least 1000 Hz); ColumnSeconds > 0.
   Spectrogram(double InputRate, double ColumnSeconds = 1);
@@ -31,6 +35,7 @@ class Spectrogram {
 
   size_t Columns() const { return RowCount == 0 ? 0 : Levels.size() / RowCount; }
   size_t Rows() const { return RowCount; }
+  // The length of every column: ColumnSeconds as asked, doubled at each merge.
   double ColumnSeconds() const { return ColumnLength; }
   // The frequency of a row, lowest first.
   double RowHz(size_t Row) const { return static_cast<double>(FirstBin + Row) * BinHz; }
@@ -39,6 +44,7 @@ class Spectrogram {
  private:
   void TakeDecimated();  // the samples in Decimated
   void CloseColumn();
+  void MergeColumns();  // in pairs, when MaxColumns are made
   size_t ColumnRoom() const;  // frames until the column being made is complete
 
   Decimator Decimate;

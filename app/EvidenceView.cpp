@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -67,6 +69,11 @@ void TEvidenceView::BuildForm() {
   BtCalibrate->setObjectName("BtCalibrate");
   BtRememberCalibration = new QPushButton(tr("Remember for t&his microphone"), this);
   BtRememberCalibration->setObjectName("BtRememberCalibration");
+  SbChannel = new QSpinBox(this);
+  SbChannel->setObjectName("SbChannel");
+  SbChannel->setRange(1, 1);
+  SbChannel->setToolTip(tr("The channel of the recording whose band levels, level plot and spectrogram are "
+                           "measured, as a meter measures one microphone (the spectrum is of all channels)"));
   EdStart = new QLineEdit(this);
   EdStart->setObjectName("EdStart");
   EdStart->setPlaceholderText(tr("unknown, e.g. 2026-12-16 23:00 or 2026-12-16 23:00+01:00"));
@@ -143,6 +150,10 @@ void TEvidenceView::BuildForm() {
   Calibration->addWidget(CbCalibrator);
   Calibration->addWidget(BtCalibrate);
   Calibration->addWidget(BtRememberCalibration);
+  auto* LbChannel = new QLabel(tr("Meas&ured channel:"), this);
+  LbChannel->setBuddy(SbChannel);
+  Calibration->addWidget(LbChannel);
+  Calibration->addWidget(SbChannel);
   Calibration->addStretch();
   auto* Time = new QHBoxLayout;
   auto* LbStart = new QLabel(tr("St&art:"), this);
@@ -197,6 +208,9 @@ void TEvidenceView::BuildForm() {
   });
   connect(BtCalibrate, &QPushButton::clicked, this, &TEvidenceView::CalibrateFromRecording);
   connect(BtRememberCalibration, &QPushButton::clicked, this, &TEvidenceView::RememberCalibration);
+  connect(SbChannel, &QSpinBox::valueChanged, this, [this] {
+    if (Shown && Shown->Channel != SbChannel->value()) emit channelChosen();
+  });
   connect(BtRecordNight, &QPushButton::clicked, this, &TEvidenceView::AskNightFolder);
   connect(BtStopNight, &QPushButton::clicked, this, &TEvidenceView::StopNight);
   connect(BtDiary, &QPushButton::clicked, this, &TEvidenceView::ChooseDiary);
@@ -229,13 +243,25 @@ EvidenceRequest TEvidenceView::Request() const {
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Calibration();
   Request.WithSpectrogram = true;
+  Request.Channel = SbChannel->value();
   return Request;
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
   if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->TextWithOffset()));
-  LbEvidenceOf->setText(Evidence ? tr("Levels of %1.").arg(Name) + EvidenceFigures::BandNotes(*Evidence)
-                                 : tr("No levels of %1 could be measured.").arg(Name));
+  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
+  if (Evidence) {
+    // The channels the recording has to choose from, and the one measured; its notes (a
+    // channel that differs, samples set to silence) beside its name, then those of its
+    // band figures.
+    const QSignalBlocker Quiet(SbChannel);
+    SbChannel->setRange(1, std::max(1, Evidence->Channels));
+    SbChannel->setValue(Evidence->Channel);
+    if (Evidence->Channels > 1)
+      LbEvidenceOf->setText(tr("Levels of %1, channel %2 of %3").arg(Name).arg(Evidence->Channel).arg(Evidence->Channels));
+    for (const std::string& Note : Evidence->Notes) LbEvidenceOf->setText(LbEvidenceOf->text() + " — " + QtText(Note));
+    LbEvidenceOf->setText(LbEvidenceOf->text() + "." + EvidenceFigures::BandNotes(*Evidence));
+  }
   Shown = std::move(Evidence);
   Recompute();
 }
@@ -377,7 +403,7 @@ void TEvidenceView::CalibrateFromRecording() {
        "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
   if (!Chosen) return;
   const double CalibratorDb = CbCalibrator->currentIndex() == 0 ? 94 : 114;
-  const CalibrationResult Result = CalibrateFromFile(*Chosen, CalibratorDb);
+  const CalibrationResult Result = CalibrateFromFile(*Chosen, CalibratorDb, SbChannel->value());
   if (!Result.Ok) {
     ErrorBox("No calibration:\r\r" + Result.Message, Caption);
     return;
@@ -395,12 +421,12 @@ void TEvidenceView::RememberCalibration() {
   }
   const std::string Device = DeviceName.empty() ? std::string("default") : DeviceName;
   CreateFolderPath(ExtractFolder(SettingsFilePath()));
-  if (!CalibrationSettings(SettingsFilePath()).Remember(Device, *Offset)) {
+  if (!CalibrationSettings(SettingsFilePath()).Remember(Device, *Offset, SbChannel->value())) {
     ErrorBox("The calibration could not be written to\r\r" + SettingsFilePath(), Caption);
     return;
   }
   InfoBox("The calibration " + FixedPoint(*Offset, 2) + " dB is remembered for the microphone \"" + Device +
-              "\" and is set whenever it records.",
+              "\", channel " + std::to_string(SbChannel->value()) + ", and is set whenever it records.",
           Caption);
 }
 
@@ -428,10 +454,16 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     return;
   }
   DeviceName = Device->DeviceName();
-  if (!Calibration())
-    if (const std::optional<double> Remembered =
-            CalibrationSettings(SettingsFilePath()).OffsetFor(DeviceName.empty() ? "default" : DeviceName))
-      EdCalibration->setText(QString::number(*Remembered, 'f', 2));
+  if (!Calibration()) {
+    const CalibrationSettings Remembered(SettingsFilePath());
+    const std::string Key = DeviceName.empty() ? "default" : DeviceName;
+    if (const std::optional<double> Offset = Remembered.OffsetFor(Key)) EdCalibration->setText(QString::number(*Offset, 'f', 2));
+    if (const std::optional<int> Channel = Remembered.ChannelFor(Key)) {
+      const QSignalBlocker Quiet(SbChannel);
+      SbChannel->setRange(1, std::max(SbChannel->maximum(), *Channel));
+      SbChannel->setValue(*Channel);
+    }
+  }
   NightMeter = std::make_unique<BandLevelMeter>(Device->SampleRate());
   Capture = std::move(Device);
   Writer = std::move(File);

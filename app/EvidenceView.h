@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTableWidget;
 class QTimer;
 class RecordingWriter;
@@ -55,6 +56,8 @@ class TEvidenceView : public QWidget {
  signals:
   // A night's recording ended with this file written (to be analysed).
   void nightRecorded(const QString& Path);
+  // Another channel of the recording shown was chosen: its levels are to be measured again.
+  void channelChosen();
 
  private:
   void BuildForm();
@@ -76,6 +79,7 @@ class TEvidenceView : public QWidget {
   QComboBox* CbCalibrator;
   QPushButton* BtCalibrate;
   QPushButton* BtRememberCalibration;
+  QSpinBox* SbChannel;
   QLineEdit* EdStart;
   QComboBox* CbBand;
   QPushButton* BtRecordNight;

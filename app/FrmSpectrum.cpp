@@ -19,6 +19,8 @@
 #include "analysis/PeakReport.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "analysis/SpectrumTable.h"
+#include "analysis/RecordingPass.h"
+#include "analysis/SamplesReader.h"
 #include "analysis/SoundFile.h"
 #include "report/SpectrumFigure.h"
 #include "widgets/ExportPicture.h"
@@ -131,6 +133,7 @@ void TFrmSpectrum::ConnectHandlers() {
     if (const RecordingAnalysis* Peaks = Analysis(); Peaks && Row >= 0 && static_cast<size_t>(Row) < Peaks->Peaks.size())
       Form->EvidenceView->ShowBandOf(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
+  connect(Form->EvidenceView, &TEvidenceView::channelChosen, this, &TFrmSpectrum::MeasureChannel);
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
     if (!Busy()) AnalyseFile(BytesOf(Path));
   });
@@ -212,6 +215,15 @@ void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
   Form->LbSource->setText(QStringLiteral("Analysing %1 …").arg(QtText(FileName)));
 }
 
+void TFrmSpectrum::MeasureChannel() {
+  if (Busy() || ShownChosen >= Shown.size()) return;
+  const ShownRecording& Chosen = Shown[ShownChosen];
+  std::vector<ShownRecording> Again;
+  Again.push_back({Chosen.Name, Chosen.Path, Chosen.Samples, Chosen.Rate, {}, Chosen.Evidence});
+  StartWorker(std::move(Again), Arrival::Levels, CurrentChoice, true);
+  Form->LbSource->setText(QStringLiteral("Measuring the levels again …"));
+}
+
 std::string TFrmSpectrum::UniqueName(const std::string& Name) const {
   const auto Taken = [this](const std::string& Candidate) {
     return std::any_of(Shown.begin(), Shown.end(), [&](const ShownRecording& R) { return R.Name == Candidate; });
@@ -234,8 +246,8 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
   WorkerError.clear();
   EvidenceRequest Request = Form->EvidenceView->Request();
   Worker = std::thread([this, Band = SearchOf(With), WithEvidence, Request]() mutable {
-    // The analyses share the first half of the progress when evidence follows, else all.
-    const double Parts = static_cast<double>(WorkerRecordings.size()) * (WithEvidence ? 2 : 1);
+    // Each recording is read once; the first one's evidence comes from the same pass.
+    const double Parts = static_cast<double>(WorkerRecordings.size());
     double Done = 0;
     const auto Part = [this, &Done, Parts](double Fraction) {
       WorkerFraction = (Done + Fraction) / Parts;
@@ -243,18 +255,27 @@ void TFrmSpectrum::StartWorker(std::vector<ShownRecording> Incoming, Arrival How
     };
     try {
       for (ShownRecording& Recording : WorkerRecordings) {
-        const std::string Source = Recording.Path.empty() ? MicrophoneSource : Recording.Path;
-        Recording.Analysis = Recording.Path.empty()
-                                 ? AnalyseSamples(*Recording.Samples, Recording.Rate, Band, Source, Part)
-                                 : ::AnalyseFile(Recording.Path, Band, Part);
+        // Levels measured again need no spectrum.
+        PassRequest Asked{WorkerArrival == Arrival::Levels ? std::nullopt : std::optional(Band), std::nullopt};
+        if (WithEvidence && &Recording == &WorkerRecordings.front()) {
+          Request.WithSpectrogram = true;
+          Request.SpectrogramWhenHeld = true;
+          Asked.Evidence = Request;
+        }
+        std::optional<SamplesReader> Samples;
+        std::unique_ptr<RecordingReader> File;
+        if (Recording.Path.empty())
+          Samples.emplace(*Recording.Samples, Recording.Rate);
+        else
+          File = ::OpenRecording(Recording.Path);
+        RecordingReader& Reader = File ? *File : *Samples;
+        // The channel chosen, or the last one of a recording with fewer.
+        if (Asked.Evidence) Asked.Evidence->Channel = std::min(Asked.Evidence->Channel, Reader.Channels());
+        RecordingMeasures Measured = MeasureRecording(Reader, File ? Recording.Path : MicrophoneSource, Asked, Part);
+        if (File && Measured.Evidence && Measured.Evidence->Ok()) Measured.Evidence->Start = RecordingStart(Recording.Path);
+        if (Measured.Analysis) Recording.Analysis = std::move(*Measured.Analysis);
+        if (Measured.Evidence) WorkerEvidence = std::move(*Measured.Evidence);
         ++Done;
-      }
-      if (WithEvidence) {
-        const ShownRecording& First = WorkerRecordings.front();
-        Request.WithSpectrogram = First.Analysis.SampleRate >= 2 * Spectrogram::HighestHz;
-        WorkerEvidence = First.Path.empty()
-                             ? GatherEvidence(*First.Samples, First.Rate, Request, MicrophoneSource, Part)
-                             : GatherEvidence(First.Path, Request, Part);
       }
       WorkerFinished = true;
     } catch (const AnalysisCancelled&) {
@@ -297,6 +318,9 @@ void TFrmSpectrum::FinishWorker() {
       break;
     case Arrival::Reanalyse:
       Shown = std::move(WorkerRecordings);
+      break;
+    case Arrival::Levels:
+      Shown[ShownChosen].Evidence = WorkerRecordings.front().Evidence;
       break;
   }
   WorkerRecordings.clear();

@@ -69,6 +69,8 @@ class TFrmSpectrum : public QWidget {
   void AddRecording();
   // Analyses the file at Path, in place of the shown recordings or beside them (Add).
   void AnalyseFile(const std::string& Path, bool Add = false);
+  // The levels of the chosen recording again, of the channel now chosen.
+  void MeasureChannel();
   // Records from the default capture device for the time in the window.
   void StartRecording();
   // Stops the analysis or the recording in progress; nothing of it is kept.
@@ -105,7 +107,8 @@ class TFrmSpectrum : public QWidget {
     std::shared_ptr<RecordingEvidence> Evidence;
   };
   // What the worker's recordings do when it ends.
-  enum class Arrival { Replace, Add, Reanalyse };
+  // Levels: the chosen recording's levels measured again (of another channel).
+  enum class Arrival { Replace, Add, Reanalyse, Levels };
 
   void ConnectHandlers();
   void SetBusy(bool IsBusy);

@@ -24,6 +24,7 @@
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/ReplacingFileGroup.h"
+#include "support/UsableCores.h"
 #include "synth/Envelope.h"
 #include "synth/IOError.h"
 #include "synth/Wave.h"
@@ -282,9 +283,7 @@ BatchEvents EventsOnUserDialogs() {
   return Events;
 }
 
-int32_t DefaultBatchJobs() {
-  return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-}
+int32_t DefaultBatchJobs() { return UsableCores(); }
 
 int32_t BatchWorkerCount(int32_t Requested, const TOptions& Settings, int32_t FileCount) {
   // A worker holds one file's wave and, with the envelope on, its envelope; each keeps a

@@ -58,7 +58,7 @@ struct BatchResult {
 // ErrorBox), as both front ends show them.
 BatchEvents EventsOnUserDialogs();
 
-// One worker per processor core.
+// One worker per core the process may use (UsableCores).
 int32_t DefaultBatchJobs();
 
 // The workers a job of FileCount files on Settings runs for Requested jobs (0:

@@ -1,6 +1,7 @@
 #include "report/ReportMaterial.h"
 
 #include "analysis/AnalysisError.h"
+#include "analysis/RecordingPass.h"
 #include "report/SpectrumFigure.h"
 
 namespace {
@@ -26,15 +27,14 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
   const double Count = static_cast<double>(Request.Recordings.size());
   for (size_t I = 0; I < Request.Recordings.size(); ++I) {
     const std::string& Path = Request.Recordings[I];
-    // Each recording is read twice: for its spectrum, then for its band levels.
-    const auto Part = [&](double Offset) -> AnalysisProgress {
-      return [&, Offset](double F) { return !Progress || Progress((static_cast<double>(I) + Offset + F / 2) / Count); };
-    };
+    // Each recording is read once, for its spectrum and its band levels together.
+    const AnalysisProgress Part = [&](double F) { return !Progress || Progress((static_cast<double>(I) + F) / Count); };
     try {
-      RecordingAnalysis Analysis = AnalyseFile(Path, SpectrumFigure::HumBandSearch(), Part(0));
       EvidenceRequest Measure;
       Measure.Scale.OffsetDb = Request.CalibrationDb;
-      RecordingEvidence Evidence = GatherEvidence(Path, Measure, Part(0.5));
+      RecordingMeasures Measured = MeasureRecording(Path, {SpectrumFigure::HumBandSearch(), Measure}, Part);
+      RecordingAnalysis Analysis = std::move(*Measured.Analysis);
+      RecordingEvidence Evidence = std::move(*Measured.Evidence);
       if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
       if (Request.Start) Evidence.Start = Request.Start;
       std::optional<DiaryAgreement> Agreement;

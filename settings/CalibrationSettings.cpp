@@ -29,8 +29,18 @@ std::optional<double> CalibrationSettings::OffsetFor(const std::string& Device) 
   return Offset;
 }
 
-bool CalibrationSettings::Remember(const std::string& Device, double OffsetDb) {
+std::optional<int> CalibrationSettings::ChannelFor(const std::string& Device) const {
+  const IniFile Ini(FileName);
+  const std::string Key = KeyOf(Device);
+  if (!Ini.HasKey(ChannelSection, Key)) return std::nullopt;
+  const int32_t Channel = Ini.ReadInteger(ChannelSection, Key, 0);
+  if (Channel < 1) return std::nullopt;
+  return Channel;
+}
+
+bool CalibrationSettings::Remember(const std::string& Device, double OffsetDb, int Channel) {
   IniFile Ini(FileName);
   Ini.WriteFloat(Section, KeyOf(Device), OffsetDb);
+  Ini.WriteInteger(ChannelSection, KeyOf(Device), Channel);
   return Ini.UpdateFile();
 }

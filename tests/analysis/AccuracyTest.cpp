@@ -47,9 +47,11 @@ const AccuracyCase AccuracyCases[] = {
     {"MainsHumWithHarmonics",
      {30, 44100, {{{50, 0.3}, {100, 0.1}, {150, 0.05}, {200, 0.02}, {250, 0.01}}}}, Wav16(),
      {{50, Dbfs(0.3)}, {100, -20}, {150, Dbfs(0.05)}, {200, Dbfs(0.02)}, {250, -40}}, true},
-    // The channels are mixed to their mean: a tone in one of two channels reads 6 dB lower.
+    // The channels' powers are averaged: a tone in one of two channels reads 3 dB lower,
+    // and a tone in anti-phase on two channels keeps its level.
     {"ChannelsThatDiffer", {20, 44100, {{{60, 0.5}}, {{90.25, 0.25}}}}, Wav16(),
-     {{60, Dbfs(0.25)}, {90.25, Dbfs(0.125)}}, true},
+     {{60, Dbfs(0.5 / std::sqrt(2.0))}, {90.25, Dbfs(0.25 / std::sqrt(2.0))}}, true},
+    {"ChannelsInAntiPhase", {20, 44100, {{{60, 0.5}}, {{60, -0.5}}}}, Wav16(), {{60, Dbfs(0.5)}}, true},
     {"Flac", {15, 48000, {{{41.5, 0.2}}, {{41.5, 0.2}}}}, Flac16, {{41.5, Dbfs(0.2)}}, true},
     {"Mp3", {15, 44100, {{{65, 0.3}}}}, Mp3, {{65, Dbfs(0.3)}}, true},
 };

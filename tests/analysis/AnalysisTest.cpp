@@ -105,34 +105,31 @@ TEST_P(BadFile, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(BadFileCases),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// The channels of a file are mixed to one: their mean, exactly as libsndfile's
-// normalised floats give it, for 16-bit files (read as integers) as for any other.
-TEST(Analysis, ChannelsAreMixedToTheirMeanInEveryFormat) {
-  for (const int Format : {Wav16(), SF_FORMAT_WAV | SF_FORMAT_FLOAT}) {
+// The frames of a file come as libsndfile's normalised floats give them, channel by
+// channel, for integer files (read as integers and scaled) as for float ones.
+TEST(Analysis, FramesAreReadAsLibsndfileNormalisesThemInEveryFormat) {
+  for (const int Format : {Wav16(), SF_FORMAT_WAV | SF_FORMAT_PCM_24, SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                           SF_FORMAT_WAV | SF_FORMAT_PCM_32, SF_FORMAT_WAV | SF_FORMAT_FLOAT}) {
     for (const size_t Channels : {1u, 2u, 3u}) {
       SyntheticRecording Recording{0.5, 8000, {}, 0.05};
       Recording.Channels.assign(Channels, {{50, 0.3}});
       Recording.Channels[0].push_back({120, 0.2});
-      const std::string Path = TestHomeFolder() + "/mix.wav";
+      const std::string Path = TestHomeFolder() + ((Format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC ? "/frames.flac" : "/frames.wav");
       ASSERT_TRUE(WriteRecording(Path, Recording, Format));
       SF_INFO Info{};
       SNDFILE* File = sf_open(Path.c_str(), SFM_READ, &Info);
       ASSERT_NE(File, nullptr);
       sf_command(File, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
-      std::vector<float> Interleaved(static_cast<size_t>(Info.frames) * Channels);
-      ASSERT_EQ(sf_readf_float(File, Interleaved.data(), Info.frames), Info.frames);
+      std::vector<float> Expected(static_cast<size_t>(Info.frames) * Channels);
+      ASSERT_EQ(sf_readf_float(File, Expected.data(), Info.frames), Info.frames);
       sf_close(File);
 
       SoundFileReader Reader(Path);
-      std::vector<float> Mono(static_cast<size_t>(Info.frames) + 7);
-      ASSERT_EQ(Reader.ReadMono(Mono), static_cast<size_t>(Info.frames));
-      size_t Differ = 0;
-      for (size_t Frame = 0; Frame < static_cast<size_t>(Info.frames); ++Frame) {
-        float Sum = 0;
-        for (size_t Channel = 0; Channel < Channels; ++Channel) Sum += Interleaved[Frame * Channels + Channel];
-        Differ += Mono[Frame] != Sum * (1.0f / static_cast<float>(Channels)) ? 1 : 0;
-      }
-      EXPECT_EQ(Differ, 0u) << Channels << " channels, format " << std::hex << Format;
+      EXPECT_EQ(Reader.Channels(), static_cast<int>(Channels));
+      std::vector<float> Read((static_cast<size_t>(Info.frames) + 7) * Channels);
+      ASSERT_EQ(Reader.Read(Read.data(), static_cast<size_t>(Info.frames) + 7), static_cast<size_t>(Info.frames));
+      Read.resize(Expected.size());
+      EXPECT_EQ(Read, Expected) << Channels << " channels, format " << std::hex << Format;
     }
   }
 }

@@ -182,6 +182,30 @@ TEST(BandLevelMeter, IntervalsCoverTheRecordingAndTheLastOneMayBeShorter) {
   EXPECT_NEAR(Meter.SecondsPushed(), 5, 1e-9);
 }
 
+// Streamed intervals are those the meter keeps otherwise, handed over in order and not
+// kept.
+TEST(BandLevelMeter, StreamedIntervalsAreTheKeptOnesAndAreNotHeld) {
+  constexpr double Rate = 8000;
+  const std::vector<float> Samples = Sine(40, 0.1, 5, Rate);
+  BandLevelMeter Kept(Rate, MeterSettings{0.3}), Streamed(Rate, MeterSettings{0.3});
+  std::vector<float> Handed;
+  size_t Expected = 0;
+  Streamed.StreamIntervals([&](const BandLevelMeter& Meter, size_t Interval, const float* MeanSquares) {
+    EXPECT_EQ(&Meter, &Streamed);
+    EXPECT_EQ(Interval, Expected++);
+    Handed.insert(Handed.end(), MeanSquares, MeanSquares + BandLevelMeter::BandCount());
+  });
+  for (BandLevelMeter* Meter : {&Kept, &Streamed}) {
+    for (size_t At = 0; At < Samples.size(); At += 1000) Meter->Push(Samples.data() + At, std::min<size_t>(1000, Samples.size() - At));
+    Meter->Finish();
+  }
+  EXPECT_EQ(Expected, 17u);  // 16 whole intervals of 0.3 s and the last 0.2 s
+  EXPECT_EQ(Handed, Kept.IntervalMeanSquares());
+  EXPECT_TRUE(Streamed.IntervalMeanSquares().empty());
+  for (size_t Band = 0; Band < BandLevelMeter::BandCount(); ++Band)
+    EXPECT_EQ(Streamed.Statistics(Band).LeqMeanSquare(), Kept.Statistics(Band).LeqMeanSquare());
+}
+
 // At a rate that is no whole number of frames per second the seconds stay in step with
 // the clock: after 200 s there are 200 of them, and a tone in second 150 is in value 150.
 TEST(BandLevelMeter, SecondsKeepInStepWithTheClockAtAnyRate) {

@@ -253,7 +253,8 @@ TEST_F(AnalyseWithDiary, TheProgramsRecordingAgreesWithTheDiaryUnderAnyTimeZone)
   std::filesystem::create_directory(Folder);
   SoundFileReader Reader(Night);
   std::vector<float> Samples(static_cast<size_t>(Reader.Frames()));
-  ASSERT_EQ(Reader.ReadMono(Samples), Samples.size());
+  ASSERT_EQ(Reader.Channels(), 1);
+  ASSERT_EQ(Reader.Read(Samples.data(), Samples.size()), Samples.size());
   std::string Made;
   {
     RecordingWriter Writer(Folder, {2026, 12, 16, 23, 0, 0, 360}, Rate);

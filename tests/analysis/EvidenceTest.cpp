@@ -200,6 +200,28 @@ TEST(Spectrogram, ShowsAToneInItsRowAtItsLevelOncePerSecond) {
   }
 }
 
+// A recording that fills the columns has them merged in pairs by power: columns of a
+// tone whose amplitude alternates between 0.1 and 0.3 become columns of their mean power.
+TEST(Spectrogram, MergesItsColumnsInPairsByPowerOnceTheyAreFull) {
+  constexpr double Rate = 1000, Column = 0.05;
+  Spectrogram Picture(Rate, Column);
+  const size_t Row = Picture.Rows() / 2;
+  const double Hz = Picture.RowHz(Row);
+  const size_t PerColumn = static_cast<size_t>(Rate * Column);
+  std::vector<float> Samples(PerColumn * Spectrogram::MaxColumns);
+  for (size_t I = 0; I < Samples.size(); ++I) {
+    const double Amplitude = (I / PerColumn) % 2 == 0 ? 0.1 : 0.3;
+    Samples[I] = static_cast<float>(Amplitude * std::sin(2 * std::numbers::pi * Hz * static_cast<double>(I) / Rate));
+  }
+  Picture.Push(Samples.data(), Samples.size());
+  Picture.Finish();
+  ASSERT_EQ(Picture.Columns(), Spectrogram::MaxColumns / 2);
+  EXPECT_DOUBLE_EQ(Picture.ColumnSeconds(), 2 * Column);
+  const double Expected = 10 * std::log10((0.1 * 0.1 + 0.3 * 0.3) / 2);  // a sine's peak level
+  for (const size_t Each : {size_t{1}, Picture.Columns() / 2, Picture.Columns() - 1})
+    EXPECT_NEAR(Picture.LevelDb(Each, Row), Expected, 0.3) << Each;
+}
+
 // The picture decodes: signature, size, a valid compressed image and the text chunks.
 TEST(SpectrogramPicture, IsAValidPngThatSaysWhatItShows) {
   const std::vector<float> Samples = SyntheticRecording{4, 8000, {{{100, 0.1}}}}.Samples();

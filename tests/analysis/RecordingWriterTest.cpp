@@ -33,8 +33,9 @@ std::vector<float> Block(size_t Count, size_t First) {
 // Reads the whole file back.
 std::vector<float> ReadBack(const std::string& Path) {
   SoundFileReader Reader(Path);
+  EXPECT_EQ(Reader.Channels(), 1);
   std::vector<float> All, Part(1 << 16);
-  for (size_t Count; (Count = Reader.ReadMono(Part)) > 0;) All.insert(All.end(), Part.begin(), Part.begin() + static_cast<std::ptrdiff_t>(Count));
+  for (size_t Count; (Count = Reader.Read(Part.data(), Part.size())) > 0;) All.insert(All.end(), Part.begin(), Part.begin() + static_cast<std::ptrdiff_t>(Count));
   return All;
 }
 

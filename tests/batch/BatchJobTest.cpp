@@ -1,6 +1,7 @@
 #include "batch/BatchJob.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "support/Random.h"
+#include "support/UsableCores.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -378,10 +380,30 @@ TEST_F(BatchJobRun, WithOneThreadToSpareEveryFileIsWritten) {
   ExpectWaveFile(Folder + "/20. 20.00 Hz Test.wav", 60 * 44100);
 }
 
+// Under a mask of one core (taskset, a batch scheduler) the default is one worker, not one
+// per core of the machine.
+TEST(BatchWorkerCount, TheDefaultFollowsTheCoresTheProcessMayUse) {
+  int32_t UnderOneCore = 0;
+  std::thread Masked([&UnderOneCore] {
+    cpu_set_t Mask;
+    CPU_ZERO(&Mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof Mask, &Mask), 0);
+    int First = 0;
+    while (!CPU_ISSET(First, &Mask)) ++First;
+    CPU_ZERO(&Mask);
+    CPU_SET(First, &Mask);
+    ASSERT_EQ(sched_setaffinity(0, sizeof Mask, &Mask), 0);
+    UnderOneCore = DefaultBatchJobs();
+  });
+  Masked.join();
+  EXPECT_EQ(UnderOneCore, 1);
+  EXPECT_GE(DefaultBatchJobs(), 1);
+}
+
 TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
   TOptions Settings;
   Settings.BatchDuration = 20;
-  const auto Cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto Cores = static_cast<int32_t>(UsableCores());
   EXPECT_EQ(BatchWorkerCount(1000, Settings, 98), Cores);
   EXPECT_EQ(BatchWorkerCount(0, Settings, 98), Cores);
   EXPECT_EQ(BatchWorkerCount(1, Settings, 98), 1);
@@ -397,7 +419,7 @@ TEST(BatchWorkerCount, AtMostOnePerCoreAndFileAndWhatTheMemoryHolds) {
 TEST(BatchWorkerCount, CountsEveryBufferAWorkerHolds) {
   const long double Quarter =
       static_cast<long double>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE) / 4;
-  const auto Cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+  const auto Cores = static_cast<int32_t>(UsableCores());
   for (const bool EnvelopeOn : {false, true}) {
     TOptions Settings;
     Settings.EnvOn = EnvelopeOn;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -159,6 +160,25 @@ TEST_F(EvidenceView, RemembersTheCalibrationInTheSettings) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("101.50 dB is remembered"));
   EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Calibration]\ndefault=101.5\n"));
+  EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Channel]\ndefault=1\n"));
+}
+
+// A stereo recording is measured on its first channel, with a note on the second, which
+// differs; choosing the second measures its levels instead.
+TEST_F(EvidenceView, MeasuresTheChannelChosen) {
+  const std::string Stereo = TestHomeFolder() + "/stereo.wav";
+  ASSERT_TRUE(WriteRecording(Stereo, {20, 8000, {{{HumBands()[5].MidHz, 0.1}}, {{HumBands()[5].MidHz, 0.05}}}}, Wav16()));
+  Analyse(Stereo);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* Channel = Control<QSpinBox>("SbChannel");
+  EXPECT_EQ(Channel->maximum(), 2);
+  EXPECT_EQ(Channel->value(), 1);
+  EXPECT_EQ(Cell(5, 1), "-20.0");
+  EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(),
+              HasSubstr("channel 1 of 2 — Channel 2 differs from channel 1 by "));
+  Channel->setValue(2);
+  QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy() && Cell(5, 1) == "-26.0", Patience);
+  EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(), HasSubstr("channel 2 of 2"));
 }
 
 // Six minutes of a 40 Hz hum that rises and falls with the diary noted 5 s into minutes 1
