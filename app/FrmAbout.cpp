@@ -14,16 +14,17 @@
 
 namespace {
 
+// %1 is the project's page.
 const char* const AboutText =
-    "<p>Veltrone simulates humming noises like those described on the Veltrone web site. "
+    "<p>Veltrone simulates humming noises like those described on the project's page, "
+    "<a href=\"%1\">%1</a>. "
     "It plays a humming tone that you can tune until it sounds like a hum you hear, so that "
     "you can find the hum's frequency.</p>"
     "<p><b>Disclaimer.</b> This software comes without any warranty, express or implied. "
     "You use it at your own risk. The authors are not liable for any damage that arises "
     "from using it.</p>"
     "<p><b>Terms of use.</b> The software may be used for personal purposes only. Nobody but "
-    "the authors may change it. The authors can be reached through the Veltrone web "
-    "site.</p>"
+    "the authors may change it. The authors can be reached through the project's page.</p>"
     "<p><b>Warning.</b> The humming noises that this software generates may endanger the "
     "health of the listener. Playing them is at the listener's own risk. Devices used to "
     "hear them, such as amplifiers, loudspeakers and players, may be damaged.</p>"
@@ -69,7 +70,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent)
   QFont TitleFont("Arial");
   TitleFont.setPixelSize(24);
   Form->LbTitle->setFont(TitleFont);
-  Form->RichEdit1->setHtml(AboutText);
+  Form->RichEdit1->setHtml(QString::fromUtf8(AboutText).arg(QStringLiteral(VELTRONE_HOMEPAGE)));
   Form->BtOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   connect(Form->BtOK, &QPushButton::clicked, this, &TFrmAbout::BtOKClick);
 }
