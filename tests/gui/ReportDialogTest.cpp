@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "app/FrmReport.h"
+#include "app/FrmSpectrum.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/RunProgram.h"
@@ -73,6 +74,38 @@ TEST_F(ReportDialog, WritesThePdfWithWhatWasTypedAndTheRememberedCalibration) {
   EXPECT_THAT(Text, HasSubstr("Name: Ann Example"));
   EXPECT_THAT(Text, HasSubstr("The levels in the 40 Hz band exceed the reference curve by"));
   EXPECT_EQ(Text.find("Address"), std::string::npos) << "nothing the user did not type";
+}
+
+// The dialog begins with what is open: the protocol in use, the recordings the spectrum
+// window shows and the diary; what is opened later joins them at the next opening.
+TEST_F(ReportDialog, BeginsWithTheProtocolRecordingsAndDiaryInUse) {
+  const std::string Diary = Window->Settings().ProtocolFolder + "/HumDiary.tsv";
+  WriteWholeFile(Diary, "time\theard\tplace\tnote\n2026-12-16T23:05:00+01:00\t3\tbedroom\t\n");
+  const std::string Protocol = Home + "/HumProtocol_in_use.txt";
+  Dialogs.ChooseFileNext(Protocol);
+  Control<QAction>("Start1")->trigger();
+  ASSERT_TRUE(Window->Session().ProtocolOpen());
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  ASSERT_EQ(In<QListWidget>(Dialog, "LwProtocols")->count(), 1);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwProtocols")->item(0)->data(Qt::UserRole).toString().toStdString(), Protocol);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwRecordings")->count(), 0);
+  EXPECT_EQ(In<QLineEdit>(Dialog, "EdDiary")->text().toStdString(), Diary);
+  Dialog->close();
+
+  Dialogs.ChooseFileNext(Case.Recording);
+  Control<QAction>("AnalyseRecording1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_TRUE(Spectrum);
+  QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
+  In<QLineEdit>(Dialog, "EdDiary")->setText("typed.tsv");
+  ASSERT_EQ(OpenDialog("Report1"), Dialog);
+  auto* Recordings = In<QListWidget>(Dialog, "LwRecordings");
+  ASSERT_EQ(Recordings->count(), 1);
+  EXPECT_EQ(Recordings->item(0)->data(Qt::UserRole).toString().toStdString(), Case.Recording);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwProtocols")->count(), 1) << "listed once";
+  EXPECT_EQ(In<QLineEdit>(Dialog, "EdDiary")->text(), "typed.tsv") << "what was typed stays";
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
 }
 
 TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
