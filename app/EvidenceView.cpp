@@ -24,6 +24,7 @@
 #include "report/EvidenceFigures.h"
 #include "audio/SoundCapture.h"
 #include "settings/CalibrationSettings.h"
+#include "settings/DiarySettings.h"
 #include "support/AppPaths.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
@@ -59,6 +60,8 @@ TEvidenceView::TEvidenceView(QWidget* Parent) : QWidget(Parent), NightTimer(new 
 }
 
 TEvidenceView::~TEvidenceView() {
+  // The program ends: nothing is offered to play again.
+  Links.ListeningEnded = nullptr;
   if (Writer) StopNight();
 }
 
@@ -278,8 +281,13 @@ std::optional<double> TEvidenceView::StartUtcSeconds() const {
 }
 
 void TEvidenceView::ChooseDiary() {
+  // The diary shown, else the one the diary window writes.
+  const std::string InUse = !EdDiary->text().isEmpty() ? BytesOf(EdDiary->text())
+                            : Links.ProtocolFolder
+                                ? DiarySettings(SettingsFilePath()).DiaryFile(Links.ProtocolFolder())
+                                : std::string();
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Open, "Hum diary", "Hum diary|*.tsv|All files|*", {}, {}});
+      {FileDialogKind::Open, "Hum diary", "Hum diary|*.tsv|All files|*", InUse, InUse.empty() ? std::string() : ExtractFolder(InUse)});
   if (!Chosen) return;
   Result<DiaryContents> Read = ReadDiary(*Chosen);
   if (!Read.Ok()) {
@@ -420,16 +428,22 @@ void TEvidenceView::AskNightFolder() {
 
 void TEvidenceView::StartNight(const std::string& Folder) {
   if (Writer) return;
+  // The microphone would hear the program's own tone.
+  NightSilenced = Links.ListeningBegins ? Links.ListeningBegins() : std::string();
+  const auto Refused = [this](const std::string& Text) {
+    ErrorBox(Text, Caption);
+    if (Links.ListeningEnded) Links.ListeningEnded();
+  };
   auto Device = std::make_unique<SoundCapture>();
   if (const std::string Reason = Device->Start(); !Reason.empty()) {
-    ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    Refused("No sound can be recorded: the capture device could not be opened.\r\r" + Reason);
     return;
   }
   const ClockTime Start = Now();
   auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
   if (!File->Writing()) {
     Device->Stop();
-    ErrorBox("The recording cannot be written:\r\r" + File->Error(), Caption);
+    Refused("The recording cannot be written:\r\r" + File->Error());
     return;
   }
   DeviceName = Device->DeviceName();
@@ -473,9 +487,15 @@ void TEvidenceView::TickNight() {
     }
   }
   const ClockTime Time = Now();
+  const long long Seconds = std::llround(Writer->SecondsWritten());
+  const QString Recorded = QStringLiteral("%1:%2:%3")
+                               .arg(Seconds / 3600)
+                               .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                               .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
   LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
-                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
-                            QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));
+                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(), QtText(Time.Text()).mid(11),
+                            Recorded) +
+                   (NightSilenced.empty() ? QString() : " " + QtText(NightSilenced)));
   if (Capture->Lost())
     EndNight("The microphone was lost (unplugged, or the sound system stopped).\r\r" + Writer->Path() +
              " keeps what was recorded until then.");
@@ -502,6 +522,8 @@ void TEvidenceView::EndNight(const std::string& Problem) {
   BtRecordNight->setEnabled(true);
   BtStopNight->setEnabled(false);
   LbNight->setText(tr("Recorded into %1.").arg(QtText(Path)));
+  NightSilenced.clear();
   if (!Message.empty()) ErrorBox(Message, Caption);
   if (Closed || !Message.empty()) emit nightRecorded(QtText(Path));
+  if (Links.ListeningEnded) Links.ListeningEnded();
 }

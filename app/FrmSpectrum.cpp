@@ -7,6 +7,10 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -43,10 +47,14 @@ constexpr double MeterFloorDb = -60;
 const char* const MicrophoneName = "Microphone recording";  // shown
 const char* const MicrophoneSource = "The microphone recording";  // in messages
 
-// True when Widget is (inside) a plot, whose wheel zooms.
-bool InPlot(const QWidget* Widget) {
+// True when Widget is (inside) a control the wheel scrolls, zooms or steps: a plot, a
+// table, a list, a field of numbers or a choice.
+bool TakesTheWheel(const QWidget* Widget) {
   for (; Widget != nullptr; Widget = Widget->parentWidget())
-    if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget)) return true;
+    if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget) ||
+        qobject_cast<const QAbstractScrollArea*>(Widget) || qobject_cast<const QAbstractSpinBox*>(Widget) ||
+        qobject_cast<const QComboBox*>(Widget) || qobject_cast<const QAbstractSlider*>(Widget))
+      return true;
   return false;
 }
 
@@ -79,6 +87,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   HelpViewer::SetHelpContext(Form->BtRecord, 121);
   HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
   HelpViewer::SetHelpContext(Form->BtBeatFinder, 124);
+  Form->EvidenceView->SetLinks({[this] { return ListeningBegins(); }, [this] { ListeningEnds(); }, this->Links.RecordingFolder});
   ConnectHandlers();
   qApp->installEventFilter(this);
   SetBusy(false);
@@ -132,7 +141,7 @@ void TFrmSpectrum::ConnectHandlers() {
       Form->EvidenceView->ShowBandOf(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
-    if (!Busy()) AnalyseFile(BytesOf(Path));
+    if (!Busy() && !ShutDown) AnalyseFile(BytesOf(Path));
   });
   connect(Form->PlSpectrum, &TPlotWidget::markerActivated, this, &TFrmSpectrum::PlayPeak);
   connect(Form->PlSpectrum, &TPlotWidget::pointerMoved, this, &TFrmSpectrum::ShowPointer);
@@ -148,6 +157,13 @@ const TFrmSpectrum::ShownRecording* TFrmSpectrum::ChosenRecording() const {
 const RecordingAnalysis* TFrmSpectrum::Analysis() const {
   const ShownRecording* Recording = ChosenRecording();
   return Recording ? &Recording->Analysis : nullptr;
+}
+
+std::vector<std::string> TFrmSpectrum::ShownFiles() const {
+  std::vector<std::string> Files;
+  for (const ShownRecording& Recording : Shown)
+    if (!Recording.Path.empty()) Files.push_back(Recording.Path);
+  return Files;
 }
 
 // Enables what can be done now.
@@ -194,10 +210,15 @@ void TFrmSpectrum::AddRecording() {
   if (const std::optional<std::string> Chosen = AskRecording("Add Recording")) AnalyseFile(*Chosen, true);
 }
 
-std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) {
+std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) const {
+  // In the folder of the chosen recording, else in the protocols' folder.
+  const ShownRecording* Chosen = ChosenRecording();
+  const std::string Folder = Chosen && !Chosen->Path.empty() ? ExtractFolder(Chosen->Path)
+                             : Links.RecordingFolder         ? Links.RecordingFolder()
+                                                             : std::string();
   return CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, Title,
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, Folder});
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
@@ -332,12 +353,12 @@ void TFrmSpectrum::Cancel() {
 
 void TFrmSpectrum::StartRecording() {
   if (Busy()) return;
-  const std::string Silenced = Links.SilenceForListening ? Links.SilenceForListening() : std::string();
+  const std::string Silenced = ListeningBegins();
   auto Capture = std::make_unique<SoundCapture>();
   const std::string Reason = Capture->Start();
   if (!Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
-    if (Links.ListeningEnded) Links.ListeningEnded();
+    ListeningEnds();
     return;
   }
   Recorder = std::move(Capture);
@@ -361,6 +382,16 @@ void TFrmSpectrum::StopRecorder() {
 
 void TFrmSpectrum::EndListening() {
   StopRecorder();
+  ListeningEnds();
+}
+
+std::string TFrmSpectrum::ListeningBegins() {
+  if (Listening++ > 0) return {};
+  return Links.SilenceForListening ? Links.SilenceForListening() : std::string();
+}
+
+void TFrmSpectrum::ListeningEnds() {
+  if (Listening == 0 || --Listening > 0 || ShutDown) return;
   if (Links.ListeningEnded) Links.ListeningEnded();
 }
 
@@ -545,20 +576,32 @@ bool TFrmSpectrum::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::Wheel) return false;
   auto* Target = qobject_cast<QWidget*>(Watched);
   if (Target == nullptr || Target->window() != this || !Links.SessionInput) return false;
-  // The wheel zooms the plots.
-  if (Event->type() == QEvent::Wheel && InPlot(Target)) return false;
+  // The wheel scrolls the tables and lists and zooms the plots, also where it reaches the
+  // window past one that cannot scroll further: the control under the pointer counts.
+  if (Event->type() == QEvent::Wheel) {
+    const QPointF Pointer = static_cast<QWheelEvent*>(Event)->globalPosition();
+    if (TakesTheWheel(Target) || TakesTheWheel(childAt(mapFromGlobal(Pointer).toPoint()))) return false;
+  }
   return Links.SessionInput(Event);
 }
 
+bool TFrmSpectrum::MayStopNight() const {
+  return !Form->EvidenceView->RecordingNight() ||
+         AskYesNo("A night is being recorded. Stop the recording? The file keeps what was recorded so far.", Caption);
+}
+
+void TFrmSpectrum::Shutdown() {
+  ShutDown = true;
+  Form->EvidenceView->StopNight();
+  close();
+}
+
 void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
-  if (Form->EvidenceView->RecordingNight()) {
-    if (!AskYesNo("A night is being recorded. Stop the recording? The file keeps what was "
-                  "recorded so far.", Caption)) {
-      Event->ignore();
-      return;
-    }
-    Form->EvidenceView->StopNight();
+  if (!MayStopNight()) {
+    Event->ignore();
+    return;
   }
+  Form->EvidenceView->StopNight();
   // Nothing goes on behind a closed window.
   WorkerCancel = true;
   if (Worker.joinable()) Worker.join();

@@ -26,6 +26,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
 #include "settings/SpectrumSettings.h"
@@ -547,6 +548,27 @@ class MainWindowSpectrum : public MainWindowFixture {
   }
 };
 
+// The first recording is looked for in the protocols' folder, the next beside it; the
+// Levels page's diary is the diary window's.
+TEST_F(MainWindowSpectrum, FileDialogsStartWhereTheFilesInUseLie) {
+  const std::string Protocols = TestHomeFolder() + "/protocols";
+  std::filesystem::create_directories(Protocols);
+  WriteSettings(std::string(KnownVersion) + "[Paths]\nProtocol Folder=" + Protocols + "\n");
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(Dialogs.FileDialogs[0].Request.InitialFolder, Protocols);
+  Dialogs.ChooseFileNext(std::nullopt);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtAddRecording"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 2u);
+  EXPECT_EQ(Dialogs.FileDialogs[1].Request.InitialFolder, TestHomeFolder());
+  Dialogs.ChooseFileNext(std::nullopt);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtDiary"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 3u);
+  EXPECT_EQ(Dialogs.FileDialogs[2].Request.FileName, Protocols + "/HumDiary.tsv");
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
 TEST_F(MainWindowSpectrum, APeakPlayedBecomesTheMainFrequency) {
   TFrmSpectrum* Spectrum = AnalyseAHum();
   ASSERT_NE(Spectrum, nullptr);
@@ -632,7 +654,11 @@ TEST_F(MainWindowSpectrum, TheToneThatPlaysIsMarkedAndTunedFromTheSpectrumWindow
       {"Shift+F6", [&] { QTest::keyClick(Peaks, Qt::Key_F6, Qt::ShiftModifier); }, 60.9},
       {"F7", [&] { QTest::keyClick(Peaks, Qt::Key_F7); }, 121.8},
       {"F8", [&] { QTest::keyClick(Peaks, Qt::Key_F8); }, 60.9},
-      {"the wheel over the peak list", [&] { TurnWheel(Peaks->viewport(), 240); }, 62.9},
+      // The wheel scrolls the tables, zooms the plot and tunes only over the rest.
+      {"the wheel over the peak list", [&] { TurnWheel(Peaks->viewport(), 240); }, 60.9},
+      {"the wheel over the band table",
+       [&] { TurnWheel(FindControl<QTableWidget>(*Spectrum, "TwBands")->viewport(), 240); }, 60.9},
+      {"the wheel over the peaks' caption", [&] { TurnWheel(FindControl<QLabel>(*Spectrum, "LbPeaks"), 240); }, 62.9},
       {"the wheel over the plot zooms", [&] { TurnWheel(Plot, 120); }, 62.9},
   };
   for (const auto& Step : Steps) {
@@ -706,6 +732,88 @@ TEST_F(MainWindowMicrophone, TheHumStopsWhileTheMicrophoneListensAndIsOfferedAga
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
   EXPECT_TRUE(Window->Session().Playing());
   EXPECT_TRUE(Window->Output().IsPlaying());
+}
+
+// A night's recording stops the hum as the microphone's listening does, says so while it
+// records, and offers the hum again when it ends.
+TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
+  Open();
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Output().IsPlaying());
+  Dialogs.ChooseFileNext(std::nullopt);
+  Control<QAction>("AnalyseRecording1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_NE(Spectrum, nullptr);
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/night.flac");
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtRecordNight"), Qt::LeftButton);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* View = FindControl<TEvidenceView>(*Spectrum, "EvidenceView");
+  ASSERT_TRUE(View->RecordingNight());
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_FALSE(Window->Output().IsPlaying()) << "the recording would hold our own tone";
+  auto* Night = FindControl<QLabel>(*Spectrum, "LbNight");
+  QTRY_VERIFY_WITH_TIMEOUT(Night->text().contains("0:00:0"), 10000);
+  EXPECT_THAT(Night->text().toStdString(), HasSubstr("The hum is stopped while the microphone listens."));
+
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtStopNight"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
+  EXPECT_TRUE(Window->Output().IsPlaying());
+  QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
+}
+
+// Quit while a night is recorded and a protocol is open: the recording is asked about
+// first, No keeps everything as it was (once asked), and Yes to both ends the program
+// without offering the hum again.
+TEST_F(MainWindowMicrophone, QuitAsksAboutTheRecordingFirstAndNoKeepsEverything) {
+  Open();
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/HumProtocol.txt");
+  Control<QAction>("Start1")->trigger();
+  ASSERT_TRUE(Window->Session().ProtocolOpen());
+  Dialogs.ChooseFileNext(std::nullopt);
+  Control<QAction>("AnalyseRecording1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_NE(Spectrum, nullptr);
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/night.flac");
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtRecordNight"), Qt::LeftButton);
+  auto* View = FindControl<TEvidenceView>(*Spectrum, "EvidenceView");
+  ASSERT_TRUE(View->RecordingNight());
+  Dialogs.Boxes.clear();
+
+  Dialogs.AnswerNext(BoxAnswer::No);
+  Control<QAction>("Quit1")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("A night is being recorded. Stop the recording?"));
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Spectrum->isVisible());
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
+  EXPECT_TRUE(View->RecordingNight());
+
+  // No to the protocol's question keeps the recording too.
+  Dialogs.Boxes.clear();
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Dialogs.AnswerNext(BoxAnswer::No);
+  Control<QAction>("Quit1")->trigger();
+  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+  EXPECT_EQ(Dialogs.Boxes[1].Request.Text, "End protocol session?");
+  EXPECT_TRUE(Window->isVisible());
+  EXPECT_TRUE(Window->Session().ProtocolOpen());
+  EXPECT_TRUE(View->RecordingNight());
+
+  Dialogs.Boxes.clear();
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Control<QAction>("Quit1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Dialogs.Boxes.size(), 2u) << "asked once each, nothing offered to play";
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_FALSE(Spectrum->isVisible());
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
+  EXPECT_FALSE(View->RecordingNight());
+  EXPECT_FALSE(Spectrum->Busy()) << "the night's file is not analysed behind closed windows";
 }
 
 }  // namespace
