@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <regex>
 
 #include "app/FrmReport.h"
@@ -106,6 +107,54 @@ TEST_F(ReportDialog, BeginsWithTheProtocolRecordingsAndDiaryInUse) {
   EXPECT_EQ(In<QListWidget>(Dialog, "LwProtocols")->count(), 1) << "listed once";
   EXPECT_EQ(In<QLineEdit>(Dialog, "EdDiary")->text(), "typed.tsv") << "what was typed stays";
   EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
+// The report calls the matches blind only where the protocol says the frequency was
+// hidden; the table leads with the median's octave and names what the mean counts.
+TEST_F(ReportDialog, CallsTheMatchesBlindOnlyWhereTheProtocolSaysSo) {
+  const std::string Matches = "23:01:00\t39.50\r\n23:02:00\t40.00\r\n23:03:00\t80.00\r\n";
+  const struct {
+    const char* Conditions;
+    bool Blind;
+    const char* Said;
+  } Cases[] = {
+      {"# Conditions\tfrequency hidden\tjump on, -8 to +7 Hz\r\n", true, "frequency hidden, jump on from -8 to +7 Hz"},
+      {"# Conditions\tfrequency shown\tjump off\r\n", false, "frequency shown, jump off"},
+      {"", false, "the protocol does not say whether the frequency was hidden"},
+  };
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  int Written = 0;
+  for (const auto& Condition : Cases) {
+    SCOPED_TRACE(Condition.Said);
+    const std::string Report = Home + "/Case" + std::to_string(++Written) + ".html";
+    WriteWholeFile(Case.Protocol, "Veltrone protocol on 16.12.2026\r\n\r\nTime\tFrequency / Hz\r\n" +
+                                      std::string(Condition.Conditions) + Matches);
+    qDeleteAll(In<QListWidget>(Dialog, "LwProtocols")->findItems("*", Qt::MatchWildcard));
+    Add(Dialog, "BtAddProtocol", Case.Protocol);
+    Click(Dialog, "BtWriteReport", Report);
+    ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts().front();
+    // The page's text: its tags (and the pictures inside them) and runs of white space as one blank.
+    std::string Text;
+    bool InTag = false;
+    for (const char C : ReadWholeFile(Report)) {
+      InTag = C == '<' || (InTag && C != '>');
+      const char Shown = InTag || C == '>' || std::isspace(static_cast<unsigned char>(C)) ? ' ' : C;
+      if (Shown != ' ' || (!Text.empty() && Text.back() != ' ')) Text += Shown;
+    }
+    EXPECT_EQ(Text.find("blind") != std::string::npos, Condition.Blind) << Text;
+    EXPECT_THAT(Text, HasSubstr(Condition.Blind ? "Matches by ear (blind protocol)" : "Matches by ear While matching"));
+    EXPECT_THAT(Text, HasSubstr(Condition.Said));
+    // The median's octave first; the mean and SD of all matches below it.
+    const size_t Median = Text.find(" Median / Hz ");
+    const size_t Octave = Text.find(" In the median");
+    const size_t Mean = Text.find(" Mean of all matches / Hz ");
+    const size_t Sd = Text.find(" SD of all matches / Hz ");
+    ASSERT_NE(Sd, std::string::npos) << Text;
+    EXPECT_LT(Median, Octave);
+    EXPECT_LT(Octave, Mean);
+    EXPECT_LT(Mean, Sd);
+  }
 }
 
 TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {
