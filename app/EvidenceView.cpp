@@ -103,6 +103,7 @@ void TEvidenceView::BuildForm() {
   LbNight = new QLabel(this);
   LbNight->setObjectName("LbNight");
   LbNight->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LbNight->setWordWrap(true);
 
   PlLevels = new TPlotWidget(this);
   PlLevels->setObjectName("PlLevels");
@@ -147,7 +148,8 @@ void TEvidenceView::BuildForm() {
   LbCalibration->setBuddy(EdCalibration);
   Calibration->addWidget(LbCalibration);
   Calibration->addWidget(EdCalibration);
-  Calibration->addWidget(new QLabel(tr("dB SPL for a 0 dBFS sine"), this));
+  // On two lines, so that the row fits a small screen.
+  Calibration->addWidget(new QLabel(tr("dB SPL for a\n0 dBFS sine"), this));
   Calibration->addWidget(CbCalibrator);
   Calibration->addWidget(BtCalibrate);
   Calibration->addWidget(BtRememberCalibration);
@@ -167,9 +169,12 @@ void TEvidenceView::BuildForm() {
   Time->addWidget(EdDiary, 1);
   Time->addWidget(BtDiary);
   Time->addStretch();
-  Time->addWidget(BtRecordNight);
-  Time->addWidget(BtStopNight);
-  Time->addWidget(PbNightLevel);
+  // The night's recording at the foot, beside what it says of itself.
+  auto* Night = new QHBoxLayout;
+  Night->addWidget(BtRecordNight);
+  Night->addWidget(BtStopNight);
+  Night->addWidget(PbNightLevel);
+  Night->addWidget(LbNight, 1);
   auto* Views = new QSplitter(Qt::Vertical, this);
   auto* Plots = new QSplitter(Qt::Horizontal, Views);
   auto* Left = new QSplitter(Qt::Vertical, Plots);
@@ -195,7 +200,7 @@ void TEvidenceView::BuildForm() {
   Layout->addLayout(Calibration);
   Layout->addLayout(Time);
   Layout->addWidget(Views, 1);
-  Layout->addWidget(LbNight);
+  Layout->addLayout(Night);
 
   connect(EdCalibration, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
   connect(EdStart, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QAbstractSlider>
@@ -29,6 +30,7 @@
 #include "widgets/HelpViewer.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
+#include "widgets/ScreenFit.h"
 #include "audio/SoundCapture.h"
 #include "support/AppPaths.h"
 #include "support/Locale.h"
@@ -562,6 +564,14 @@ void TFrmSpectrum::FollowHide() {
   Form->TabViews->setTabEnabled(Levels, !HiddenShown);
   Form->LbHidden->setVisible(HiddenShown);
   SetBusy(Busy());
+}
+
+void TFrmSpectrum::showEvent(QShowEvent* Event) {
+  if (!Fitted && !Event->spontaneous()) {
+    FitIntoScreen(*this);
+    Fitted = true;
+  }
+  QWidget::showEvent(Event);
 }
 
 void TFrmSpectrum::changeEvent(QEvent* Event) {

@@ -98,6 +98,8 @@ class TFrmSpectrum : public QWidget {
   const SpectrumChoice& Choice() const { return CurrentChoice; }
 
  protected:
+  // The first show fits the window into its screen.
+  void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -194,6 +196,7 @@ class TFrmSpectrum : public QWidget {
   size_t RecordingTarget = 0;  // samples to record
   int Listening = 0;           // the recordings in progress: short ones and a night
   bool ShutDown = false;       // the program ends: nothing more is analysed or offered
+  bool Fitted = false;         // fitted into its screen at the first show
 
   std::vector<ShownRecording> Shown;
   size_t ShownChosen = 0;  // the recording whose peaks are listed

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -104,6 +105,18 @@ class SpectrumWindow : public testing::Test {
   std::unique_ptr<TFrmSpectrum> Window;
 };
 
+// The window laid out for a large screen opens within a small one (the offscreen screen
+// is 800 x 600 pixels), its buttons on it.
+TEST_F(SpectrumWindow, OpensWithinTheScreen) {
+  const QRect Area = Window->screen()->availableGeometry();
+  EXPECT_TRUE(Area.contains(Window->frameGeometry()))
+      << Window->frameGeometry().width() << " x " << Window->frameGeometry().height();
+  for (const char* Name : {"BtSavePng", "BtCancel", "BtExportSpectrum"}) {
+    auto* Button = Control<QPushButton>(Name);
+    EXPECT_TRUE(Area.contains(QRect(Button->mapToGlobal(QPoint(0, 0)), Button->size()))) << Name;
+  }
+}
+
 TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   Analyse(Hum);
   ASSERT_TRUE((Window->Analysis() != nullptr));
@@ -136,11 +149,16 @@ TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   ASSERT_EQ(Played.size(), 3u);
   EXPECT_NEAR(Played[2], 50, 0.02);
 
-  // The frequency and level under the pointer.
+  // The frequency and level under the pointer, to the pixel.
   QTest::mouseMove(Plot, Dot);
   QTRY_VERIFY(!Control<QLabel>("LbPointer")->text().isEmpty());
-  EXPECT_THAT(Control<QLabel>("LbPointer")->text().toStdString(),
-              testing::MatchesRegex("(49\\.9[0-9]|50\\.0[0-9]) Hz, -1[0-9]\\.[0-9] dBFS"));
+  const std::string Pointer = Control<QLabel>("LbPointer")->text().toStdString();
+  EXPECT_THAT(Pointer, testing::MatchesRegex("[0-9]+\\.[0-9][0-9] Hz, -[0-9]+\\.[0-9] dBFS"));
+  const double PixelHz = Plot->toData(QPointF(Dot) + QPointF(1, 0)).x() - Plot->toData(QPointF(Dot)).x();
+  EXPECT_NEAR(std::stod(Pointer), 50, 1.5 * PixelHz) << Pointer;
+  const double PointerLevel = std::stod(Pointer.substr(Pointer.find(", ") + 2));
+  EXPECT_LT(PointerLevel, -9) << "no louder than the peak";
+  EXPECT_GT(PointerLevel, -40) << "on the peak, not beside it";
 }
 
 TEST_F(SpectrumWindow, HideShowsNoFrequencyAsANumber) {
