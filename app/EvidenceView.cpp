@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
@@ -375,7 +376,9 @@ void TEvidenceView::ShowTable() {
     }
   }
   TwBands->resizeColumnsToContents();
-  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() + 2);
+  // Every column in sight beside the scroll bar of the rows.
+  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() +
+                           TwBands->verticalScrollBar()->sizeHint().width());
   TwBands->setToolTip(EvidenceFigures::TableNote(Evidence));
 }
 

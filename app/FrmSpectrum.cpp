@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -73,7 +74,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmSpectrum>()), Links(std::move(Links)) {
   Form->setupUi(this);
   Form->TwPeaks->setColumnCount(4);
-  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence", "Harmonic or mains"});
+  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Promi-\nnence", "Harmonic\nor mains"});
   Form->TwPeaks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // The remembered choice, or the default one when the file holds none that can be used.
   CurrentChoice = SpectrumSettings(SettingsFilePath()).Load();
@@ -489,6 +490,10 @@ void TFrmSpectrum::ShowPeaks() {
     // The names hold frequencies.
     Form->TwPeaks->setItem(Row, 3, new QTableWidgetItem(HiddenShown ? QString() : QtText(Names[I])));
   }
+  // Every column as wide as its heading and figures, beside the scroll bar of the rows.
+  Form->TwPeaks->resizeColumnsToContents();
+  Form->TwPeaks->setMinimumWidth(Form->TwPeaks->horizontalHeader()->length() + 2 * Form->TwPeaks->frameWidth() +
+                                 Form->TwPeaks->verticalScrollBar()->sizeHint().width());
   if (!Peaks.empty()) Form->TwPeaks->selectRow(0);
 }
 

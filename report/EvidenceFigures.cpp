@@ -13,7 +13,8 @@ namespace EvidenceFigures {
 QString LevelCell(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
 QStringList ColumnHeadings() {
-  return {"Band (Hz)", "Leq", "Lmax", "L90", "UK curve", "above", "Threshold", "above"};
+  // On two lines where a heading would make its column wider than its figures.
+  return {"Band\n(Hz)", "Leq", "Lmax", "L90", "UK\ncurve", "Leq\nabove", "Hearing\nthreshold", "Leq\nabove"};
 }
 
 std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QScreen>
 #include <QTest>
+#include <QHeaderView>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -115,6 +116,25 @@ TEST_F(SpectrumWindow, OpensWithinTheScreen) {
     auto* Button = Control<QPushButton>(Name);
     EXPECT_TRUE(Area.contains(QRect(Button->mapToGlobal(QPoint(0, 0)), Button->size()))) << Name;
   }
+}
+
+// Each line of every heading of Table lies whole in its column, and every column in sight.
+void ExpectHeadingsFit(const QTableWidget& Table) {
+  const QHeaderView& Header = *Table.horizontalHeader();
+  const QFontMetrics Metrics(Header.font());
+  for (int Column = 0; Column < Table.columnCount(); ++Column)
+    for (const QString& Line : Table.horizontalHeaderItem(Column)->text().split('\n'))
+      EXPECT_GE(Header.sectionSize(Column), Metrics.horizontalAdvance(Line)) << Line.toStdString();
+  EXPECT_LE(Header.length(), Table.viewport()->width()) << Table.objectName().toStdString();
+}
+
+TEST_F(SpectrumWindow, TableHeadingsFitTheirColumns) {
+  Analyse(Hum);
+  ExpectHeadingsFit(*Control<QTableWidget>("TwPeaks"));
+  auto* Views = Control<QTabWidget>("TabViews");
+  Views->setCurrentWidget(Control("EvidenceView"));
+  QApplication::processEvents();
+  ExpectHeadingsFit(*Control<QTableWidget>("TwBands"));
 }
 
 TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
@@ -300,7 +320,7 @@ TEST_F(SpectrumWindow, NamesHarmonicsAndMainsLinesInThePeakListButNotWhileHidden
     HideOn = Hide;
     Analyse(Harmonics);
     ASSERT_GE(Control<QTableWidget>("TwPeaks")->rowCount(), 3);
-    EXPECT_EQ(Control<QTableWidget>("TwPeaks")->horizontalHeaderItem(3)->text(), "Harmonic or mains");
+    EXPECT_EQ(Control<QTableWidget>("TwPeaks")->horizontalHeaderItem(3)->text(), "Harmonic\nor mains");
     EXPECT_EQ(Cell(0, 3), "");
     EXPECT_EQ(Cell(1, 3), Hide ? "" : "2 × 38.50 Hz");
     EXPECT_EQ(Cell(2, 3), Hide ? "" : "near 50 Hz mains");
