@@ -56,9 +56,9 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
   // The parts of the text, in this order.
   const QString About = Text->toPlainText();
   qsizetype At = 0;
-  for (const char* Part : {"simulates humming noises", "web site", "without any warranty",
+  for (const char* Part : {"simulates humming noises", "the project's page, https://github.com/veltrone/veltrone", "without any warranty",
                            "own risk", "not liable", "personal purposes only",
-                           "Nobody but the authors may change it", "reached through",
+                           "Nobody but the authors may change it", "reached through the project's page",
                            "endanger the health", "listener's own risk",
                            "amplifiers, loudspeakers and players", "thanks",
                            "The Veltrone developers"}) {
@@ -66,6 +66,7 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
     EXPECT_GE(Found, At) << Part;
     if (Found >= 0) At = Found;
   }
+  EXPECT_FALSE(About.contains("web site")) << "a site without its address";
 }
 
 TEST(FrmAboutTest, OkClosesWithOk) {

@@ -10,9 +10,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextEdit>
 
-#include "app/FrmAbout.h"
 #include "widgets/HelpViewer.h"
 #include "tests/gui/MainWindowFixture.h"
 
@@ -414,14 +412,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstShowCase{"[General]\nAbout Box Showed=0\nVersion=0.65\n", true},
                     FirstShowCase{"[General]\nAbout Box Showed=1\n", true},
                     FirstShowCase{"[General]\nAbout Box Showed=1\nVersion=0.65\n", false}));
-
-TEST_F(FrmMainTest, AboutBoxGivesTheAddressOfTheProjectsPage) {
-  TFrmAbout About;
-  About.show();
-  const QString Text = FindControl<QTextEdit>(About, "RichEdit1")->toPlainText();
-  EXPECT_TRUE(Text.contains("https://github.com/veltrone/veltrone")) << Text.toStdString();
-  EXPECT_FALSE(Text.contains("web site")) << "a site without an address";
-}
 
 TEST_F(FrmMainTest, MissingFoldersAreReportedOrReplacedAtFirstShow) {
   const std::string Missing = TestHomeFolder() + "/missing";

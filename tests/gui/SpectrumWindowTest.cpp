@@ -137,6 +137,16 @@ TEST_F(SpectrumWindow, TableHeadingsFitTheirColumns) {
   ExpectHeadingsFit(*Control<QTableWidget>("TwBands"));
 }
 
+// A recording of noise alone has no peaks to list: its bumps do not stand out of it.
+TEST_F(SpectrumWindow, NoiseAloneListsNoPeaks) {
+  const std::string Noise = TestHomeFolder() + "/noise.wav";
+  ASSERT_TRUE(WriteRecording(Noise, {30, 8000, {{}}, 0.01}, Wav16()));
+  Analyse(Noise);
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_EQ(Control<QTableWidget>("TwPeaks")->rowCount(), 0) << Cell(0, 0).toStdString() << " " << Cell(0, 2).toStdString();
+  EXPECT_FALSE(Control<QPushButton>("BtPlay")->isEnabled());
+}
+
 TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   Analyse(Hum);
   ASSERT_TRUE((Window->Analysis() != nullptr));
