@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -38,11 +39,18 @@ std::string ClockTime::Text() const {
   return Buffer;
 }
 
-std::string RecordingFileName(const ClockTime& Start) {
+ClockTime LocalClockNow() {
+  const std::time_t Seconds = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Seconds, &Local);
+  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
+}
+
+std::string RecordingFileName(const ClockTime& Start, const std::string& Extension) {
   char Buffer[64];
-  std::snprintf(Buffer, sizeof Buffer, "Recording_%04d-%02d-%02d_%02d-%02d-%02d.flac", Start.Year,
-                Start.Month, Start.Day, Start.Hour, Start.Minute, Start.Second);
-  return Buffer;
+  std::snprintf(Buffer, sizeof Buffer, "Recording_%04d-%02d-%02d_%02d-%02d-%02d", Start.Year, Start.Month,
+                Start.Day, Start.Hour, Start.Minute, Start.Second);
+  return Buffer + Extension;
 }
 
 std::optional<ClockTime> StartFromFileName(const std::string& Path) {

@@ -49,7 +49,8 @@ class SoundFileReader {
   std::vector<int16_t> WholeInterleaved;
 };
 
-// Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
+// Writes Samples (-1 to 1) as a mono 24-bit WAV file (the quiet floor of a room keeps
+// its detail), as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but
 // a regular file at the name (a pipe, a device) is refused without waiting. Throws
 // AnalysisError naming the file and the reason when it cannot be written.

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
-#include <ctime>
 
 #include "analysis/CalibratorTone.h"
 #include "analysis/EvidenceReport.h"
@@ -45,12 +44,6 @@ QString Correlation(const std::optional<double>& R) { return R ? QString::number
 
 QString Level(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
-ClockTime Now() {
-  const std::time_t Seconds = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Seconds, &Local);
-  return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday, Local.tm_hour, Local.tm_min, Local.tm_sec};
-}
 
 }  // namespace
 
@@ -247,7 +240,8 @@ EvidenceRequest TEvidenceView::Request() const {
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
-  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->Text()));
+  // A recording that does not tell its start leaves the field for one to be typed.
+  EdStart->setText(Evidence && Evidence->Start ? QtText(Evidence->Start->Text()) : QString());
   LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
   Shown = std::move(Evidence);
   Recompute();
@@ -429,7 +423,7 @@ void TEvidenceView::RememberCalibration() {
 
 void TEvidenceView::AskNightFolder() {
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(Now()),
+      {FileDialogKind::Save, "Record a Night Into", "FLAC recordings|*.flac", RecordingFileName(LocalClockNow()),
        DefaultDocumentsFolder()});
   if (Chosen) StartNight(ExtractFolder(*Chosen));
 }
@@ -447,7 +441,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     Refused("No sound can be recorded: the capture device could not be opened.\r\r" + Reason);
     return;
   }
-  const ClockTime Start = Now();
+  const ClockTime Start = LocalClockNow();
   auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
   if (!File->Writing()) {
     Device->Stop();
@@ -494,7 +488,7 @@ void TEvidenceView::TickNight() {
                        new QTableWidgetItem(NightMeter->Measured(Band) ? EvidenceFigures::LevelCell(Scale.Level(PerSecond[PerSecond.size() - Count + Band])) : QString()));
     }
   }
-  const ClockTime Time = Now();
+  const ClockTime Time = LocalClockNow();
   const long long Seconds = std::llround(Writer->SecondsWritten());
   const QString Recorded = QStringLiteral("%1:%2:%3")
                                .arg(Seconds / 3600)

@@ -144,7 +144,8 @@ void TFrmSpectrum::ConnectHandlers() {
       Form->EvidenceView->ShowBandOf(Peaks->Peaks[static_cast<size_t>(Row)].FrequencyHz);
   });
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
-    if (!Busy() && !ShutDown) AnalyseFile(BytesOf(Path));
+    // Beside the recordings shown, which stay.
+    if (!Busy() && !ShutDown) AnalyseFile(BytesOf(Path), !Shown.empty());
   });
   connect(Form->PlSpectrum, &TPlotWidget::markerActivated, this, &TFrmSpectrum::PlayPeak);
   connect(Form->PlSpectrum, &TPlotWidget::pointerMoved, this, &TFrmSpectrum::ShowPointer);
@@ -307,8 +308,11 @@ void TFrmSpectrum::FinishWorker() {
     return;
   }
   // New recordings bring their levels; recordings analysed again keep theirs.
-  if (WorkerArrival != Arrival::Reanalyse && WorkerEvidence && WorkerEvidence->Ok())
+  if (WorkerArrival != Arrival::Reanalyse && WorkerEvidence && WorkerEvidence->Ok()) {
+    // A take of the microphone began when it was started.
+    if (WorkerRecordings.front().Path.empty()) WorkerEvidence->Start = RecordingBegan;
     WorkerRecordings.front().Evidence = std::make_shared<RecordingEvidence>(std::move(*WorkerEvidence));
+  }
   WorkerEvidence.reset();
   switch (WorkerArrival) {
     case Arrival::Replace:
@@ -365,6 +369,7 @@ void TFrmSpectrum::StartRecording() {
     return;
   }
   Recorder = std::move(Capture);
+  RecordingBegan = LocalClockNow();
   RecordingRate = Recorder->SampleRate();
   const double Seconds = Form->SpRecordSeconds->value();
   RecordingTarget = static_cast<size_t>(std::lround(Seconds * RecordingRate));
@@ -641,9 +646,10 @@ void TFrmSpectrum::PlayPeak(int Index) {
 
 void TFrmSpectrum::SaveRecording() {
   if (!LastRecording || Busy()) return;
-  // Named by the time of saving, in the folder of the protocols it goes with.
+  // Named by the start of the take, which the reader finds in the name, in the folder of
+  // the protocols it goes with.
   const std::string Folder = Links.RecordingFolder ? Links.RecordingFolder() : std::string();
-  const std::string Name = "Recording " + NumericDateTimeNow('-') + ".wav";
+  const std::string Name = RecordingFileName(RecordingBegan.value_or(LocalClockNow()), ".wav");
   const std::optional<std::string> Path =
       AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav",
                       Folder.empty() ? Name : Folder + PathDelimiter() + Name, Folder});

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingClock.h"
 #include "analysis/RecordingEvidence.h"
 #include "settings/SpectrumSettings.h"
 
@@ -192,6 +193,7 @@ class TFrmSpectrum : public QWidget {
   std::unique_ptr<TLiveSpectrum> LivePicture;
   std::vector<float> Recording;
   std::shared_ptr<const std::vector<float>> LastRecording;
+  std::optional<ClockTime> RecordingBegan;  // the local time the last take began
   double RecordingRate = 0;
   size_t RecordingTarget = 0;  // samples to record
   int Listening = 0;           // the recordings in progress: short ones and a night

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QHeaderView>
+#include <sndfile.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingClock.h"
 #include "settings/SpectrumSettings.h"
 #include "widgets/PlotWidget.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -530,7 +532,13 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
   WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
                                      Samples.size() * sizeof(float)));
+  // A file that tells its start, shown before the take.
+  const std::string Earlier = TestHomeFolder() + "/Recording_2020-01-01_00-00-00.wav";
+  ASSERT_TRUE(WriteRecording(Earlier, {2, 8000, {{{50, 0.1}}}}, Wav16()));
+  Analyse(Earlier);
+  ASSERT_EQ(Control<QLineEdit>("EdStart")->text(), "2020-01-01 00:00:00");
   Control<QSpinBox>("SpRecordSeconds")->setValue(5);
+  const ClockTime Began = LocalClockNow();
   QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   ASSERT_TRUE(Window->Busy());
@@ -540,7 +548,8 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   QTRY_VERIFY_WITH_TIMEOUT(Level->value() > 0, 5000);
   EXPECT_NEAR(Level->value(), 60 - 14, 3);
   QTRY_VERIFY_WITH_TIMEOUT(Plot->seriesColor(0).isValid(), 5000);
-  EXPECT_FALSE((Window->Analysis() != nullptr));
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_NEAR(Window->Analysis()->Seconds, 2, 1e-9) << "the earlier file's until the take is analysed";
 
   QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
   ASSERT_TRUE((Window->Analysis() != nullptr));
@@ -549,15 +558,26 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   EXPECT_NEAR(Window->Analysis()->Peaks[0].LevelDbfs, -14, 0.5);
   EXPECT_NEAR(Window->Analysis()->Seconds, 5, 1e-9);
 
-  // Proposed in the protocol folder under the time of saving, whatever the locale.
+  // The take's start, not the earlier file's, on the Levels page.
+  const std::optional<ClockTime> Start = ParseRecordingStart(Control<QLineEdit>("EdStart")->text().toStdString());
+  ASSERT_TRUE(Start) << Control<QLineEdit>("EdStart")->text().toStdString();
+  EXPECT_NEAR(Start->SecondOfDay(), Began.SecondOfDay(), 2);
+
+  // Proposed in the protocol folder under the take's start, which the reader finds there,
+  // whatever the locale; written in 24 bits.
   const std::string Saved = TestHomeFolder() + "/recording.wav";
   Dialogs.ChooseFileNext(Saved);
   QTest::mouseClick(Control<QPushButton>("BtSaveRecording"), Qt::LeftButton);
   ASSERT_FALSE(Dialogs.FileDialogs.empty());
-  EXPECT_THAT(Dialogs.FileDialogs.back().Request.FileName,
-              testing::MatchesRegex(TestHomeFolder() + "/protocols/Recording [0-9]{4}-[0-9]{2}-[0-9]{2} "
-                                                       "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.wav"));
+  const std::string Proposed = Dialogs.FileDialogs.back().Request.FileName;
+  EXPECT_EQ(Proposed, TestHomeFolder() + "/protocols/" + RecordingFileName(*Start, ".wav"));
+  EXPECT_EQ(RecordingStart(Proposed), Start);
   EXPECT_EQ(Dialogs.FileDialogs.back().Request.InitialFolder, TestHomeFolder() + "/protocols");
+  SF_INFO Info{};
+  SNDFILE* Written = sf_open(Saved.c_str(), SFM_READ, &Info);
+  ASSERT_NE(Written, nullptr);
+  sf_close(Written);
+  EXPECT_EQ(Info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
   const RecordingAnalysis FromFile = AnalyseFile(Saved, {});
   EXPECT_NEAR(FromFile.Seconds, 5, 1e-9);
   ASSERT_FALSE(FromFile.Peaks.empty());
@@ -785,13 +805,10 @@ TEST_F(MainWindowMicrophone, TheHumStopsWhileTheMicrophoneListensAndIsOfferedAga
 // A night's recording stops the hum as the microphone's listening does, says so while it
 // records, and offers the hum again when it ends.
 TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
-  Open();
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
   QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
   ASSERT_TRUE(Window->Output().IsPlaying());
-  Dialogs.ChooseFileNext(std::nullopt);
-  Control<QAction>("AnalyseRecording1")->trigger();
-  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
-  ASSERT_NE(Spectrum, nullptr);
   Dialogs.ChooseFileNext(TestHomeFolder() + "/night.flac");
   QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtRecordNight"), Qt::LeftButton);
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
@@ -800,7 +817,7 @@ TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
   EXPECT_FALSE(Window->Session().Playing());
   EXPECT_FALSE(Window->Output().IsPlaying()) << "the recording would hold our own tone";
   auto* Night = FindControl<QLabel>(*Spectrum, "LbNight");
-  QTRY_VERIFY_WITH_TIMEOUT(Night->text().contains("0:00:0"), 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(Night->text().contains("0:00:01"), 10000);  // a second recorded
   EXPECT_THAT(Night->text().toStdString(), HasSubstr("The hum is stopped while the microphone listens."));
 
   Dialogs.AnswerNext(BoxAnswer::Yes);
@@ -808,7 +825,11 @@ TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
   EXPECT_TRUE(Window->Output().IsPlaying());
+  // The night joins the recording shown.
   QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
+  EXPECT_EQ(FindControl<QComboBox>(*Spectrum, "CbRecording")->count(), 2) << Dialogs.Texts().back();
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Spectrum->ShownFiles().size(), 2u);
 }
 
 // Quit while a night is recorded and a protocol is open: the recording is asked about
