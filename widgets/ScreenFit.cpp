@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 void FitIntoScreen(QWidget& Window) {
   const QScreen* Screen = Window.screen();
@@ -20,7 +21,10 @@ void FitIntoScreen(QWidget& Window) {
     Frame = QMargins(Border, Window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Window) + Border,
                      Border, Border);
   }
-  const QSize Room = Area.size().shrunkBy(Frame);
+  QSize Room = Area.size().shrunkBy(Frame);
+  // At a fractional scale the free area is rounded up to whole device-independent
+  // pixels; one less keeps the last pixel row and column on the screen.
+  if (std::fmod(Screen->devicePixelRatio(), 1.0) != 0) Room -= QSize(1, 1);
   if (!Window.size().boundedTo(Room).isEmpty() && Window.size() != Window.size().boundedTo(Room))
     Window.resize(Window.size().boundedTo(Room));
   // The layout may keep it larger.
