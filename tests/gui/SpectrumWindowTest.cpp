@@ -850,26 +850,28 @@ TEST_F(MainWindowMicrophone, QuitAsksAboutTheRecordingFirstAndNoKeepsEverything)
   ASSERT_TRUE(View->RecordingNight());
   Dialogs.Boxes.clear();
 
-  Dialogs.AnswerNext(BoxAnswer::No);
-  Control<QAction>("Quit1")->trigger();
-  QApplication::processEvents();
-  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("A night is being recorded. Stop the recording?"));
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Spectrum->isVisible());
-  EXPECT_TRUE(Window->Session().ProtocolOpen());
-  EXPECT_TRUE(View->RecordingNight());
-
-  // No to the protocol's question keeps the recording too.
-  Dialogs.Boxes.clear();
-  Dialogs.AnswerNext(BoxAnswer::Yes);
-  Dialogs.AnswerNext(BoxAnswer::No);
-  Control<QAction>("Quit1")->trigger();
-  ASSERT_EQ(Dialogs.Boxes.size(), 2u);
-  EXPECT_EQ(Dialogs.Boxes[1].Request.Text, "End protocol session?");
-  EXPECT_TRUE(Window->isVisible());
-  EXPECT_TRUE(Window->Session().ProtocolOpen());
-  EXPECT_TRUE(View->RecordingNight());
+  // No to either question keeps everything as it was; the recording is asked about first.
+  const struct {
+    std::vector<BoxAnswer> Answers;
+    const char* LastAsked;
+  } Refusals[] = {
+      {{BoxAnswer::No}, "A night is being recorded. Stop the recording?"},
+      {{BoxAnswer::Yes, BoxAnswer::No}, "End protocol session?"},
+  };
+  for (const auto& Refusal : Refusals) {
+    SCOPED_TRACE(Refusal.LastAsked);
+    Dialogs.Boxes.clear();
+    for (const BoxAnswer Answer : Refusal.Answers) Dialogs.AnswerNext(Answer);
+    Control<QAction>("Quit1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Dialogs.Boxes.size(), Refusal.Answers.size());
+    EXPECT_THAT(Dialogs.Boxes.front().Request.Text, HasSubstr("A night is being recorded. Stop the recording?"));
+    EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr(Refusal.LastAsked));
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Spectrum->isVisible());
+    EXPECT_TRUE(Window->Session().ProtocolOpen());
+    EXPECT_TRUE(View->RecordingNight());
+  }
 
   Dialogs.Boxes.clear();
   Dialogs.AnswerNext(BoxAnswer::Yes);
