@@ -240,6 +240,8 @@ EvidenceRequest TEvidenceView::Request() const {
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
+  // While a night is recorded the page shows it alone; the recording that ends it comes next.
+  if (Writer) return;
   // A recording that does not tell its start leaves the field for one to be typed.
   EdStart->setText(Evidence && Evidence->Start ? QtText(Evidence->Start->Text()) : QString());
   LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
@@ -457,6 +459,10 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   Capture = std::move(Device);
   Writer = std::move(File);
   EdStart->setText(QtText(Start.Text()));
+  // Nothing of an earlier recording beside the night's live levels.
+  Shown.reset();
+  LbEvidenceOf->setText(tr("Levels of the night being recorded"));
+  Recompute();
   BtRecordNight->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();

@@ -819,6 +819,15 @@ TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
   auto* Night = FindControl<QLabel>(*Spectrum, "LbNight");
   QTRY_VERIFY_WITH_TIMEOUT(Night->text().contains("0:00:01"), 10000);  // a second recorded
   EXPECT_THAT(Night->text().toStdString(), HasSubstr("The hum is stopped while the microphone listens."));
+  // Nothing of the recording shown before beside the night's live levels.
+  EXPECT_EQ(FindControl<QLabel>(*Spectrum, "LbEvidenceOf")->text(), "Levels of the night being recorded");
+  auto* Bands = FindControl<QTableWidget>(*Spectrum, "TwBands");
+  ASSERT_GT(Bands->rowCount(), 6);
+  for (const int Column : {2, 3}) {  // Lmax, L90
+    const QTableWidgetItem* Cell = Bands->item(6, Column);
+    EXPECT_TRUE(Cell == nullptr || Cell->text().isEmpty()) << Column;
+  }
+  EXPECT_FALSE(FindControl<TPlotWidget>(*Spectrum, "PlLevels")->seriesColor(0).isValid()) << "no level curve";
 
   Dialogs.AnswerNext(BoxAnswer::Yes);
   QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtStopNight"), Qt::LeftButton);
