@@ -244,7 +244,13 @@ void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, co
   if (Writer) return;
   // A recording that does not tell its start leaves the field for one to be typed.
   EdStart->setText(Evidence && Evidence->Start ? QtText(Evidence->Start->Text()) : QString());
-  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
+  LbEvidenceOf->setText(!Evidence ? tr("No levels of %1 could be measured.").arg(Name)
+                        : EvidenceFigures::AllSilent(*Evidence)
+                            ? tr("Levels of %1: digital silence, every band below %2 dBFS. Was the microphone "
+                                 "muted or the wrong input chosen?")
+                                  .arg(Name)
+                                  .arg(DigitalSilenceDbfs)
+                            : tr("Levels of %1").arg(Name));
   Shown = std::move(Evidence);
   Recompute();
 }

@@ -26,10 +26,12 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     Cells[Column::Band] = QtText(Band.Label());
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
-    Cells[Leq] = LevelCell(Figures.LeqDb);
-    Cells[Lmax] = LevelCell(Figures.LmaxDb);
-    Cells[L90] = LevelCell(Figures.L90Db);
-    if (!Calibrated) continue;
+    // Digital silence has no level to show or to compare.
+    const auto Figure = [&](double Db) { return Evidence->Scale.Silent(Db) ? QStringLiteral("silent") : LevelCell(Db); };
+    Cells[Leq] = Figure(Figures.LeqDb);
+    Cells[Lmax] = Figure(Figures.LmaxDb);
+    Cells[L90] = Figure(Figures.L90Db);
+    if (!Calibrated || Evidence->Scale.Silent(Figures.LeqDb)) continue;
     const int Columns[2][2] = {{Reference, AboveReference}, {Threshold, AboveThreshold}};
     for (int C = 0; C < 2; ++C) {
       const std::optional<double> Limit = AllCriteria()[C]->LevelAt(Band.NominalHz);
@@ -39,6 +41,16 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     }
   }
   return Rows;
+}
+
+bool AllSilent(const RecordingEvidence& Evidence) {
+  bool Any = false;
+  for (size_t I = 0; I < HumBands().size(); ++I) {
+    if (!Evidence.Bands.Measured[I]) continue;
+    if (!Evidence.Scale.Silent(Evidence.Bands.Bands[I].LeqDb)) return false;
+    Any = true;
+  }
+  return Any;
 }
 
 QString Unit(const RecordingEvidence* Evidence) {

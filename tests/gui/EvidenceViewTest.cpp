@@ -184,6 +184,20 @@ TEST_F(EvidenceView, ADiaryGivesTheAgreementOfEachBandAndNamesTheBest) {
   EXPECT_EQ(Control<QLineEdit>("EdDiary")->text().toStdString(), DiaryPath);
 }
 
+// A recording of zeros is said to be digital silence, with no levels in the table.
+TEST_F(EvidenceView, DigitalSilenceIsSaidAndHasNoLevels) {
+  const std::string Silence = TestHomeFolder() + "/silence.wav";
+  ASSERT_TRUE(WriteRecording(Silence, {5, 8000, {{}}, 0}, Wav16()));
+  Analyse(Silence);
+  EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(), HasSubstr("digital silence"));
+  for (const int Column : {1, 2, 3}) EXPECT_EQ(Cell(6, Column), "silent") << Column;
+  Type("EdCalibration", "90");
+  EXPECT_EQ(Cell(6, 1), "silent") << "calibrated too";
+  EXPECT_EQ(Cell(6, 5), "") << "nothing above the curve";
+  Analyse(Hum);
+  EXPECT_EQ(Control<QLabel>("LbEvidenceOf")->text(), "Levels of Recording_2026-12-16_23-00-00.wav");
+}
+
 // A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.
 TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
   const std::string Stream = TestHomeFolder() + "/microphone.raw";
