@@ -73,15 +73,15 @@ void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t
   Plot.setTickFormatter(TPlotWidget::Axis::X,
                         [Start](double Value, int) { return TSpectrogramWidget::timeLabel(Value, Start); });
   const double Top = Evidence && Evidence->Scale.Calibrated() ? 110 : 0;
-  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top,
-               QStringLiteral("%1 Hz band, 1 s Leq (%2)").arg(QtText(HumBands()[Band].Label()), Unit(Evidence)));
+  // The axis says the unit only, short enough for a low plot; the legend names the band.
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top, QStringLiteral("Level (%1)").arg(Unit(Evidence)));
   if (!Evidence || !Evidence->Bands.Measured[Band]) return;
   const std::vector<float>& PerSecond = Evidence->Meter->SecondMeanSquares();
   const size_t Count = BandLevelMeter::BandCount();
   QList<QPointF> Points;
   for (size_t Second = 0; Second < PerSecond.size() / Count; ++Second)
     Points.append({static_cast<double>(Second) + 0.5, Evidence->Scale.Level(PerSecond[Second * Count + Band])});
-  Plot.addLineSeries(QStringLiteral("1 s Leq"), Points);
+  Plot.addLineSeries(QStringLiteral("%1 Hz band, 1 s Leq").arg(QtText(HumBands()[Band].Label())), Points);
   const BandFigures& Figures = Evidence->Bands.Bands[Band];
   Plot.addHorizontalLine(Figures.L90Db, QStringLiteral("L90"), Plot.palette().text().color());
   if (Evidence->Scale.Calibrated())

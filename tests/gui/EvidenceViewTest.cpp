@@ -2,6 +2,7 @@
 // the calibrator, the remembered calibration, the start time, and a night's recording on
 // SDL's disk driver.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +183,19 @@ TEST_F(EvidenceView, ADiaryGivesTheAgreementOfEachBandAndNamesTheBest) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not read the diary\r\r" + Night + "\r\rNot a Veltrone diary.");
   EXPECT_EQ(Control<QLineEdit>("EdDiary")->text().toStdString(), DiaryPath);
+}
+
+// The level plot's axis title lies whole beside the plot; the legend names the band.
+TEST_F(EvidenceView, TheLevelPlotsTitleFitsAndTheLegendNamesTheBand) {
+  Analyse(Hum);
+  Control<QTabWidget>("TabViews")->setCurrentWidget(Control("EvidenceView"));
+  QApplication::processEvents();
+  auto* Levels = Control<TPlotWidget>("PlLevels");
+  const QString Title = Levels->axisTitle(TPlotWidget::Axis::Y);
+  EXPECT_EQ(Title, "Level (dBFS)");
+  EXPECT_LE(QFontMetrics(Levels->font()).horizontalAdvance(Title), Levels->plotArea().height());
+  EXPECT_EQ(Levels->seriesName(0), QString::fromStdString(HumBands()[Control<QComboBox>("CbBand")->currentIndex()].Label()) +
+                                       " Hz band, 1 s Leq");
 }
 
 // A recording of zeros is said to be digital silence, with no levels in the table.
