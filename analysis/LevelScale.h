@@ -8,8 +8,15 @@
 #include <optional>
 #include <string>
 
+// Below this level no converter records a sound (the step of 24 bits lies at -144 dBFS):
+// digital silence, whose "level" tells nothing.
+inline constexpr double DigitalSilenceDbfs = -150;
+
 struct LevelScale {
   std::optional<double> OffsetDb;  // dB SPL of a 0 dBFS sine; none: levels in dBFS
+
+  // True when Level, read on this scale, lies below DigitalSilenceDbfs.
+  bool Silent(double Level) const { return Level - OffsetDb.value_or(0) < DigitalSilenceDbfs; }
 
   bool Calibrated() const { return OffsetDb.has_value(); }
   // 10 log10(MeanSquare / 0.5) + offset; digital silence reads -300 dBFS, never -inf.

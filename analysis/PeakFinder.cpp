@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/PeakSignificance.h"
+
 namespace {
 
 // The floor is the median of at most about this many bins, evenly spread.
@@ -63,6 +65,9 @@ std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSea
   std::stable_sort(Candidates.begin(), Candidates.end(), [](const Candidate& A, const Candidate& B) {
     return A.Peak.LevelDbfs > B.Peak.LevelDbfs;
   });
+  // What noise alone would reach in some bin of the band. Counting every bin, the
+  // zero-padded ones too, errs on the safe side: neighbouring bins are not independent.
+  const double Needed = SignificantProminenceDb(Spectrum.Windows, static_cast<double>(Last + 1 - First));
   std::vector<float> Scratch;
   for (Candidate& Each : Candidates) {
     if (Peaks.size() == Search.MaxCount) break;
@@ -70,7 +75,7 @@ std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSea
     const double FloorHalfHz = 25 * Spectrum.ResolutionHz + 0.02 * Each.Peak.FrequencyHz;
     const size_t FloorHalfWidth = static_cast<size_t>(FloorHalfHz / Spectrum.BinHz);
     Each.Peak.ProminenceDb = Each.Peak.LevelDbfs - LocalFloor(Level, Each.Bin, FloorHalfWidth, Scratch);
-    if (Each.Peak.ProminenceDb >= Search.MinProminenceDb) Peaks.push_back(Each.Peak);
+    if (Each.Peak.ProminenceDb >= Needed) Peaks.push_back(Each.Peak);
   }
   return Peaks;
 }

@@ -17,8 +17,6 @@ struct PeakSearch {
   double FromHz = 10;
   double ToHz = 500;
   size_t MaxCount = 10;
-  // Bumps of noise rarely stand this far above the floor of an averaged spectrum.
-  double MinProminenceDb = 6;
   // The spectrum's resolution (sample rate / window length) wanted; 0: as fine as the
   // recording allows while still averaging AveragedWindows windows.
   double ResolutionHz = 0;
@@ -30,5 +28,8 @@ struct PeakSearch {
 // The strongest peaks between FromHz and ToHz, strongest first. A peak is the highest
 // point within 2.5 resolution bins on either side, which keeps the side lobes of a
 // strong tone out while two tones four bins apart are both found; its frequency and
-// level come from a parabola through the three highest values of the dB spectrum.
+// level come from a parabola through the three highest values of the dB spectrum. Only
+// peaks that stand out of the noise are listed: their prominence at least the
+// SignificantProminenceDb of the spectrum's averaged windows and the band's bins
+// (analysis/PeakSignificance.h).
 std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSearch& Search);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <ctime>
 
 namespace {
 
@@ -87,11 +88,11 @@ std::string ClockTime::Text() const {
   return Buffer;
 }
 
-std::string RecordingFileName(const ClockTime& Start) {
+std::string RecordingFileName(const ClockTime& Start, const std::string& Extension) {
   char Buffer[64];
-  std::snprintf(Buffer, sizeof Buffer, "Recording_%04d-%02d-%02d_%02d-%02d-%02d.flac", Start.Year,
-                Start.Month, Start.Day, Start.Hour, Start.Minute, Start.Second);
-  return Buffer;
+  std::snprintf(Buffer, sizeof Buffer, "Recording_%04d-%02d-%02d_%02d-%02d-%02d", Start.Year, Start.Month,
+                Start.Day, Start.Hour, Start.Minute, Start.Second);
+  return Buffer + Extension;
 }
 
 std::optional<ClockTime> StartFromFileName(const std::string& Path) {

@@ -38,9 +38,10 @@ std::string BroadcastOffsetText(const ClockTime& Start);
 // "2026-12-16 23:00:00+06:00", or "2026-12-16 23:00:00 (local time, offset assumed)".
 std::string StartText(const ClockTime& Start);
 
-// "Recording_2026-12-16_23-00-00.flac": the name of a recording started at Start, in the
-// C locale whatever the user's.
-std::string RecordingFileName(const ClockTime& Start);
+// "Recording_2026-12-16_23-00-00.flac" (or with another Extension, ".wav"): the name of a
+// recording started at Start, in the C locale whatever the user's; the reader finds the
+// start in it (StartFromFileName).
+std::string RecordingFileName(const ClockTime& Start, const std::string& Extension = ".flac");
 
 // The start in a name made by RecordingFileName (the folder part may be there or not;
 // anything after the time, such as a note the user added, is allowed).

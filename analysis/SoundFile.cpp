@@ -242,7 +242,7 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   SF_INFO Info{};
   Info.samplerate = static_cast<int>(std::lround(SampleRate));
   Info.channels = 1;
-  Info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  Info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
   // Encoded in memory, then written as every user file is: beside the target, which it
   // replaces once whole on the disk. A pipe or device at the name is refused unopened.
   MemoryFile Encoded;

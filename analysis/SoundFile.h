@@ -67,7 +67,8 @@ class SoundFileReader : public RecordingReader {
 // recordings are read side by side.
 void SayOnStandardError(const std::string& Text);
 
-// Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an
+// Writes Samples (-1 to 1) as a mono 24-bit WAV file (the quiet floor of a room keeps
+// its detail), as ReplacingFile writes: an
 // existing file of that name stays whole until the new one replaces it, and anything but
 // a regular file at the name (a pipe, a device) is refused without waiting. With Start, a
 // Broadcast Wave bext chunk holds it: its wall clock as the origination date and time,

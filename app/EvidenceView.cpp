@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
-#include <ctime>
 
 #include "analysis/CalibratorTone.h"
 #include "analysis/EvidenceReport.h"
@@ -26,6 +26,7 @@
 #include "report/EvidenceFigures.h"
 #include "audio/SoundCapture.h"
 #include "settings/CalibrationSettings.h"
+#include "settings/DiarySettings.h"
 #include "support/AppPaths.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
@@ -54,6 +55,8 @@ TEvidenceView::TEvidenceView(QWidget* Parent) : QWidget(Parent), NightTimer(new 
 }
 
 TEvidenceView::~TEvidenceView() {
+  // The program ends: nothing is offered to play again.
+  Links.ListeningEnded = nullptr;
   if (Writer) StopNight();
 }
 
@@ -100,6 +103,7 @@ void TEvidenceView::BuildForm() {
   LbNight = new QLabel(this);
   LbNight->setObjectName("LbNight");
   LbNight->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  LbNight->setWordWrap(true);
 
   PlLevels = new TPlotWidget(this);
   PlLevels->setObjectName("PlLevels");
@@ -146,14 +150,11 @@ void TEvidenceView::BuildForm() {
   LbCalibration->setBuddy(EdCalibration);
   Calibration->addWidget(LbCalibration);
   Calibration->addWidget(EdCalibration);
-  Calibration->addWidget(new QLabel(tr("dB SPL for a 0 dBFS sine"), this));
+  // On two lines, so that the row fits a small screen.
+  Calibration->addWidget(new QLabel(tr("dB SPL for a\n0 dBFS sine"), this));
   Calibration->addWidget(CbCalibrator);
   Calibration->addWidget(BtCalibrate);
   Calibration->addWidget(BtRememberCalibration);
-  auto* LbChannel = new QLabel(tr("Meas&ured channel:"), this);
-  LbChannel->setBuddy(SbChannel);
-  Calibration->addWidget(LbChannel);
-  Calibration->addWidget(SbChannel);
   Calibration->addStretch();
   auto* Time = new QHBoxLayout;
   auto* LbStart = new QLabel(tr("St&art:"), this);
@@ -164,15 +165,22 @@ void TEvidenceView::BuildForm() {
   LbBand->setBuddy(CbBand);
   Time->addWidget(LbBand);
   Time->addWidget(CbBand);
+  auto* LbChannel = new QLabel(tr("Meas&ured channel:"), this);
+  LbChannel->setBuddy(SbChannel);
+  Time->addWidget(LbChannel);
+  Time->addWidget(SbChannel);
   auto* LbDiary = new QLabel(tr("Diary:"), this);
   LbDiary->setBuddy(BtDiary);
   Time->addWidget(LbDiary);
   Time->addWidget(EdDiary, 1);
   Time->addWidget(BtDiary);
   Time->addStretch();
-  Time->addWidget(BtRecordNight);
-  Time->addWidget(BtStopNight);
-  Time->addWidget(PbNightLevel);
+  // The night's recording at the foot, beside what it says of itself.
+  auto* Night = new QHBoxLayout;
+  Night->addWidget(BtRecordNight);
+  Night->addWidget(BtStopNight);
+  Night->addWidget(PbNightLevel);
+  Night->addWidget(LbNight, 1);
   auto* Views = new QSplitter(Qt::Vertical, this);
   auto* Plots = new QSplitter(Qt::Horizontal, Views);
   auto* Left = new QSplitter(Qt::Vertical, Plots);
@@ -198,7 +206,7 @@ void TEvidenceView::BuildForm() {
   Layout->addLayout(Calibration);
   Layout->addLayout(Time);
   Layout->addWidget(Views, 1);
-  Layout->addWidget(LbNight);
+  Layout->addLayout(Night);
 
   connect(EdCalibration, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
   connect(EdStart, &QLineEdit::editingFinished, this, &TEvidenceView::Recompute);
@@ -248,8 +256,17 @@ EvidenceRequest TEvidenceView::Request() const {
 }
 
 void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, const QString& Name) {
-  if (Evidence && Evidence->Start) EdStart->setText(QtText(Evidence->Start->TextWithOffset()));
-  LbEvidenceOf->setText(Evidence ? tr("Levels of %1").arg(Name) : tr("No levels of %1 could be measured.").arg(Name));
+  // While a night is recorded the page shows it alone; the recording that ends it comes next.
+  if (Writer) return;
+  // A recording that does not tell its start leaves the field for one to be typed.
+  EdStart->setText(Evidence && Evidence->Start ? QtText(Evidence->Start->TextWithOffset()) : QString());
+  LbEvidenceOf->setText(!Evidence ? tr("No levels of %1 could be measured.").arg(Name)
+                        : EvidenceFigures::AllSilent(*Evidence)
+                            ? tr("Levels of %1: digital silence, every band below %2 dBFS. Was the microphone "
+                                 "muted or the wrong input chosen?")
+                                  .arg(Name)
+                                  .arg(DigitalSilenceDbfs)
+                            : tr("Levels of %1").arg(Name));
   if (Evidence) {
     // The channels the recording has to choose from, and the one measured; its notes (a
     // channel that differs, samples set to silence) beside its name, then those of its
@@ -257,10 +274,11 @@ void TEvidenceView::ShowEvidence(std::shared_ptr<RecordingEvidence> Evidence, co
     const QSignalBlocker Quiet(SbChannel);
     SbChannel->setRange(1, std::max(1, Evidence->Channels));
     SbChannel->setValue(Evidence->Channel);
-    if (Evidence->Channels > 1)
+    if (Evidence->Channels > 1 && !EvidenceFigures::AllSilent(*Evidence))
       LbEvidenceOf->setText(tr("Levels of %1, channel %2 of %3").arg(Name).arg(Evidence->Channel).arg(Evidence->Channels));
     for (const std::string& Note : Evidence->Notes) LbEvidenceOf->setText(LbEvidenceOf->text() + " — " + QtText(Note));
-    LbEvidenceOf->setText(LbEvidenceOf->text() + "." + EvidenceFigures::BandNotes(*Evidence));
+    LbEvidenceOf->setText(LbEvidenceOf->text() + (EvidenceFigures::AllSilent(*Evidence) ? "" : ".") +
+                          EvidenceFigures::BandNotes(*Evidence));
   }
   Shown = std::move(Evidence);
   Recompute();
@@ -299,8 +317,13 @@ std::optional<double> TEvidenceView::StartUtcSeconds() const {
 }
 
 void TEvidenceView::ChooseDiary() {
+  // The diary shown, else the one the diary window writes.
+  const std::string InUse = !EdDiary->text().isEmpty() ? BytesOf(EdDiary->text())
+                            : Links.ProtocolFolder
+                                ? DiarySettings(SettingsFilePath()).DiaryFile(Links.ProtocolFolder())
+                                : std::string();
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
-      {FileDialogKind::Open, "Hum diary", "Hum diary|*.tsv|All files|*", {}, {}});
+      {FileDialogKind::Open, "Hum diary", "Hum diary|*.tsv|All files|*", InUse, InUse.empty() ? std::string() : ExtractFolder(InUse)});
   if (!Chosen) return;
   Result<DiaryContents> Read = ReadDiary(*Chosen);
   if (!Read.Ok()) {
@@ -383,7 +406,9 @@ void TEvidenceView::ShowTable() {
     }
   }
   TwBands->resizeColumnsToContents();
-  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() + 2);
+  // Every column in sight beside the scroll bar of the rows.
+  TwBands->setMinimumWidth(TwBands->horizontalHeader()->length() + 2 * TwBands->frameWidth() +
+                           TwBands->verticalScrollBar()->sizeHint().width());
   TwBands->setToolTip(EvidenceFigures::TableNote(Evidence));
 }
 
@@ -441,16 +466,22 @@ void TEvidenceView::AskNightFolder() {
 
 void TEvidenceView::StartNight(const std::string& Folder) {
   if (Writer) return;
+  // The microphone would hear the program's own tone.
+  NightSilenced = Links.ListeningBegins ? Links.ListeningBegins() : std::string();
+  const auto Refused = [this](const std::string& Text) {
+    ErrorBox(Text, Caption);
+    if (Links.ListeningEnded) Links.ListeningEnded();
+  };
   auto Device = std::make_unique<SoundCapture>();
   if (const std::string Reason = Device->Start(); !Reason.empty()) {
-    ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
+    Refused("No sound can be recorded: the capture device could not be opened.\r\r" + Reason);
     return;
   }
   const ClockTime Start = ClockNow();
   auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
   if (!File->Writing()) {
     Device->Stop();
-    ErrorBox("The recording cannot be written:\r\r" + File->Error(), Caption);
+    Refused("The recording cannot be written:\r\r" + File->Error());
     return;
   }
   DeviceName = Device->DeviceName();
@@ -468,6 +499,10 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   Capture = std::move(Device);
   Writer = std::move(File);
   EdStart->setText(QtText(Start.TextWithOffset()));
+  // Nothing of an earlier recording beside the night's live levels.
+  Shown.reset();
+  LbEvidenceOf->setText(tr("Levels of the night being recorded"));
+  Recompute();
   BtRecordNight->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();
@@ -500,9 +535,15 @@ void TEvidenceView::TickNight() {
     }
   }
   const ClockTime Time = ClockNow();
+  const long long Seconds = std::llround(Writer->SecondsWritten());
+  const QString Recorded = QStringLiteral("%1:%2:%3")
+                               .arg(Seconds / 3600)
+                               .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                               .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
   LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
-                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
-                            QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));
+                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(), QtText(Time.Text()).mid(11),
+                            Recorded) +
+                   (NightSilenced.empty() ? QString() : " " + QtText(NightSilenced)));
   if (Capture->Lost())
     EndNight("The microphone was lost (unplugged, or the sound system stopped).\r\r" + Writer->Path() +
              " keeps what was recorded until then.");
@@ -529,6 +570,8 @@ void TEvidenceView::EndNight(const std::string& Problem) {
   BtRecordNight->setEnabled(true);
   BtStopNight->setEnabled(false);
   LbNight->setText(tr("Recorded into %1.").arg(QtText(Path)));
+  NightSilenced.clear();
   if (!Message.empty()) ErrorBox(Message, Caption);
   if (Closed || !Message.empty()) emit nightRecorded(QtText(Path));
+  if (Links.ListeningEnded) Links.ListeningEnded();
 }

@@ -9,6 +9,7 @@
 // table, the best band named), and its entries as marks on the level plot.
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,17 @@ class TEvidenceView : public QWidget {
   std::optional<double> Calibration() const;
   // Selects the band of a frequency (for the band of a chosen peak).
   void ShowBandOf(double Hz);
+
+  // What the view asks of the rest of the program. For a night's recording:
+  // ListeningBegins silences what the program plays before the microphone opens and says
+  // what it stopped (or ""); ListeningEnded offers it again once the recording has ended
+  // (or could not begin). ProtocolFolder: where the diary in use lies by default.
+  struct EvidenceLinks {
+    std::function<std::string()> ListeningBegins;
+    std::function<void()> ListeningEnded;
+    std::function<std::string()> ProtocolFolder;
+  };
+  void SetLinks(EvidenceLinks Given) { Links = std::move(Given); }
 
   bool RecordingNight() const { return Writer != nullptr; }
   // Records a night into Folder until StopNight (or a full disk or a lost microphone).
@@ -107,4 +119,6 @@ class TEvidenceView : public QWidget {
   QTimer* NightTimer;
   std::vector<float> Fresh;
   float NightPeak = 0;
+  EvidenceLinks Links;
+  std::string NightSilenced;  // what the program stopped for the night, said while it records
 };

@@ -14,8 +14,10 @@
 
 namespace {
 
+// %1 is the project's page.
 const char* const AboutText =
-    "<p>Veltrone simulates humming noises like those described on the Veltrone web site. "
+    "<p>Veltrone simulates humming noises like those described on the project's page, "
+    "<a href=\"%1\">%1</a>. "
     "It plays a humming tone that you can tune until it sounds like a hum you hear, so that "
     "you can find the hum's frequency.</p>"
     "<p><b>Disclaimer.</b> This software comes without any warranty, express or implied. "
@@ -71,7 +73,7 @@ TFrmAbout::TFrmAbout(QWidget* Parent)
   QFont TitleFont("Arial");
   TitleFont.setPixelSize(24);
   Form->LbTitle->setFont(TitleFont);
-  Form->RichEdit1->setHtml(AboutText);
+  Form->RichEdit1->setHtml(QString::fromUtf8(AboutText).arg(QStringLiteral(VELTRONE_HOMEPAGE)));
   Form->BtOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   connect(Form->BtOK, &QPushButton::clicked, this, &TFrmAbout::BtOKClick);
 }

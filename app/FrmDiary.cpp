@@ -312,7 +312,14 @@ void TFrmDiary::CellEdited(QTableWidgetItem* Item) {
 void TFrmDiary::DeleteEntry() {
   const int Row = TwDiary->currentRow();
   if (Row < 0 || static_cast<size_t>(Row) >= Entries.size()) return;
-  SaveCorrection({Entries[static_cast<size_t>(Row)], std::nullopt});
+  // A deleted entry cannot be brought back: asked first, No by default.
+  const DiaryEntry& Doomed = Entries[static_cast<size_t>(Row)];
+  std::string Described = FormatDiaryTime(Doomed.UtcSeconds, Doomed.UtcOffsetMinutes) + ", " + LoudnessName(Doomed.Loudness);
+  if (!Doomed.Place.empty()) Described += ", " + Doomed.Place;
+  if (!AskYesNo("Delete this entry from the diary?\r\r" + Described + "\r\rA deleted entry cannot be brought back.",
+                Caption))
+    return;
+  SaveCorrection({Doomed, std::nullopt});
   ShowEntries();
 }
 

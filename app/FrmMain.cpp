@@ -271,12 +271,15 @@ int TFrmMain::WidthForText(const QLineEdit& Field, const QString& Sample) {
 }
 
 void TFrmMain::closeEvent(QCloseEvent* Event) {
-  if (Hum.MayClose()) {
-    Event->accept();
-    HelpViewer::Close();
-  } else {
+  // Every question before the program ends is asked here, the recording's first, and
+  // nothing ends before the last is answered: No keeps everything as it was.
+  if ((FrmSpectrum && !FrmSpectrum->MayStopNight()) || !Hum.MayClose()) {
     Event->ignore();
+    return;
   }
+  if (FrmSpectrum) FrmSpectrum->Shutdown();
+  Event->accept();
+  HelpViewer::Close();
 }
 
 void TFrmMain::LoadProfile(const std::string& FileName) {

@@ -76,22 +76,17 @@ void TFrmReport::BuildForm() {
   EdStart = Edit("EdStart", tr("from the files, or e.g. 2026-12-16 23:00"));
   EdCalibration = Edit("EdCalibration", tr("none: levels in dBFS"));
   EdCalibration->setToolTip(tr("The level in dB SPL of a sine at 0 dBFS from the recorder"));
-  if (Defaults.CalibrationDb) EdCalibration->setText(QString::number(*Defaults.CalibrationDb, 'f', 2));
 
-  const auto FileList = [this](const char* Name, const std::vector<std::string>& Paths) {
+  const auto FileList = [this](const char* Name) {
     auto* List = new QListWidget(this);
     List->setObjectName(Name);
     List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    for (const std::string& Path : Paths) {
-      auto* Item = new QListWidgetItem(QtText(ExtractName(Path)), List);
-      Item->setData(Qt::UserRole, QtText(Path));
-      Item->setToolTip(QtText(Path));
-    }
     List->setMaximumHeight(90);
     return List;
   };
-  LwProtocols = FileList("LwProtocols", Defaults.Protocols);
-  LwRecordings = FileList("LwRecordings", {});
+  LwProtocols = FileList("LwProtocols");
+  LwRecordings = FileList("LwRecordings");
+  Offer(Defaults);
   auto* BtAddProtocol = Button(tr("Add…"), "BtAddProtocol", this);
   auto* BtRemoveProtocol = Button(tr("Remove"), "BtRemoveProtocol", this);
   auto* BtAddRecording = Button(tr("Add…"), "BtAddRecording", this);
@@ -185,11 +180,25 @@ void TFrmReport::BuildForm() {
 
 void TFrmReport::AddFiles(QListWidget* List, const std::string& Title, const std::string& Filter) {
   for (const std::string& Path :
-       CurrentUserDialogs().AskFileNames({FileDialogKind::Open, Title, Filter, "", Defaults.Folder})) {
-    auto* Item = new QListWidgetItem(QtText(ExtractName(Path)), List);
-    Item->setData(Qt::UserRole, QtText(Path));
-    Item->setToolTip(QtText(Path));
-  }
+       CurrentUserDialogs().AskFileNames({FileDialogKind::Open, Title, Filter, "", Defaults.Folder}))
+    ListFile(List, Path);
+}
+
+void TFrmReport::ListFile(QListWidget* List, const std::string& Path) {
+  const QString Text = QtText(Path);
+  for (int Row = 0; Row < List->count(); ++Row)
+    if (List->item(Row)->data(Qt::UserRole).toString() == Text) return;
+  auto* Item = new QListWidgetItem(QtText(ExtractName(Path)), List);
+  Item->setData(Qt::UserRole, Text);
+  Item->setToolTip(Text);
+}
+
+void TFrmReport::Offer(const ReportDefaults& Open) {
+  for (const std::string& Path : Open.Protocols) ListFile(LwProtocols, Path);
+  for (const std::string& Path : Open.Recordings) ListFile(LwRecordings, Path);
+  if (EdDiary->text().isEmpty() && !Open.Diary.empty()) EdDiary->setText(QtText(Open.Diary));
+  if (EdCalibration->text().isEmpty() && Open.CalibrationDb)
+    EdCalibration->setText(QString::number(*Open.CalibrationDb, 'f', 2));
 }
 
 std::optional<ReportRequest> TFrmReport::Request() const {

@@ -24,8 +24,11 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 
+// What is open in the program when the dialog opens.
 struct ReportDefaults {
   std::vector<std::string> Protocols;   // the protocol in use, if any
+  std::vector<std::string> Recordings;  // the recording files the spectrum window shows
+  std::string Diary;                    // the hum diary in use, if it exists
   std::optional<double> CalibrationDb;  // from the settings
   std::string Folder;                   // where the file dialogs start
 };
@@ -44,6 +47,10 @@ class TFrmReport : public QDialog {
   // The file or folder last written, empty before.
   const std::string& Written() const { return LastWritten; }
 
+  // Lists the protocols and recordings of Open not listed yet, and takes its diary and
+  // calibration where the fields are empty; what the user typed stays.
+  void Offer(const ReportDefaults& Open);
+
   void WriteReport();
   void ExportEvidence();
 
@@ -53,6 +60,8 @@ class TFrmReport : public QDialog {
  private:
   void BuildForm();
   void AddFiles(QListWidget* List, const std::string& Title, const std::string& Filter);
+  // Lists Path in List unless it is listed.
+  static void ListFile(QListWidget* List, const std::string& Path);
   // The request of the fields and a file name from the save dialog (Title, Filter, Name
   // proposed in the folder); none when busy, a field is wrong or the user cancelled.
   std::optional<std::pair<ReportRequest, std::string>> AskRequestAndName(const std::string& Title,

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableWidgetItem>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "report/ResultsFigures.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
+#include "widgets/ScreenFit.h"
 #include "settings/Options.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
@@ -180,4 +182,12 @@ void TFrmResults::BtExportPlotClick() {
   Title << QStringLiteral("Exported ") + QtText(NumericDateTimeNow());
   if (!SavePngFile(TitledPicture(Title, Plots), Name))
     ErrorBox("Could not write the picture file\r\r" + Name, "Error");
+}
+
+void TFrmResults::showEvent(QShowEvent* Event) {
+  if (!Fitted && !Event->spontaneous()) {
+    FitIntoScreen(*this);
+    Fitted = true;
+  }
+  QWidget::showEvent(Event);
 }

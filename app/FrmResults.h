@@ -42,7 +42,12 @@ class TFrmResults : public QWidget {
   void BtExportTableClick();
   void BtExportPlotClick();
 
+ protected:
+  // The first show fits the window into its screen.
+  void showEvent(QShowEvent* Event) override;
+
  private:
+  bool Fitted = false;
   void ShowResults();
   void FillTable(const std::vector<ResultsRow>& Rows);
   void DrawMatches(const ResultsRow& All);

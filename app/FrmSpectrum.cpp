@@ -6,7 +6,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,6 +33,7 @@
 #include "widgets/HelpViewer.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
+#include "widgets/ScreenFit.h"
 #include "audio/SoundCapture.h"
 #include "support/AppPaths.h"
 #include "support/Locale.h"
@@ -45,10 +52,14 @@ constexpr double MeterFloorDb = -60;
 const char* const MicrophoneName = "Microphone recording";  // shown
 const char* const MicrophoneSource = "The microphone recording";  // in messages
 
-// True when Widget is (inside) a plot, whose wheel zooms.
-bool InPlot(const QWidget* Widget) {
+// True when Widget is (inside) a control the wheel scrolls, zooms or steps: a plot, a
+// table, a list, a field of numbers or a choice.
+bool TakesTheWheel(const QWidget* Widget) {
   for (; Widget != nullptr; Widget = Widget->parentWidget())
-    if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget)) return true;
+    if (qobject_cast<const TPlotWidget*>(Widget) || qobject_cast<const TSpectrogramWidget*>(Widget) ||
+        qobject_cast<const QAbstractScrollArea*>(Widget) || qobject_cast<const QAbstractSpinBox*>(Widget) ||
+        qobject_cast<const QComboBox*>(Widget) || qobject_cast<const QAbstractSlider*>(Widget))
+      return true;
   return false;
 }
 
@@ -65,7 +76,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
     : QWidget(Parent, Qt::Window), Form(std::make_unique<Ui::TFrmSpectrum>()), Links(std::move(Links)) {
   Form->setupUi(this);
   Form->TwPeaks->setColumnCount(4);
-  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Prominence", "Harmonic or mains"});
+  Form->TwPeaks->setHorizontalHeaderLabels({"Frequency", "Level", "Promi-\nnence", "Harmonic\nor mains"});
   Form->TwPeaks->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // The remembered choice, or the default one when the file holds none that can be used.
   CurrentChoice = SpectrumSettings(SettingsFilePath()).Load();
@@ -81,6 +92,7 @@ TFrmSpectrum::TFrmSpectrum(SpectrumLinks Links, QWidget* Parent)
   HelpViewer::SetHelpContext(Form->BtRecord, 121);
   HelpViewer::SetHelpContext(Form->SpRecordSeconds, 121);
   HelpViewer::SetHelpContext(Form->BtBeatFinder, 124);
+  Form->EvidenceView->SetLinks({[this] { return ListeningBegins(); }, [this] { ListeningEnds(); }, this->Links.RecordingFolder});
   ConnectHandlers();
   qApp->installEventFilter(this);
   SetBusy(false);
@@ -135,7 +147,8 @@ void TFrmSpectrum::ConnectHandlers() {
   });
   connect(Form->EvidenceView, &TEvidenceView::channelChosen, this, &TFrmSpectrum::MeasureChannel);
   connect(Form->EvidenceView, &TEvidenceView::nightRecorded, this, [this](const QString& Path) {
-    if (!Busy()) AnalyseFile(BytesOf(Path));
+    // Beside the recordings shown, which stay.
+    if (!Busy() && !ShutDown) AnalyseFile(BytesOf(Path), !Shown.empty());
   });
   connect(Form->PlSpectrum, &TPlotWidget::markerActivated, this, &TFrmSpectrum::PlayPeak);
   connect(Form->PlSpectrum, &TPlotWidget::pointerMoved, this, &TFrmSpectrum::ShowPointer);
@@ -151,6 +164,13 @@ const TFrmSpectrum::ShownRecording* TFrmSpectrum::ChosenRecording() const {
 const RecordingAnalysis* TFrmSpectrum::Analysis() const {
   const ShownRecording* Recording = ChosenRecording();
   return Recording ? &Recording->Analysis : nullptr;
+}
+
+std::vector<std::string> TFrmSpectrum::ShownFiles() const {
+  std::vector<std::string> Files;
+  for (const ShownRecording& Recording : Shown)
+    if (!Recording.Path.empty()) Files.push_back(Recording.Path);
+  return Files;
 }
 
 // Enables what can be done now.
@@ -197,10 +217,15 @@ void TFrmSpectrum::AddRecording() {
   if (const std::optional<std::string> Chosen = AskRecording("Add Recording")) AnalyseFile(*Chosen, true);
 }
 
-std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) {
+std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) const {
+  // In the folder of the chosen recording, else in the protocols' folder.
+  const ShownRecording* Chosen = ChosenRecording();
+  const std::string Folder = Chosen && !Chosen->Path.empty() ? ExtractFolder(Chosen->Path)
+                             : Links.RecordingFolder         ? Links.RecordingFolder()
+                                                             : std::string();
   return CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, Title,
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, Folder});
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
@@ -304,8 +329,11 @@ void TFrmSpectrum::FinishWorker() {
     return;
   }
   // New recordings bring their levels; recordings analysed again keep theirs.
-  if (WorkerArrival != Arrival::Reanalyse && WorkerEvidence && WorkerEvidence->Ok())
+  if (WorkerArrival != Arrival::Reanalyse && WorkerEvidence && WorkerEvidence->Ok()) {
+    // A take of the microphone began when it was started.
+    if (WorkerRecordings.front().Path.empty()) WorkerEvidence->Start = RecordingStarted;
     WorkerRecordings.front().Evidence = std::make_shared<RecordingEvidence>(std::move(*WorkerEvidence));
+  }
   WorkerEvidence.reset();
   switch (WorkerArrival) {
     case Arrival::Replace:
@@ -356,12 +384,12 @@ void TFrmSpectrum::Cancel() {
 
 void TFrmSpectrum::StartRecording() {
   if (Busy()) return;
-  const std::string Silenced = Links.SilenceForListening ? Links.SilenceForListening() : std::string();
+  const std::string Silenced = ListeningBegins();
   auto Capture = std::make_unique<SoundCapture>();
   const std::string Reason = Capture->Start();
   if (!Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
-    if (Links.ListeningEnded) Links.ListeningEnded();
+    ListeningEnds();
     return;
   }
   Recorder = std::move(Capture);
@@ -386,6 +414,16 @@ void TFrmSpectrum::StopRecorder() {
 
 void TFrmSpectrum::EndListening() {
   StopRecorder();
+  ListeningEnds();
+}
+
+std::string TFrmSpectrum::ListeningBegins() {
+  if (Listening++ > 0) return {};
+  return Links.SilenceForListening ? Links.SilenceForListening() : std::string();
+}
+
+void TFrmSpectrum::ListeningEnds() {
+  if (Listening == 0 || --Listening > 0 || ShutDown) return;
   if (Links.ListeningEnded) Links.ListeningEnded();
 }
 
@@ -481,6 +519,10 @@ void TFrmSpectrum::ShowPeaks() {
     // The names hold frequencies.
     Form->TwPeaks->setItem(Row, 3, new QTableWidgetItem(HiddenShown ? QString() : QtText(Names[I])));
   }
+  // Every column as wide as its heading and figures, beside the scroll bar of the rows.
+  Form->TwPeaks->resizeColumnsToContents();
+  Form->TwPeaks->setMinimumWidth(Form->TwPeaks->horizontalHeader()->length() + 2 * Form->TwPeaks->frameWidth() +
+                                 Form->TwPeaks->verticalScrollBar()->sizeHint().width());
   if (!Peaks.empty()) Form->TwPeaks->selectRow(0);
 }
 
@@ -558,6 +600,14 @@ void TFrmSpectrum::FollowHide() {
   SetBusy(Busy());
 }
 
+void TFrmSpectrum::showEvent(QShowEvent* Event) {
+  if (!Fitted && !Event->spontaneous()) {
+    FitIntoScreen(*this);
+    Fitted = true;
+  }
+  QWidget::showEvent(Event);
+}
+
 void TFrmSpectrum::changeEvent(QEvent* Event) {
   QWidget::changeEvent(Event);
   // A window of its own without the main window's call: it follows "Hide" when it is
@@ -570,20 +620,32 @@ bool TFrmSpectrum::eventFilter(QObject* Watched, QEvent* Event) {
   if (Event->type() != QEvent::KeyPress && Event->type() != QEvent::Wheel) return false;
   auto* Target = qobject_cast<QWidget*>(Watched);
   if (Target == nullptr || Target->window() != this || !Links.SessionInput) return false;
-  // The wheel zooms the plots.
-  if (Event->type() == QEvent::Wheel && InPlot(Target)) return false;
+  // The wheel scrolls the tables and lists and zooms the plots, also where it reaches the
+  // window past one that cannot scroll further: the control under the pointer counts.
+  if (Event->type() == QEvent::Wheel) {
+    const QPointF Pointer = static_cast<QWheelEvent*>(Event)->globalPosition();
+    if (TakesTheWheel(Target) || TakesTheWheel(childAt(mapFromGlobal(Pointer).toPoint()))) return false;
+  }
   return Links.SessionInput(Event);
 }
 
+bool TFrmSpectrum::MayStopNight() const {
+  return !Form->EvidenceView->RecordingNight() ||
+         AskYesNo("A night is being recorded. Stop the recording? The file keeps what was recorded so far.", Caption);
+}
+
+void TFrmSpectrum::Shutdown() {
+  ShutDown = true;
+  Form->EvidenceView->StopNight();
+  close();
+}
+
 void TFrmSpectrum::closeEvent(QCloseEvent* Event) {
-  if (Form->EvidenceView->RecordingNight()) {
-    if (!AskYesNo("A night is being recorded. Stop the recording? The file keeps what was "
-                  "recorded so far.", Caption)) {
-      Event->ignore();
-      return;
-    }
-    Form->EvidenceView->StopNight();
+  if (!MayStopNight()) {
+    Event->ignore();
+    return;
   }
+  Form->EvidenceView->StopNight();
   // Nothing goes on behind a closed window.
   WorkerCancel = true;
   if (Worker.joinable()) Worker.join();
@@ -608,9 +670,10 @@ void TFrmSpectrum::PlayPeak(int Index) {
 
 void TFrmSpectrum::SaveRecording() {
   if (!LastRecording || Busy()) return;
-  // Named by the time of saving, in the folder of the protocols it goes with.
+  // Named by the start of the take, which the reader finds in the name, in the folder of
+  // the protocols it goes with.
   const std::string Folder = Links.RecordingFolder ? Links.RecordingFolder() : std::string();
-  const std::string Name = "Recording " + NumericDateTimeNow('-') + ".wav";
+  const std::string Name = RecordingFileName(RecordingStarted.value_or(ClockNow()), ".wav");
   const std::optional<std::string> Path =
       AskNewFileName({FileDialogKind::Save, "Save Recording", "WAV file|*.wav",
                       Folder.empty() ? Name : Folder + PathDelimiter() + Name, Folder});

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingClock.h"
 #include "analysis/RecordingEvidence.h"
 #include "settings/SpectrumSettings.h"
 
@@ -47,7 +48,8 @@ struct SpectrumLinks {
   // The microphone begins to listen: stops whatever the program plays, so that the
   // recording holds the room alone; a sentence that says what was stopped, or "".
   std::function<std::string()> SilenceForListening;
-  // The folder a recording is proposed to be saved in (the protocol folder).
+  // The folder a recording is proposed to be saved in and first opened from (the protocol
+  // folder).
   std::function<std::string()> RecordingFolder;
   // The microphone has stopped listening (done, cancelled or refused): offers to play
   // again what was stopped.
@@ -76,6 +78,13 @@ class TFrmSpectrum : public QWidget {
   // Stops the analysis or the recording in progress; nothing of it is kept.
   void Cancel();
 
+  // Asks whether a night being recorded may stop; true when none is recorded or on Yes.
+  // Nothing changes here.
+  bool MayStopNight() const;
+  // The program ends: a night being recorded stops (its file keeps what was recorded), an
+  // analysis or a short recording is cancelled, and nothing is offered to play again.
+  void Shutdown();
+
   // Shows the frequencies, or hides every figure that would tell them, as "Hide" is now.
   void FollowHide();
   // Marks the tone that sounds now (SoundingTone), or takes its marks away.
@@ -86,10 +95,14 @@ class TFrmSpectrum : public QWidget {
   std::optional<double> Calibration() const;
   // The analysis of the chosen recording (none before the first).
   const RecordingAnalysis* Analysis() const;
+  // The files of the shown recordings (not the microphone's), in their order.
+  std::vector<std::string> ShownFiles() const;
   // The band, resolution and averaging the shown recordings are analysed with.
   const SpectrumChoice& Choice() const { return CurrentChoice; }
 
  protected:
+  // The first show fits the window into its screen.
+  void showEvent(QShowEvent* Event) override;
   void changeEvent(QEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
@@ -121,10 +134,15 @@ class TFrmSpectrum : public QWidget {
   void StartWorker(std::vector<ShownRecording> Incoming, Arrival How, const SpectrumChoice& With,
                    bool WithEvidence);
   void StopRecorder();
-  // Stops the recorder and hands the sound back through ListeningEnded.
+  // Stops the recorder and hands the sound back when nothing else listens.
   void EndListening();
+  // The microphone begins or ends to listen, for a short recording or a night: what plays
+  // is silenced when the first begins (a sentence saying what, or "") and offered again
+  // when the last ends.
+  std::string ListeningBegins();
+  void ListeningEnds();
   // The file chosen in an open dialog of Title, if any.
-  static std::optional<std::string> AskRecording(const char* Title);
+  std::optional<std::string> AskRecording(const char* Title) const;
   // Name, or Name with " (2)", " (3)", … when a shown recording has it.
   std::string UniqueName(const std::string& Name) const;
 
@@ -179,8 +197,12 @@ class TFrmSpectrum : public QWidget {
   std::vector<float> Recording;
   std::shared_ptr<const std::vector<float>> LastRecording;
   double RecordingRate = 0;
-  ClockTime RecordingStarted;  // with its offset, saved in the WAV file's bext chunk
+  // When the last take began, with its offset: its start, and saved in the WAV file's bext chunk.
+  std::optional<ClockTime> RecordingStarted;
   size_t RecordingTarget = 0;  // samples to record
+  int Listening = 0;           // the recordings in progress: short ones and a night
+  bool ShutDown = false;       // the program ends: nothing more is analysed or offered
+  bool Fitted = false;         // fitted into its screen at the first show
 
   std::vector<ShownRecording> Shown;
   size_t ShownChosen = 0;  // the recording whose peaks are listed

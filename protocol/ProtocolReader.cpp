@@ -203,6 +203,10 @@ class ProtocolParser {
         return;
       }
       if (Line[0] == '#') {
+        if (const std::optional<ProtocolConditions> Conditions = ParseConditionsLine(Line)) {
+          Content.Conditions.push_back(*Conditions);
+          return;
+        }
         if (IsBeatFinderLine(Line)) {
           Content.BeatFinderLines.emplace_back(Line);
           return;

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/ConditionsLine.h"
 #include "protocol/OctaveCheckLine.h"
 #include "settings/Options.h"
 
@@ -50,6 +51,9 @@ struct ProtocolContent {
   std::vector<ProtocolMatch> Matches;
   double FirstClockSeconds = 0;  // the time of day of the first match
   std::vector<OctaveCheck> OctaveChecks;
+  // The conditions lines in their order: how the display and the jump were set; none in
+  // protocols written before they were kept, or by hand.
+  std::vector<ProtocolConditions> Conditions;
   // The beat finder's lines as written (their fields: BeatFinderFields).
   std::vector<std::string> BeatFinderLines;
   int SkippedCount = 0;           // the lines not understood

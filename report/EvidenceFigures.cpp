@@ -13,8 +13,9 @@ namespace EvidenceFigures {
 QString LevelCell(double Db) { return std::isfinite(Db) ? QString::number(Db, 'f', 1) : QString(); }
 
 QStringList ColumnHeadings() {
-  return {"Band (Hz)", "Leq", "Lmax", "LZFmax", "LZSmax", "L10", "L50", "L90", "L95",
-          "UK curve", "above", "Threshold", "above"};
+  // On two lines where a heading would make its column wider than its figures.
+  return {"Band\n(Hz)", "Leq", "Lmax", "LZFmax", "LZSmax", "L10", "L50", "L90", "L95",
+          "UK\ncurve", "Leq\nabove", "Hearing\nthreshold", "Leq\nabove"};
 }
 
 std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
@@ -26,15 +27,18 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     Cells[Column::Band] = QtText(Band.Label());
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
-    Cells[Leq] = LevelCell(Figures.LeqDb) + (Figures.UnderRange ? QStringLiteral("*") : QString());
-    Cells[Lmax] = LevelCell(Figures.LmaxDb);
-    Cells[Lfmax] = LevelCell(Figures.LfmaxDb);
-    Cells[Lsmax] = LevelCell(Figures.LsmaxDb);
-    Cells[L10] = LevelCell(Figures.L10Db);
-    Cells[L50] = LevelCell(Figures.L50Db);
-    Cells[L90] = LevelCell(Figures.L90Db);
-    Cells[L95] = LevelCell(Figures.L95Db);
-    if (!Calibrated) continue;
+    // Digital silence has no level to show or to compare.
+    const auto Figure = [&](double Db) { return Evidence->Scale.Silent(Db) ? QStringLiteral("silent") : LevelCell(Db); };
+    Cells[Leq] = Figure(Figures.LeqDb) +
+                 (Figures.UnderRange && !Evidence->Scale.Silent(Figures.LeqDb) ? QStringLiteral("*") : QString());
+    Cells[Lmax] = Figure(Figures.LmaxDb);
+    Cells[Lfmax] = Figure(Figures.LfmaxDb);
+    Cells[Lsmax] = Figure(Figures.LsmaxDb);
+    Cells[L10] = Figure(Figures.L10Db);
+    Cells[L50] = Figure(Figures.L50Db);
+    Cells[L90] = Figure(Figures.L90Db);
+    Cells[L95] = Figure(Figures.L95Db);
+    if (!Calibrated || Evidence->Scale.Silent(Figures.LeqDb)) continue;
     const int Columns[2][2] = {{Reference, AboveReference}, {Threshold, AboveThreshold}};
     for (int C = 0; C < 2; ++C) {
       const std::optional<double> Limit = AllCriteria()[C]->LevelAt(Band.NominalHz);
@@ -44,6 +48,16 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     }
   }
   return Rows;
+}
+
+bool AllSilent(const RecordingEvidence& Evidence) {
+  bool Any = false;
+  for (size_t I = 0; I < HumBands().size(); ++I) {
+    if (!Evidence.Bands.Measured[I]) continue;
+    if (!Evidence.Scale.Silent(Evidence.Bands.Bands[I].LeqDb)) return false;
+    Any = true;
+  }
+  return Any;
 }
 
 QString Unit(const RecordingEvidence* Evidence) {
@@ -82,15 +96,15 @@ void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t
   Plot.setTickFormatter(TPlotWidget::Axis::X,
                         [Start](double Value, int) { return TSpectrogramWidget::timeLabel(Value, Start); });
   const double Top = Evidence && Evidence->Scale.Calibrated() ? 110 : 0;
-  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top,
-               QStringLiteral("%1 Hz band, 1 s Leq (%2)").arg(QtText(HumBands()[Band].Label()), Unit(Evidence)));
+  // The axis says the unit only, short enough for a low plot; the legend names the band.
+  Plot.setAxis(TPlotWidget::Axis::Y, PlotScale::Linear, Top - 100, Top, QStringLiteral("Level (%1)").arg(Unit(Evidence)));
   if (!Evidence || !Evidence->Bands.Measured[Band]) return;
   const std::vector<float>& PerSecond = Evidence->Meter->SecondMeanSquares();
   const size_t Count = BandLevelMeter::BandCount();
   QList<QPointF> Points;
   for (size_t Second = 0; Second < PerSecond.size() / Count; ++Second)
     Points.append({static_cast<double>(Second) + 0.5, Evidence->Scale.Level(PerSecond[Second * Count + Band])});
-  Plot.addLineSeries(QStringLiteral("1 s Leq"), Points);
+  Plot.addLineSeries(QStringLiteral("%1 Hz band, 1 s Leq").arg(QtText(HumBands()[Band].Label())), Points);
   QList<QPointF> Overloaded;
   for (const QPointF& Point : Points)
     if (Evidence->Meter->Overloads().Overloaded(static_cast<size_t>(Point.x()))) Overloaded.append(Point);

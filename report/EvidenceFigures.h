@@ -30,10 +30,13 @@ QString LevelCell(double Db);
 
 // One row per band of HumBands(): levels with one decimal and a point, the Leq of a band
 // under range marked "*"; the criteria and the excess only when Evidence is calibrated,
-// the excess ("+6.0") only where the Leq lies above. Empty cells for a band not measured,
-// or for every band without Evidence.
+// the excess ("+6.0") only where the Leq lies above. "silent" for a level of digital
+// silence (LevelScale::Silent), with no criteria compared. Empty cells for a band not
+// measured, or for every band without Evidence.
 using BandRow = std::array<QString, ColumnCount>;
 std::vector<BandRow> BandRows(const RecordingEvidence* Evidence);
+// True when every band measured is digital silence (LevelScale::Silent).
+bool AllSilent(const RecordingEvidence& Evidence);
 
 // "dB SPL" or "dBFS" (also without evidence).
 QString Unit(const RecordingEvidence* Evidence);

@@ -10,6 +10,7 @@
 
 #include "analysis/PeakReport.h"
 #include "protocol/BeatFinderLine.h"
+#include "protocol/ConditionsLine.h"
 #include "report/EvidenceFigures.h"
 #include "report/PdfDocumentInfo.h"
 #include "report/ReportSummary.h"
@@ -137,18 +138,73 @@ QString EquipmentSection(const ReportMaterial& Material) {
   return Html;
 }
 
+// The statistics in the order a reader weighs them: the median and its octave first,
+// then the mean and spread of all matches, which an octave error pulls; the headings that
+// would leave it open which matches they count say so.
+struct StatisticsRow {
+  const char* Key;
+  const char* Heading;  // nullptr: the column's own
+};
+const StatisticsRow StatisticsRows[] = {
+    {"file", nullptr},
+    {"median_hz", nullptr},
+    {"folded_median_hz", "Folded into the median's octave: median / Hz"},
+    {"in_octave", "In the median's octave"},
+    {"octave_up", "An octave up"},
+    {"octave_down", "An octave down"},
+    {"other", "Other"},
+    {"count", "All matches"},
+    {"mean_hz", "Mean of all matches / Hz"},
+    {"sd_hz", "SD of all matches / Hz"},
+    {"iqr_hz", "IQR of all matches / Hz"},
+    {"min_hz", "Lowest match / Hz"},
+    {"max_hz", "Highest match / Hz"},
+    {"octave_checks", nullptr},
+    {"not_middle", nullptr},
+    {"skipped_lines", nullptr},
+};
+
+// True when every protocol says its frequency was hidden for all its matches.
+bool AllBlind(const std::vector<NamedProtocol>& Protocols) {
+  for (const NamedProtocol& Protocol : Protocols) {
+    const std::vector<ProtocolConditions>& Conditions = Protocol.Content.Conditions;
+    if (Conditions.empty()) return false;
+    for (const ProtocolConditions& Held : Conditions)
+      if (!Held.FrequencyHidden) return false;
+  }
+  return true;
+}
+
+// How each protocol's matches were made, as it says.
+QString ConditionsParagraph(const std::vector<NamedProtocol>& Protocols) {
+  QStringList Lines;
+  for (const NamedProtocol& Protocol : Protocols) {
+    QStringList Held;
+    for (const ProtocolConditions& Conditions : Protocol.Content.Conditions) Held << Escaped(ConditionsText(Conditions));
+    Lines << FileName(Protocol.Name) + ": " +
+                 (Held.isEmpty() ? QStringLiteral("the protocol does not say whether the frequency was hidden")
+                                 : Held.join("; then ")) +
+                 ".";
+  }
+  return Paragraph("While matching: " + Lines.join("<br>"));
+}
+
 QString ProtocolSection(const ReportMaterial& Material,
                         const std::function<QString(const QImage&, const QString&)>& AddFigure) {
   if (Material.Protocols.empty()) return {};
-  QString Html = Heading("Matches by ear (blind protocol)");
+  // Blind only where the protocols show it.
+  QString Html = Heading(AllBlind(Material.Protocols) ? "Matches by ear (blind protocol)" : "Matches by ear");
+  Html += ConditionsParagraph(Material.Protocols);
   const std::vector<ResultsRow> Rows = MakeResultsTable(Material.Protocols);
   // One column per file and one for all of them, one row per figure.
   QList<QStringList> Cells;
-  for (const ResultsColumn& Column : ResultsColumns()) {
-    QStringList Row{QtText(Column.Heading)};
+  for (const StatisticsRow& Wanted : StatisticsRows) {
+    const auto Column = std::find_if(ResultsColumns().begin(), ResultsColumns().end(),
+                                     [&](const ResultsColumn& Each) { return Each.Key == Wanted.Key; });
+    QStringList Row{QtText(Wanted.Heading ? Wanted.Heading : Column->Heading)};
     for (size_t R = 0; R < Rows.size(); ++R) {
-      const std::string Cell = Column.Cell(Rows[R]);
-      Row << QtText(Column.IsText && R + 1 < Rows.size() ? ExtractName(Cell) : Cell);
+      const std::string Cell = Column->Cell(Rows[R]);
+      Row << QtText(Column->IsText && R + 1 < Rows.size() ? ExtractName(Cell) : Cell);
     }
     Cells << Row;
   }

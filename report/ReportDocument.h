@@ -1,7 +1,7 @@
 #pragma once
 // The report as one QTextDocument, built once from its material: title, who and where
 // (only what the user typed), the period, the equipment and calibration, the summary,
-// the blind protocol's statistics and plots, the octave checks, each recording's spectrum
+// the protocols' statistics and plots, the octave checks, each recording's spectrum
 // with its peaks and its band levels against the criteria, and what the measurement can
 // and cannot show. The figures are the windows' own (drawn by the same code), with
 // C-locale numbers; files are named without their folders.

@@ -9,11 +9,11 @@ const double LowestJumpTarget = 1;
 }
 
 double JumpedFrequency(double Frequency, int32_t R) {
-  const double Result = std::nearbyint(Frequency + R - 8);
+  const double Result = std::nearbyint(Frequency + R + LowestJumpHz);
   return Result < LowestJumpTarget ? LowestJumpTarget : Result;
 }
 
 double RandomJump(double Frequency) {
   Randomize();
-  return JumpedFrequency(Frequency, RandomInt(16));
+  return JumpedFrequency(Frequency, RandomInt(HighestJumpHz - LowestJumpHz + 1));
 }

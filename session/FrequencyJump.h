@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+// The range of the jump about the frequency, in whole Hz.
+inline constexpr int LowestJumpHz = -8;
+inline constexpr int HighestJumpHz = 7;
+
 // Frequency + R - 8, rounded to a whole number (halves to the even one), at least 1.
 double JumpedFrequency(double Frequency, int32_t R);
 

@@ -294,6 +294,11 @@ bool HumSession::StartProtocol() {
   if (!Chosen) return false;
   // A file that could not be created is reported; no protocol is open then.
   if (ShowFailure(Protocol.Create(*Chosen, Today))) return false;
+  WrittenConditions.reset();
+  if (ShowFailure(WriteConditionsIfChanged())) {
+    static_cast<void>(Protocol.Close());
+    return false;
+  }
   Test = 1;
   SavedMatch.reset();
   Changed();
@@ -308,7 +313,9 @@ bool HumSession::EnsureProtocolOpen() {
 void HumSession::SaveFrequency() {
   if (!EnsureProtocolOpen()) return;
   // A line that did not reach the file is reported: no beep, no step.
-  if (ShowFailure(Protocol.AppendLine(LongTimeNow(), DisplayFixed(MainFrequency)))) return;
+  if (ShowFailure(WriteConditionsIfChanged()) ||
+      ShowFailure(Protocol.AppendLine(LongTimeNow(), DisplayFixed(MainFrequency))))
+    return;
   SavedMatch = MainFrequency;
   Output.Stop();
   HumPlaying = false;
@@ -317,6 +324,15 @@ void HumSession::SaveFrequency() {
   PlayBeep();
   if (Options.ChangeFrequency) MainFrequency = RandomJump(MainFrequency);
   SetFreq();
+}
+
+Outcome HumSession::WriteConditionsIfChanged() {
+  const bool Jumps = Options.ChangeFrequency;
+  const ProtocolConditions Now{Options.HideFrequency, Jumps, Jumps ? LowestJumpHz : 0, Jumps ? HighestJumpHz : 0};
+  if (WrittenConditions == Now) return {};
+  if (Outcome Problem = Protocol.AppendNote(FormatConditionsLine(Now))) return Problem;
+  WrittenConditions = Now;
+  return {};
 }
 
 void HumSession::EndProtocol() {

@@ -19,6 +19,7 @@
 
 #include "audio/AudioOut.h"
 #include "protocol/BeatFinderLine.h"
+#include "protocol/ConditionsLine.h"
 #include "protocol/OctaveCheckLine.h"
 #include "protocol/ProtocolFile.h"
 #include "settings/EnvelopeSettings.h"
@@ -258,6 +259,11 @@ class HumSession {
   double LoopPlays = 0;
 
   TProtocolFile Protocol;
+  // The conditions last written into the open protocol.
+  std::optional<ProtocolConditions> WrittenConditions;
+  // Writes the conditions of Hide and the jump into the protocol when they differ from
+  // those written last.
+  Outcome WriteConditionsIfChanged();
   int32_t Test = 0;
   // The last frequency saved in the open protocol; none before its first save.
   std::optional<double> SavedMatch;

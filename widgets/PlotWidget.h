@@ -77,6 +77,7 @@ class TPlotWidget final : public QWidget, public TextAlternative {
   // Sets an axis's scale, home range and title, and shows the whole home range (see
   // PlotAxis::setRange for how a range that does not fit the scale is mended).
   void setAxis(Axis Which, PlotScale Scale, double Min, double Max, const QString& Title);
+  QString axisTitle(Axis Which) const { return Looks[static_cast<int>(Which)].Title; }
   // Shows or hides the numbers at an axis's ticks (shown by default); see above.
   void setTickLabelsVisible(Axis Which, bool Visible);
   // Formats an axis's tick labels (default: the value with the digits the tick needs, in

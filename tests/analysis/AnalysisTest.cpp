@@ -216,7 +216,7 @@ TEST(Analysis, LiveSpectrumFromBlocksAndTheRecordingAsAFile) {
   EXPECT_NEAR(FromMemory.Peaks[0].FrequencyHz, 82.4, 0.02);
   EXPECT_NEAR(FromMemory.Peaks[0].LevelDbfs, Dbfs(0.05), 0.5);
   EXPECT_NEAR(FromFile.Peaks[0].FrequencyHz, FromMemory.Peaks[0].FrequencyHz, 0.001);
-  EXPECT_NEAR(FromFile.Peaks[0].LevelDbfs, FromMemory.Peaks[0].LevelDbfs, 0.01);  // 16 bits
+  EXPECT_NEAR(FromFile.Peaks[0].LevelDbfs, FromMemory.Peaks[0].LevelDbfs, 0.01);  // 24 bits
 }
 
 // On a full disk the save fails and an existing file of that name stays as it was.

@@ -56,11 +56,10 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
   // The parts of the text, in this order.
   const QString About = Text->toPlainText();
   qsizetype At = 0;
-  for (const char* Part : {"simulates humming noises", "web site", "without any warranty",
-                           "own risk", "not liable", "free software",
-                           "GNU General Public License", "version 3",
-                           "GPL-3.0-or-later", "https://github.com/veltrone/veltrone",
-                           "reached",
+  for (const char* Part : {"simulates humming noises", "the project's page, https://github.com/veltrone/veltrone",
+                           "without any warranty", "own risk", "not liable", "free software",
+                           "GNU General Public License", "version 3", "GPL-3.0-or-later",
+                           "https://github.com/veltrone/veltrone", "reached",
                            "endanger the health", "listener's own risk",
                            "amplifiers, loudspeakers and players", "thanks",
                            "The Veltrone developers"}) {
@@ -69,6 +68,7 @@ TEST(FrmAboutTest, ControlsCarryTheirContent) {
     if (Found >= 0) At = Found;
   }
   EXPECT_FALSE(About.contains("personal purposes only")) << "a free program has no such limit";
+  EXPECT_FALSE(About.contains("web site")) << "a site without its address";
 }
 
 TEST(FrmAboutTest, OkClosesWithOk) {

@@ -173,11 +173,13 @@ TEST_F(DiaryWindow, ACorrectionKeepsAnEntryAnotherWindowAppended) {
   EXPECT_EQ(Entries[2], Other);
   EXPECT_EQ(Control<QTableWidget>("TwDiary")->rowCount(), 3);
   Control<QTableWidget>("TwDiary")->setCurrentCell(1, 0);
+  Dialogs.AnswerNext(BoxAnswer::Yes);
   Click("BtDeleteEntry");
   Entries = Saved();
   ASSERT_EQ(Entries.size(), 2u);
   EXPECT_EQ(Entries[1], Other);
-  EXPECT_TRUE(Dialogs.Boxes.empty());
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u) << "only the question whether to delete";
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, testing::HasSubstr("Delete this entry"));
 }
 
 TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {
@@ -207,8 +209,21 @@ TEST_F(DiaryWindow, EditsOfTheTableAreSavedAndBadOnesRefused) {
   EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("Not a time: yesterday"));
   EXPECT_THAT(Dialogs.Boxes[1].Request.Text, HasSubstr("Not a loudness: loud"));
 
+  // Deleting asks first; No keeps the entry.
   Table->setCurrentCell(0, 0);
+  const std::string BeforeDelete = ReadWholeFile(Diary());
+  Dialogs.Boxes.clear();
+  Dialogs.AnswerNext(BoxAnswer::No);
   Click("BtDeleteEntry");
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("Delete this entry"));
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("2026-12-16T23:05:00+01:00, 3 clear, bed\troom"));
+  EXPECT_EQ(Dialogs.Boxes[0].Request.DefaultButton, BoxAnswer::No);
+  EXPECT_EQ(ReadWholeFile(Diary()), BeforeDelete);
+  EXPECT_EQ(Table->rowCount(), 2);
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Click("BtDeleteEntry");
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
   Entries = Saved();
   ASSERT_EQ(Entries.size(), 1u);
   EXPECT_EQ(Entries[0].Note, "fridge off");

@@ -3,6 +3,7 @@
 // SDL's disk driver.
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,6 +229,33 @@ TEST_F(EvidenceView, ADiaryGivesTheAgreementOfEachBandAndNamesTheBest) {
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "Could not read the diary\r\r" + Night + "\r\rNot a Veltrone diary.");
   EXPECT_EQ(Control<QLineEdit>("EdDiary")->text().toStdString(), DiaryPath);
+}
+
+// The level plot's axis title lies whole beside the plot; the legend names the band.
+TEST_F(EvidenceView, TheLevelPlotsTitleFitsAndTheLegendNamesTheBand) {
+  Analyse(Hum);
+  Control<QTabWidget>("TabViews")->setCurrentWidget(Control("EvidenceView"));
+  QApplication::processEvents();
+  auto* Levels = Control<TPlotWidget>("PlLevels");
+  const QString Title = Levels->axisTitle(TPlotWidget::Axis::Y);
+  EXPECT_EQ(Title, "Level (dBFS)");
+  EXPECT_LE(QFontMetrics(Levels->font()).horizontalAdvance(Title), Levels->plotArea().height());
+  EXPECT_EQ(Levels->seriesName(0), QString::fromStdString(HumBands()[Control<QComboBox>("CbBand")->currentIndex()].Label()) +
+                                       " Hz band, 1 s Leq");
+}
+
+// A recording of zeros is said to be digital silence, with no levels in the table.
+TEST_F(EvidenceView, DigitalSilenceIsSaidAndHasNoLevels) {
+  const std::string Silence = TestHomeFolder() + "/silence.wav";
+  ASSERT_TRUE(WriteRecording(Silence, {5, 8000, {{}}, 0}, Wav16()));
+  Analyse(Silence);
+  EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(), HasSubstr("digital silence"));
+  for (const int Column : {1, 2, 3}) EXPECT_EQ(Cell(6, Column), "silent") << Column;
+  Type("EdCalibration", "90");
+  EXPECT_EQ(Cell(6, 1), "silent") << "calibrated too";
+  EXPECT_EQ(Cell(6, 10), "") << "nothing above the curve";
+  Analyse(Hum);
+  EXPECT_EQ(Control<QLabel>("LbEvidenceOf")->text(), "Levels of Recording_2026-12-16_23-00-00.wav.");
 }
 
 // A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.

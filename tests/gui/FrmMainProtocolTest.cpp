@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <gmock/gmock.h>
 
+#include "protocol/ProtocolReader.h"
 #include "support/Numbers.h"
 #include "support/Random.h"
 #include "tests/testkit/FileSizeLimit.h"
@@ -17,6 +19,9 @@ namespace {
 using ProtocolTest = FeatureFixture;
 
 const std::string Header = "Veltrone protocol on 14.12.2024\r\n\r\nTime\tFrequency / Hz\r\n";
+// The conditions line after the header: the default settings, and without the jump.
+const std::string JumpOn = "# Conditions\tfrequency shown\tjump on, -8 to +7 Hz\r\n";
+const std::string JumpOff = "# Conditions\tfrequency shown\tjump off\r\n";
 const char* const FirstName = "HumProtocol_14.12.2024_1.txt";
 // 0.1 s of 2640 Hz: 4410 samples after the 44-byte header.
 const std::size_t BeepFileSize = 44 + 4410 * 2;
@@ -40,7 +45,7 @@ TEST_F(ProtocolTest, StartsAndEndsWithNumberedDefaultNames) {
   auto* ChBHideFreq = Control<QCheckBox>("ChBHideFreq");
   EXPECT_FALSE(ChBHideFreq->isEnabled());
   EXPECT_EQ(ChBHideFreq->toolTip(), "Disabled while protocol running.");
-  EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Header);
+  EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Header + JumpOn);
 
   Trigger("Start1");
   ASSERT_EQ(Dialogs.Boxes.size(), 1u);
@@ -95,11 +100,36 @@ TEST_F(ProtocolTest, TwoSavesWriteTheirLinesBeepAndRestartTheHum) {
   QTest::mouseClick(Control("BtSaveFreq"), Qt::LeftButton);
   EXPECT_EQ(Window->Session().TestNumber(), 3);
   EXPECT_EQ(Field("EdFreq")->text(), "58.50");
-  const std::string Expected = Header + "14:03:27\t63.00\r\n14:04:01\t58.50\r\n";
+  const std::string Expected = Header + JumpOff + "14:03:27\t63.00\r\n14:04:01\t58.50\r\n";
   EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Expected);  // on disk while still open
   Trigger("End1");
   EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Expected);
   EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+}
+
+// The protocol says how its matches were made: whether the frequency was hidden and
+// whether it jumped, at its start and again when that changed.
+TEST_F(ProtocolTest, TheConditionsAreWrittenAtTheStartAndWhenTheyChange) {
+  WriteSettings(std::string(KnownVersion) + "[Controls]\nHide Frequency=1\n");
+  Open();
+  ASSERT_TRUE(Control<QCheckBox>("ChBHideFreq")->isChecked());
+  Dialogs.ChooseFileNext(InHome(FirstName));
+  Trigger("Start1");
+  Window->Session().SaveFrequency();
+  Window->Session().SaveFrequency();
+  Window->Settings().ChangeFrequency = false;  // as the options dialog sets it
+  Window->Session().SaveFrequency();
+  Trigger("End1");
+  const std::string Text = ReadWholeFile(InHome(FirstName));
+  const std::string Hidden = "# Conditions\tfrequency hidden\tjump on, -8 to +7 Hz\r\n";
+  EXPECT_THAT(Text, testing::StartsWith(Header + Hidden + "14:03:27\t60.00\r\n"));
+  const ProtocolContent Read = ParseProtocolText(Text);
+  EXPECT_EQ(Read.Matches.size(), 3u);
+  EXPECT_EQ(Read.SkippedCount, 0);
+  ASSERT_EQ(Read.Conditions.size(), 2u);
+  EXPECT_EQ(Read.Conditions[0], (ProtocolConditions{true, true, -8, 7}));
+  EXPECT_EQ(Read.Conditions[1], (ProtocolConditions{true, false, 0, 0}));
+  EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 // The beep plays from memory; its file is made when it is missing, and one left by an
@@ -150,7 +180,7 @@ TEST_P(SaveTriggerTest, WritesOneLine) {
                         FreePointOf(Window->centralWidget()));
       break;
   }
-  EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Header + "14:03:27\t60.00\r\n");
+  EXPECT_EQ(ReadWholeFile(InHome(FirstName)), Header + JumpOff + "14:03:27\t60.00\r\n");
   EXPECT_EQ(Window->Session().TestNumber(), 2);
 }
 
@@ -228,7 +258,7 @@ TEST_F(ProtocolTest, OverwriteAnsweredYesReplacesTheFile) {
   Trigger("Start1");
   EXPECT_EQ(Dialogs.Boxes.at(0).Request.Caption, "Save");
   EXPECT_TRUE(Window->Session().ProtocolOpen());
-  EXPECT_EQ(ReadWholeFile(InHome("Old.txt")), Header);
+  EXPECT_EQ(ReadWholeFile(InHome("Old.txt")), Header + JumpOn);
 }
 
 // A file that cannot be created is reported and leaves no protocol open.
@@ -260,7 +290,7 @@ TEST_F(ProtocolTest, AFailedLineIsReportedWithoutBeepOrStep) {
   Dialogs.ChooseFileNext(InHome(FirstName));
   Trigger("Start1");
   {
-    const FileSizeLimit Limit(Header.size() + 3);
+    const FileSizeLimit Limit(Header.size() + JumpOn.size() + 3);
     Window->Session().SaveFrequency();
   }
 

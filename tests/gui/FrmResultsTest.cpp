@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +62,19 @@ TEST_F(ResultsWindowTest, OpensWithTheOpenProtocolAndTheHumGoesOn) {
   EXPECT_EQ(Cell(0, 1), "2");
   EXPECT_EQ(Cell(1, 0), "ALL");
   EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// The window laid out for a large screen opens within a small one (the offscreen screen
+// is 800 x 600 pixels), its buttons on it.
+TEST_F(ResultsWindowTest, OpensWithinTheScreen) {
+  Open();
+  Trigger("Results1");
+  ASSERT_NE(Results(), nullptr);
+  const QRect Area = Results()->screen()->availableGeometry();
+  EXPECT_TRUE(Area.contains(Results()->frameGeometry()))
+      << Results()->frameGeometry().width() << " x " << Results()->frameGeometry().height();
+  auto* Export = FindControl<QPushButton>(*Results(), "BtExportPlot");
+  EXPECT_TRUE(Area.contains(QRect(Export->mapToGlobal(QPoint(0, 0)), Export->size())));
 }
 
 TEST_F(ResultsWindowTest, SeveralFilesAtOnceAndUnreadableOnesNamed) {

@@ -11,9 +11,11 @@
 #include <map>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cctype>
 #include <regex>
 
 #include "app/FrmReport.h"
+#include "app/FrmSpectrum.h"
 #include "tests/gui/MainWindowFixture.h"
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/FileSizeLimit.h"
@@ -76,6 +78,86 @@ TEST_F(ReportDialog, WritesThePdfWithWhatWasTypedAndTheRememberedCalibration) {
   EXPECT_THAT(Text, HasSubstr("Name: Ann Example"));
   EXPECT_THAT(Text, HasSubstr("The levels in the 40 Hz band exceed the reference curve by"));
   EXPECT_EQ(Text.find("Address"), std::string::npos) << "nothing the user did not type";
+}
+
+// The dialog begins with what is open: the protocol in use, the recordings the spectrum
+// window shows and the diary; what is opened later joins them at the next opening.
+TEST_F(ReportDialog, BeginsWithTheProtocolRecordingsAndDiaryInUse) {
+  const std::string Diary = Window->Settings().ProtocolFolder + "/HumDiary.tsv";
+  WriteWholeFile(Diary, "time\theard\tplace\tnote\n2026-12-16T23:05:00+01:00\t3\tbedroom\t\n");
+  const std::string Protocol = Home + "/HumProtocol_in_use.txt";
+  Dialogs.ChooseFileNext(Protocol);
+  Control<QAction>("Start1")->trigger();
+  ASSERT_TRUE(Window->Session().ProtocolOpen());
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  ASSERT_EQ(In<QListWidget>(Dialog, "LwProtocols")->count(), 1);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwProtocols")->item(0)->data(Qt::UserRole).toString().toStdString(), Protocol);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwRecordings")->count(), 0);
+  EXPECT_EQ(In<QLineEdit>(Dialog, "EdDiary")->text().toStdString(), Diary);
+  Dialog->close();
+
+  Dialogs.ChooseFileNext(Case.Recording);
+  Control<QAction>("AnalyseRecording1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_TRUE(Spectrum);
+  QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
+  In<QLineEdit>(Dialog, "EdDiary")->setText("typed.tsv");
+  ASSERT_EQ(OpenDialog("Report1"), Dialog);
+  auto* Recordings = In<QListWidget>(Dialog, "LwRecordings");
+  ASSERT_EQ(Recordings->count(), 1);
+  EXPECT_EQ(Recordings->item(0)->data(Qt::UserRole).toString().toStdString(), Case.Recording);
+  EXPECT_EQ(In<QListWidget>(Dialog, "LwProtocols")->count(), 1) << "listed once";
+  EXPECT_EQ(In<QLineEdit>(Dialog, "EdDiary")->text(), "typed.tsv") << "what was typed stays";
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
+
+// The report calls the matches blind only where the protocol says the frequency was
+// hidden; the table leads with the median's octave and names what the mean counts.
+TEST_F(ReportDialog, CallsTheMatchesBlindOnlyWhereTheProtocolSaysSo) {
+  const std::string Matches = "23:01:00\t39.50\r\n23:02:00\t40.00\r\n23:03:00\t80.00\r\n";
+  const struct {
+    const char* Conditions;
+    bool Blind;
+    const char* Said;
+  } Cases[] = {
+      {"# Conditions\tfrequency hidden\tjump on, -8 to +7 Hz\r\n", true, "frequency hidden, jump on from -8 to +7 Hz"},
+      {"# Conditions\tfrequency shown\tjump off\r\n", false, "frequency shown, jump off"},
+      {"", false, "the protocol does not say whether the frequency was hidden"},
+  };
+  TFrmReport* Dialog = OpenDialog("Report1");
+  ASSERT_TRUE(Dialog);
+  int Written = 0;
+  for (const auto& Condition : Cases) {
+    SCOPED_TRACE(Condition.Said);
+    const std::string Report = Home + "/Case" + std::to_string(++Written) + ".html";
+    WriteWholeFile(Case.Protocol, "Veltrone protocol on 16.12.2026\r\n\r\nTime\tFrequency / Hz\r\n" +
+                                      std::string(Condition.Conditions) + Matches);
+    qDeleteAll(In<QListWidget>(Dialog, "LwProtocols")->findItems("*", Qt::MatchWildcard));
+    Add(Dialog, "BtAddProtocol", Case.Protocol);
+    Click(Dialog, "BtWriteReport", Report);
+    ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts().front();
+    // The page's text: its tags (and the pictures inside them) and runs of white space as one blank.
+    std::string Text;
+    bool InTag = false;
+    for (const char C : ReadWholeFile(Report)) {
+      InTag = C == '<' || (InTag && C != '>');
+      const char Shown = InTag || C == '>' || std::isspace(static_cast<unsigned char>(C)) ? ' ' : C;
+      if (Shown != ' ' || (!Text.empty() && Text.back() != ' ')) Text += Shown;
+    }
+    EXPECT_EQ(Text.find("blind") != std::string::npos, Condition.Blind) << Text;
+    EXPECT_THAT(Text, HasSubstr(Condition.Blind ? "Matches by ear (blind protocol)" : "Matches by ear While matching"));
+    EXPECT_THAT(Text, HasSubstr(Condition.Said));
+    // The median's octave first; the mean and SD of all matches below it.
+    const size_t Median = Text.find(" Median / Hz ");
+    const size_t Octave = Text.find(" In the median");
+    const size_t Mean = Text.find(" Mean of all matches / Hz ");
+    const size_t Sd = Text.find(" SD of all matches / Hz ");
+    ASSERT_NE(Sd, std::string::npos) << Text;
+    EXPECT_LT(Median, Octave);
+    EXPECT_LT(Octave, Mean);
+    EXPECT_LT(Mean, Sd);
+  }
 }
 
 TEST_F(ReportDialog, ExportsTheEvidencePackThatSha256SumChecks) {

@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QScreen>
 #include <QTest>
+#include <QHeaderView>
+#include <sndfile.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -26,8 +29,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/RecordingClock.h"
 #include "settings/SpectrumSettings.h"
 #include "widgets/PlotWidget.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -103,6 +108,47 @@ class SpectrumWindow : public testing::Test {
   std::unique_ptr<TFrmSpectrum> Window;
 };
 
+// The window laid out for a large screen opens within a small one (the offscreen screen
+// is 800 x 600 pixels), its buttons on it.
+TEST_F(SpectrumWindow, OpensWithinTheScreen) {
+  const QRect Area = Window->screen()->availableGeometry();
+  EXPECT_TRUE(Area.contains(Window->frameGeometry()))
+      << Window->frameGeometry().width() << " x " << Window->frameGeometry().height();
+  for (const char* Name : {"BtSavePng", "BtCancel", "BtExportSpectrum"}) {
+    auto* Button = Control<QPushButton>(Name);
+    EXPECT_TRUE(Area.contains(QRect(Button->mapToGlobal(QPoint(0, 0)), Button->size()))) << Name;
+  }
+}
+
+// Each line of every heading of Table lies whole in its column, and every column in sight.
+void ExpectHeadingsFit(const QTableWidget& Table) {
+  const QHeaderView& Header = *Table.horizontalHeader();
+  const QFontMetrics Metrics(Header.font());
+  for (int Column = 0; Column < Table.columnCount(); ++Column)
+    for (const QString& Line : Table.horizontalHeaderItem(Column)->text().split('\n'))
+      EXPECT_GE(Header.sectionSize(Column), Metrics.horizontalAdvance(Line)) << Line.toStdString();
+  EXPECT_LE(Header.length(), Table.viewport()->width()) << Table.objectName().toStdString();
+}
+
+TEST_F(SpectrumWindow, TableHeadingsFitTheirColumns) {
+  Analyse(Hum);
+  ExpectHeadingsFit(*Control<QTableWidget>("TwPeaks"));
+  auto* Views = Control<QTabWidget>("TabViews");
+  Views->setCurrentWidget(Control("EvidenceView"));
+  QApplication::processEvents();
+  ExpectHeadingsFit(*Control<QTableWidget>("TwBands"));
+}
+
+// A recording of noise alone has no peaks to list: its bumps do not stand out of it.
+TEST_F(SpectrumWindow, NoiseAloneListsNoPeaks) {
+  const std::string Noise = TestHomeFolder() + "/noise.wav";
+  ASSERT_TRUE(WriteRecording(Noise, {30, 8000, {{}}, 0.01}, Wav16()));
+  Analyse(Noise);
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_EQ(Control<QTableWidget>("TwPeaks")->rowCount(), 0) << Cell(0, 0).toStdString() << " " << Cell(0, 2).toStdString();
+  EXPECT_FALSE(Control<QPushButton>("BtPlay")->isEnabled());
+}
+
 TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   Analyse(Hum);
   ASSERT_TRUE((Window->Analysis() != nullptr));
@@ -135,11 +181,16 @@ TEST_F(SpectrumWindow, ListsThePeaksAndPlaysTheOneChosen) {
   ASSERT_EQ(Played.size(), 3u);
   EXPECT_NEAR(Played[2], 50, 0.02);
 
-  // The frequency and level under the pointer.
+  // The frequency and level under the pointer, to the pixel.
   QTest::mouseMove(Plot, Dot);
   QTRY_VERIFY(!Control<QLabel>("LbPointer")->text().isEmpty());
-  EXPECT_THAT(Control<QLabel>("LbPointer")->text().toStdString(),
-              testing::MatchesRegex("(49\\.9[0-9]|50\\.0[0-9]) Hz, -1[0-9]\\.[0-9] dBFS"));
+  const std::string Pointer = Control<QLabel>("LbPointer")->text().toStdString();
+  EXPECT_THAT(Pointer, testing::MatchesRegex("[0-9]+\\.[0-9][0-9] Hz, -[0-9]+\\.[0-9] dBFS"));
+  const double PixelHz = Plot->toData(QPointF(Dot) + QPointF(1, 0)).x() - Plot->toData(QPointF(Dot)).x();
+  EXPECT_NEAR(std::stod(Pointer), 50, 1.5 * PixelHz) << Pointer;
+  const double PointerLevel = std::stod(Pointer.substr(Pointer.find(", ") + 2));
+  EXPECT_LT(PointerLevel, -9) << "no louder than the peak";
+  EXPECT_GT(PointerLevel, -40) << "on the peak, not beside it";
 }
 
 TEST_F(SpectrumWindow, HideShowsNoFrequencyAsANumber) {
@@ -281,7 +332,7 @@ TEST_F(SpectrumWindow, NamesHarmonicsAndMainsLinesInThePeakListButNotWhileHidden
     HideOn = Hide;
     Analyse(Harmonics);
     ASSERT_GE(Control<QTableWidget>("TwPeaks")->rowCount(), 3);
-    EXPECT_EQ(Control<QTableWidget>("TwPeaks")->horizontalHeaderItem(3)->text(), "Harmonic or mains");
+    EXPECT_EQ(Control<QTableWidget>("TwPeaks")->horizontalHeaderItem(3)->text(), "Harmonic\nor mains");
     EXPECT_EQ(Cell(0, 3), "");
     EXPECT_EQ(Cell(1, 3), Hide ? "" : "2 × 38.50 Hz");
     EXPECT_EQ(Cell(2, 3), Hide ? "" : "near 50 Hz mains");
@@ -481,7 +532,13 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
   WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
                                      Samples.size() * sizeof(float)));
+  // A file that tells its start, shown before the take.
+  const std::string Earlier = TestHomeFolder() + "/Recording_2020-01-01_00-00-00.wav";
+  ASSERT_TRUE(WriteRecording(Earlier, {2, 8000, {{{50, 0.1}}}}, Wav16()));
+  Analyse(Earlier);
+  ASSERT_EQ(Control<QLineEdit>("EdStart")->text(), "2020-01-01 00:00:00");
   Control<QSpinBox>("SpRecordSeconds")->setValue(5);
+  const ClockTime Began = ClockNow();
   QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   ASSERT_TRUE(Window->Busy());
@@ -491,7 +548,8 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   QTRY_VERIFY_WITH_TIMEOUT(Level->value() > 0, 5000);
   EXPECT_NEAR(Level->value(), 60 - 14, 3);
   QTRY_VERIFY_WITH_TIMEOUT(Plot->seriesColor(0).isValid(), 5000);
-  EXPECT_FALSE((Window->Analysis() != nullptr));
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_NEAR(Window->Analysis()->Seconds, 2, 1e-9) << "the earlier file's until the take is analysed";
 
   QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
   ASSERT_TRUE((Window->Analysis() != nullptr));
@@ -500,15 +558,28 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   EXPECT_NEAR(Window->Analysis()->Peaks[0].LevelDbfs, -14, 0.5);
   EXPECT_NEAR(Window->Analysis()->Seconds, 5, 1e-9);
 
-  // Proposed in the protocol folder under the time of saving, whatever the locale.
+  // The take's start, not the earlier file's, on the Levels page.
+  const std::optional<ClockTime> Start = ParseRecordingStart(Control<QLineEdit>("EdStart")->text().toStdString());
+  ASSERT_TRUE(Start) << Control<QLineEdit>("EdStart")->text().toStdString();
+  EXPECT_NEAR(Start->SecondOfDay(), Began.SecondOfDay(), 2);
+
+  // Proposed in the protocol folder under the take's start, which the reader finds there,
+  // whatever the locale; written in 24 bits.
   const std::string Saved = TestHomeFolder() + "/recording.wav";
   Dialogs.ChooseFileNext(Saved);
   QTest::mouseClick(Control<QPushButton>("BtSaveRecording"), Qt::LeftButton);
   ASSERT_FALSE(Dialogs.FileDialogs.empty());
-  EXPECT_THAT(Dialogs.FileDialogs.back().Request.FileName,
-              testing::MatchesRegex(TestHomeFolder() + "/protocols/Recording [0-9]{4}-[0-9]{2}-[0-9]{2} "
-                                                       "[0-9]{2}-[0-9]{2}-[0-9]{2}\\.wav"));
+  const std::string Proposed = Dialogs.FileDialogs.back().Request.FileName;
+  EXPECT_EQ(Proposed, TestHomeFolder() + "/protocols/" + RecordingFileName(*Start, ".wav"));
+  ASSERT_TRUE(RecordingStart(Proposed));
+  EXPECT_EQ(RecordingStart(Proposed)->Text(), Start->Text()) << "the name tells the wall clock";
   EXPECT_EQ(Dialogs.FileDialogs.back().Request.InitialFolder, TestHomeFolder() + "/protocols");
+  SF_INFO Info{};
+  SNDFILE* Written = sf_open(Saved.c_str(), SFM_READ, &Info);
+  ASSERT_NE(Written, nullptr);
+  sf_close(Written);
+  EXPECT_EQ(Info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+  EXPECT_EQ(RecordingStart(Saved), Start) << "the file itself tells the start with its offset";
   const RecordingAnalysis FromFile = AnalyseFile(Saved, {});
   EXPECT_NEAR(FromFile.Seconds, 5, 1e-9);
   ASSERT_FALSE(FromFile.Peaks.empty());
@@ -546,6 +617,27 @@ class MainWindowSpectrum : public MainWindowFixture {
     return Spectrum;
   }
 };
+
+// The first recording is looked for in the protocols' folder, the next beside it; the
+// Levels page's diary is the diary window's.
+TEST_F(MainWindowSpectrum, FileDialogsStartWhereTheFilesInUseLie) {
+  const std::string Protocols = TestHomeFolder() + "/protocols";
+  std::filesystem::create_directories(Protocols);
+  WriteSettings(std::string(KnownVersion) + "[Paths]\nProtocol Folder=" + Protocols + "\n");
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 1u);
+  EXPECT_EQ(Dialogs.FileDialogs[0].Request.InitialFolder, Protocols);
+  Dialogs.ChooseFileNext(std::nullopt);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtAddRecording"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 2u);
+  EXPECT_EQ(Dialogs.FileDialogs[1].Request.InitialFolder, TestHomeFolder());
+  Dialogs.ChooseFileNext(std::nullopt);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtDiary"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.FileDialogs.size(), 3u);
+  EXPECT_EQ(Dialogs.FileDialogs[2].Request.FileName, Protocols + "/HumDiary.tsv");
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+}
 
 TEST_F(MainWindowSpectrum, APeakPlayedBecomesTheMainFrequency) {
   TFrmSpectrum* Spectrum = AnalyseAHum();
@@ -632,7 +724,11 @@ TEST_F(MainWindowSpectrum, TheToneThatPlaysIsMarkedAndTunedFromTheSpectrumWindow
       {"Shift+F6", [&] { QTest::keyClick(Peaks, Qt::Key_F6, Qt::ShiftModifier); }, 60.9},
       {"F7", [&] { QTest::keyClick(Peaks, Qt::Key_F7); }, 121.8},
       {"F8", [&] { QTest::keyClick(Peaks, Qt::Key_F8); }, 60.9},
-      {"the wheel over the peak list", [&] { TurnWheel(Peaks->viewport(), 240); }, 62.9},
+      // The wheel scrolls the tables, zooms the plot and tunes only over the rest.
+      {"the wheel over the peak list", [&] { TurnWheel(Peaks->viewport(), 240); }, 60.9},
+      {"the wheel over the band table",
+       [&] { TurnWheel(FindControl<QTableWidget>(*Spectrum, "TwBands")->viewport(), 240); }, 60.9},
+      {"the wheel over the peaks' caption", [&] { TurnWheel(FindControl<QLabel>(*Spectrum, "LbPeaks"), 240); }, 62.9},
       {"the wheel over the plot zooms", [&] { TurnWheel(Plot, 120); }, 62.9},
   };
   for (const auto& Step : Steps) {
@@ -706,6 +802,100 @@ TEST_F(MainWindowMicrophone, TheHumStopsWhileTheMicrophoneListensAndIsOfferedAga
   EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
   EXPECT_TRUE(Window->Session().Playing());
   EXPECT_TRUE(Window->Output().IsPlaying());
+}
+
+// A night's recording stops the hum as the microphone's listening does, says so while it
+// records, and offers the hum again when it ends.
+TEST_F(MainWindowMicrophone, ANightsRecordingStopsTheHumAndOffersItAgain) {
+  TFrmSpectrum* Spectrum = AnalyseAHum();
+  ASSERT_NE(Spectrum, nullptr);
+  QTest::mouseClick(Control("BtStart"), Qt::LeftButton);
+  ASSERT_TRUE(Window->Output().IsPlaying());
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/night.flac");
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtRecordNight"), Qt::LeftButton);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  auto* View = FindControl<TEvidenceView>(*Spectrum, "EvidenceView");
+  ASSERT_TRUE(View->RecordingNight());
+  EXPECT_FALSE(Window->Session().Playing());
+  EXPECT_FALSE(Window->Output().IsPlaying()) << "the recording would hold our own tone";
+  auto* Night = FindControl<QLabel>(*Spectrum, "LbNight");
+  QTRY_VERIFY_WITH_TIMEOUT(Night->text().contains("0:00:01"), 10000);  // a second recorded
+  EXPECT_THAT(Night->text().toStdString(), HasSubstr("The hum is stopped while the microphone listens."));
+  // Nothing of the recording shown before beside the night's live levels.
+  EXPECT_EQ(FindControl<QLabel>(*Spectrum, "LbEvidenceOf")->text(), "Levels of the night being recorded");
+  auto* Bands = FindControl<QTableWidget>(*Spectrum, "TwBands");
+  ASSERT_GT(Bands->rowCount(), 6);
+  for (const int Column : {2, 3}) {  // Lmax, L90
+    const QTableWidgetItem* Cell = Bands->item(6, Column);
+    EXPECT_TRUE(Cell == nullptr || Cell->text().isEmpty()) << Column;
+  }
+  EXPECT_FALSE(FindControl<TPlotWidget>(*Spectrum, "PlLevels")->seriesColor(0).isValid()) << "no level curve";
+
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtStopNight"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Dialogs.Boxes[0].Request.Text, "The microphone has stopped listening. Play the hum again?");
+  EXPECT_TRUE(Window->Output().IsPlaying());
+  // The night joins the recording shown.
+  QTRY_VERIFY_WITH_TIMEOUT(!Spectrum->Busy(), Patience);
+  EXPECT_EQ(FindControl<QComboBox>(*Spectrum, "CbRecording")->count(), 2) << Dialogs.Texts().back();
+  EXPECT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_EQ(Spectrum->ShownFiles().size(), 2u);
+}
+
+// Quit while a night is recorded and a protocol is open: the recording is asked about
+// first, No keeps everything as it was (once asked), and Yes to both ends the program
+// without offering the hum again.
+TEST_F(MainWindowMicrophone, QuitAsksAboutTheRecordingFirstAndNoKeepsEverything) {
+  Open();
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/HumProtocol.txt");
+  Control<QAction>("Start1")->trigger();
+  ASSERT_TRUE(Window->Session().ProtocolOpen());
+  Dialogs.ChooseFileNext(std::nullopt);
+  Control<QAction>("AnalyseRecording1")->trigger();
+  auto* Spectrum = Window->findChild<TFrmSpectrum*>();
+  ASSERT_NE(Spectrum, nullptr);
+  Dialogs.ChooseFileNext(TestHomeFolder() + "/night.flac");
+  QTest::mouseClick(FindControl<QPushButton>(*Spectrum, "BtRecordNight"), Qt::LeftButton);
+  auto* View = FindControl<TEvidenceView>(*Spectrum, "EvidenceView");
+  ASSERT_TRUE(View->RecordingNight());
+  Dialogs.Boxes.clear();
+
+  // No to either question keeps everything as it was; the recording is asked about first.
+  const struct {
+    std::vector<BoxAnswer> Answers;
+    const char* LastAsked;
+  } Refusals[] = {
+      {{BoxAnswer::No}, "A night is being recorded. Stop the recording?"},
+      {{BoxAnswer::Yes, BoxAnswer::No}, "End protocol session?"},
+  };
+  for (const auto& Refusal : Refusals) {
+    SCOPED_TRACE(Refusal.LastAsked);
+    Dialogs.Boxes.clear();
+    for (const BoxAnswer Answer : Refusal.Answers) Dialogs.AnswerNext(Answer);
+    Control<QAction>("Quit1")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Dialogs.Boxes.size(), Refusal.Answers.size());
+    EXPECT_THAT(Dialogs.Boxes.front().Request.Text, HasSubstr("A night is being recorded. Stop the recording?"));
+    EXPECT_THAT(Dialogs.Boxes.back().Request.Text, HasSubstr(Refusal.LastAsked));
+    EXPECT_TRUE(Window->isVisible());
+    EXPECT_TRUE(Spectrum->isVisible());
+    EXPECT_TRUE(Window->Session().ProtocolOpen());
+    EXPECT_TRUE(View->RecordingNight());
+  }
+
+  Dialogs.Boxes.clear();
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Dialogs.AnswerNext(BoxAnswer::Yes);
+  Control<QAction>("Quit1")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Dialogs.Boxes.size(), 2u) << "asked once each, nothing offered to play";
+  EXPECT_TRUE(Dialogs.ScriptUsedUp());
+  EXPECT_FALSE(Window->isVisible());
+  EXPECT_FALSE(Spectrum->isVisible());
+  EXPECT_FALSE(Window->Session().ProtocolOpen());
+  EXPECT_FALSE(View->RecordingNight());
+  EXPECT_FALSE(Spectrum->Busy()) << "the night's file is not analysed behind closed windows";
 }
 
 }  // namespace
