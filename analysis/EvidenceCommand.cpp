@@ -8,6 +8,7 @@
 #include "analysis/EvidenceReport.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
+#include "support/FileFailures.h"
 #include "support/ReplacingFile.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
                                             "Spectrogram of " + File, Evidence.Start);
   if (const int Error = ReplaceFileContent(Path, EncodePng(Image)); Error != 0) {
-    std::cerr << "veltrone-analyse: " << Path << ": cannot be written (" << std::strerror(Error) << ").\n";
+    std::cerr << "veltrone-analyse: " << Path << ": cannot be written (" << WriteFailureText(Path, Error) << ").\n";
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "settings/Options.h"
+#include "support/FileFailures.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
@@ -158,7 +159,7 @@ void TFrmResults::BtExportTableClick() {
   if (Name.empty()) return;
   const int Error = ReplaceFileContent(Name, FormatCsv(MakeResultsTable(Files)));
   if (Error != 0)
-    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + WriteFailureText(Name, Error) + ".",
              "Error");
 }
 

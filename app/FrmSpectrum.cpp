@@ -27,6 +27,7 @@
 #include "widgets/QtText.h"
 #include "audio/SoundCapture.h"
 #include "support/AppPaths.h"
+#include "support/FileFailures.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
@@ -603,7 +604,7 @@ void TFrmSpectrum::ExportCsv() {
   if (!Path) return;
   const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Analysis()->Peaks, Provenance()));
   if (Error != 0)
-    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + WriteFailureText(*Path, Error) + ".",
              Caption);
 }
 
@@ -616,7 +617,7 @@ void TFrmSpectrum::ExportSpectrum() {
   for (const ShownRecording& Recording : Shown) Recordings.push_back({Recording.Name, &Recording.Analysis});
   const int Error = ReplaceFileContent(*Path, SpectraAsCsv(Recordings, Search(), NumericDateTimeNow()));
   if (Error != 0)
-    ErrorBox("The spectrum could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("The spectrum could not be written to\r\r" + *Path + "\r\r" + WriteFailureText(*Path, Error) + ".",
              Caption);
 }
 

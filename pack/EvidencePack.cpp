@@ -6,6 +6,8 @@
 
 #include "pack/Sha256.h"
 #include "pack/ZipArchive.h"
+#include "support/FileCopy.h"
+#include "support/FileFailures.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 
@@ -28,15 +30,18 @@ Outcome CopyInto(const std::string& Folder, const PackedFile& File) {
   const std::filesystem::path Target = std::filesystem::path(Folder) / File.Name;
   std::error_code Error;
   std::filesystem::create_directories(Target.parent_path(), Error);
-  if (!Error) std::filesystem::copy_file(File.Source, Target, Error);
-  if (Error) return PackFailure(File.Source, Error.message());
+  if (Error) return PackFailure(Target.parent_path().string(), Error.message());
+  const CopyFailure Copy = CopyIntoNewFile(File.Source, Target.string());
+  if (Copy.At == CopyFailure::Side::Source)
+    return PackFailure(File.Source, std::string("It cannot be read: ") + std::strerror(Copy.Error));
+  if (Copy.At == CopyFailure::Side::Destination) return PackFailure(Target.string(), WriteFailureText(Target.string(), Copy.Error));
   return std::nullopt;
 }
 
 Outcome WriteText(const std::string& Folder, const std::string& Name, const std::string& Text) {
   const std::string Path = Folder + "/" + Name;
   if (const int Error = ReplaceFileContent(Path, Text); Error != 0)
-    return PackFailure(Path, std::strerror(Error));
+    return PackFailure(Path, WriteFailureText(Path, Error));
   return std::nullopt;
 }
 
