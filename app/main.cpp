@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "analysis/CutShortRecording.h"
 #include "app/FrmMain.h"
 #include "widgets/HelpViewer.h"
 #include "app/ProgramCommandLine.h"
@@ -11,6 +12,7 @@
 #include "app/QtUserDialogs.h"
 #include "app/SystemLocale.h"
 #include "app/TerminationSignals.h"
+#include "support/MessageBoxes.h"
 
 int main(int argc, char** argv) {
   // --help and --version need no window, nor a display.
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
   HelpViewer::InstallHelpKey(Application);
   QuitOnTerminationSignals(Application);
   const QtUserDialogs Dialogs;  // message boxes and file dialogs from here on
+  // A night recording cut short last time gets its length before anything reads it.
+  for (const Failure& Problem : CompleteUnfinishedRecordings(UnfinishedRecordingsFolder())) ShowFailure(Problem);
 
   TFrmMain FrmMain;  // its destruction saves the settings
   FrmMain.show();  // a first start waits here in the about box
