@@ -310,7 +310,7 @@ void FeedReport(std::string_view Input, const std::string& Folder) {
 }
 
 // A name of SHA256SUMS as `sha256sum -c` reads it: a line that starts with a backslash
-// has "\\" and "\n" in its name for a backslash and a line break.
+// has "\\", "\n" and "\r" in its name for a backslash, a line feed and a carriage return.
 std::optional<std::string> ChecksumName(std::string_view Line) {
   const bool Escaped = Line.starts_with('\\');
   if (Escaped) Line.remove_prefix(1);
@@ -323,8 +323,8 @@ std::optional<std::string> ChecksumName(std::string_view Line) {
       Plain += Name[I];
       continue;
     }
-    if (++I == Name.size() || (Name[I] != '\\' && Name[I] != 'n')) return std::nullopt;
-    Plain += Name[I] == 'n' ? '\n' : '\\';
+    if (++I == Name.size() || (Name[I] != '\\' && Name[I] != 'n' && Name[I] != 'r')) return std::nullopt;
+    Plain += Name[I] == 'n' ? '\n' : Name[I] == 'r' ? '\r' : '\\';
   }
   return Plain;
 }

@@ -24,4 +24,13 @@ TEST(JsonString, KeepsUtf8AndReplacesEveryByteThatIsNot) {
   for (const auto& [Text, Json] : Cases) EXPECT_EQ(JsonString(Text), Json) << Text;
 }
 
+TEST(Utf8CharLength, CountsTheBytesOfOneCharacterOrNone) {
+  const std::pair<std::string, size_t> Cases[] = {
+      {"a", 1}, {"\xc3\xa9", 2}, {"\xe2\x82\xac", 3}, {"\xf0\x9f\x8e\xb5", 4}, {"\xf4\x8f\xbf\xbf", 4},
+      {"\xe9", 0}, {"\xc1\xbf", 0}, {"\xe0\x9f\xbf", 0}, {"\xed\xbf\xbf", 0}, {"\xf0\x8f\xbf\xbf", 0},
+      {"\xf4\x90\x80\x80", 0}, {"\xff", 0}, {"\x80", 0}, {"\xf0\x9f\x8e", 0},
+  };
+  for (const auto& [Text, Length] : Cases) EXPECT_EQ(Utf8CharLength(Text, 0), Length) << Text;
+}
+
 }  // namespace
