@@ -374,30 +374,22 @@ void FeedPackManifest(std::string_view Input) {
 }  // namespace
 
 void FeedReader(const std::string& Reader, std::string_view Input, const std::string& Folder) {
-  if (Reader == "protocol")
-    FeedProtocol(Input);
-  else if (Reader == "recording")
-    FeedRecording(Input, Folder);
-  else if (Reader == "ini")
-    FeedIni(Input, Folder);
-  else if (Reader == "diary")
-    FeedDiary(Input, Folder);
-  else if (Reader == "bext")
-    FeedBroadcastStart(Input, Folder);
-  else if (Reader == "filename")
-    FeedFileNameStart(Input);
-  else if (Reader == "evidence")
-    FeedEvidence(Input, Folder);
-  else if (Reader == "calibrator")
-    FeedCalibrator(Input, Folder);
-  else if (Reader == "settings")
-    FeedSettings(Input, Folder);
-  else if (Reader == "protocolfile")
-    FeedProtocolFile(Input, Folder);
-  else if (Reader == "report")
-    FeedReport(Input, Folder);
-  else if (Reader == "manifest")
-    FeedPackManifest(Input);
-  else
-    Require(false, "a known reader");
+  using Feed = void (*)(std::string_view Input, const std::string& Folder);
+  static const std::pair<std::string_view, Feed> Feeds[] = {
+      {"protocol", [](std::string_view Input, const std::string&) { FeedProtocol(Input); }},
+      {"protocolfile", FeedProtocolFile},
+      {"recording", FeedRecording},
+      {"ini", FeedIni},
+      {"settings", FeedSettings},
+      {"diary", FeedDiary},
+      {"bext", FeedBroadcastStart},
+      {"filename", [](std::string_view Input, const std::string&) { FeedFileNameStart(Input); }},
+      {"evidence", FeedEvidence},
+      {"calibrator", FeedCalibrator},
+      {"report", FeedReport},
+      {"manifest", [](std::string_view Input, const std::string&) { FeedPackManifest(Input); }},
+  };
+  for (const auto& [Name, Run] : Feeds)
+    if (Reader == Name) return Run(Input, Folder);
+  Require(false, "a known reader");
 }
