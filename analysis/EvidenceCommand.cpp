@@ -1,6 +1,5 @@
 #include "analysis/EvidenceCommand.h"
 
-#include <cstring>
 #include <iostream>
 
 #include <map>

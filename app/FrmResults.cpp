@@ -5,7 +5,6 @@
 #include <QTableWidgetItem>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/EarAgainstMeasurement.h"
 #include "widgets/ExportPicture.h"
