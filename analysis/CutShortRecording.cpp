@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,36 +24,56 @@ Failure CountFailure(const std::string& Path, const std::string& Why) {
           "Recording"};
 }
 
-// The samples per channel of the frames that decode cleanly, from the first up to the
-// first damage or the end; -1 when the stream cannot be opened.
-int64_t CountCleanSamples(const std::string& Path) {
-  struct Count {
-    int64_t Samples = 0;
-    bool Damaged = false;
-  } State;
+// The frames of a stream up to its first damage: their samples per channel, the byte that
+// ends them, and whether any frame decodes after the damage (then the damage is no cut
+// tail but lies inside).
+struct CleanFrames {
+  bool Opened = false;
+  int64_t Samples = 0;
+  FLAC__uint64 End = 0;
+  bool Damaged = false;
+  bool FramesAfterDamage = false;
+};
+
+CleanFrames ReadCleanFrames(const std::string& Path) {
+  struct State {
+    CleanFrames Found;
+    bool ReplacedFrameDue = false;  // a frame that failed its check comes as silence next
+    FLAC__StreamDecoder* Decoder = nullptr;
+  } S;
   const std::unique_ptr<FLAC__StreamDecoder, decltype(&FLAC__stream_decoder_delete)> Decoder(
       FLAC__stream_decoder_new(), &FLAC__stream_decoder_delete);
-  if (!Decoder) return -1;
+  if (!Decoder) return S.Found;
+  S.Decoder = Decoder.get();
   const auto Write = [](const FLAC__StreamDecoder*, const FLAC__Frame* Frame, const FLAC__int32* const[],
                         void* Data) {
-    Count& C = *static_cast<Count*>(Data);
-    // The decoder hands on a frame that failed its check as silence: the count ends before it.
-    if (C.Damaged) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-    C.Samples += Frame->header.blocksize;
+    State& T = *static_cast<State*>(Data);
+    if (T.ReplacedFrameDue) {
+      T.ReplacedFrameDue = false;
+    } else if (T.Found.Damaged) {
+      T.Found.FramesAfterDamage = true;
+      return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    } else {
+      T.Found.Samples += Frame->header.blocksize;
+      FLAC__stream_decoder_get_decode_position(T.Decoder, &T.Found.End);
+    }
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
   };
-  const auto Error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* Data) {
-    static_cast<Count*>(Data)->Damaged = true;
+  const auto Error = [](const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus Status, void* Data) {
+    State& T = *static_cast<State*>(Data);
+    T.Found.Damaged = true;
+    T.ReplacedFrameDue = Status == FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH;
   };
-  if (FLAC__stream_decoder_init_file(Decoder.get(), Path.c_str(), Write, nullptr, Error, &State) !=
+  if (FLAC__stream_decoder_init_file(Decoder.get(), Path.c_str(), Write, nullptr, Error, &S) !=
       FLAC__STREAM_DECODER_INIT_STATUS_OK)
-    return -1;
-  while (!State.Damaged && FLAC__stream_decoder_process_single(Decoder.get())) {
+    return S.Found;
+  S.Found.Opened = true;
+  while (FLAC__stream_decoder_process_single(Decoder.get())) {
     const FLAC__StreamDecoderState Now = FLAC__stream_decoder_get_state(Decoder.get());
     if (Now == FLAC__STREAM_DECODER_END_OF_STREAM || Now == FLAC__STREAM_DECODER_ABORTED) break;
   }
   FLAC__stream_decoder_finish(Decoder.get());
-  return State.Samples;
+  return S.Found;
 }
 
 }  // namespace
@@ -68,13 +89,18 @@ Result<int64_t> CompleteSampleCount(const std::string& Path) {
   if (!Info || Info->type != FLAC__METADATA_TYPE_STREAMINFO) return CountFailure(Path, "it has no STREAMINFO block");
   if (Info->data.stream_info.total_samples != 0)
     return static_cast<int64_t>(Info->data.stream_info.total_samples);
-  const int64_t Samples = CountCleanSamples(Path);
-  if (Samples < 0) return CountFailure(Path, "its frames cannot be read");
-  if (Samples == 0) return int64_t{0};
-  Info->data.stream_info.total_samples = static_cast<FLAC__uint64>(Samples);
+  const CleanFrames Frames = ReadCleanFrames(Path);
+  if (!Frames.Opened) return CountFailure(Path, "its frames cannot be read");
+  if (Frames.FramesAfterDamage) return CountFailure(Path, "a frame inside it is damaged");
+  if (Frames.Samples == 0) return int64_t{0};
+  Info->data.stream_info.total_samples = static_cast<FLAC__uint64>(Frames.Samples);
   if (!FLAC__metadata_simple_iterator_set_block(Header.get(), Info.get(), false))
     return CountFailure(Path, FLAC__Metadata_SimpleIteratorStatusString[FLAC__metadata_simple_iterator_status(Header.get())]);
-  return Samples;
+  // What follows the last whole frame is a frame cut short, which no decoder can read:
+  // it goes, so that the file reads to its end.
+  if (Frames.Damaged && truncate(Path.c_str(), static_cast<off_t>(Frames.End)) != 0)
+    return CountFailure(Path, std::string("its last frame, cut short, cannot be removed: ") + std::strerror(errno));
+  return Frames.Samples;
 }
 
 UnfinishedRecordingMark::UnfinishedRecordingMark(const std::string& MarksFolder, const std::string& RecordingPath) {

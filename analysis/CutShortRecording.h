@@ -10,11 +10,13 @@
 
 #include "support/Failure.h"
 
-// Counts the samples of the frames that decode cleanly (up to the first damaged or
-// incomplete one) and writes the count into STREAMINFO in place through libFLAC's
-// metadata interface; no byte of the frames changes, and the file keeps its time stamps.
-// A file whose STREAMINFO already gives a count is left as it is. Answers the samples
-// per channel the header gives afterwards; a failure names the file.
+// Counts the samples of the frames that decode cleanly and writes the count into
+// STREAMINFO in place through libFLAC's metadata interface; no byte of those frames
+// changes. A last frame cut short (the power gone while it was written), which no decoder
+// can read, is cut off. A file whose STREAMINFO already gives a count is left as it is,
+// and so is one with a damaged frame before its end (a failure: no count would keep
+// every sample). Answers the samples per channel the header gives afterwards; a failure
+// names the file.
 Result<int64_t> CompleteSampleCount(const std::string& Path);
 
 // A mark of a recording while the program writes it: a file in the marks folder that

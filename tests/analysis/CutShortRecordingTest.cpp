@@ -96,6 +96,35 @@ TEST(CutShortRecording, AKilledRecordingGetsItsLengthAndKeepsEverySample) {
   EXPECT_EQ(ReadWholeFile(Copy), Before);
 }
 
+// The disk filled or the power went in the middle of a frame: the count ends with the
+// last whole frame, and every sample before it reads as it was recorded.
+TEST(CutShortRecording, AFrameCutInTheMiddleEndsTheCount) {
+  const std::string Path = RecordAndKill();
+  ASSERT_FALSE(Path.empty());
+  std::filesystem::resize_file(Path, std::filesystem::file_size(Path) - 100);
+  const Result<int64_t> Counted = CompleteSampleCount(Path);
+  ASSERT_TRUE(Counted.Ok()) << Counted.Problem().Text;
+  EXPECT_EQ(FlacHeaderSamples(Path), Counted.Value());
+  EXPECT_GT(Counted.Value(), 0);
+  EXPECT_LT(Counted.Value(), static_cast<int64_t>(Sent));
+  const std::vector<float> Read = ReadAll(Path);  // to its end: the piece of a frame is gone
+  ASSERT_EQ(static_cast<int64_t>(Read.size()), Counted.Value());
+  for (size_t I = 0; I < Read.size(); I += 97) ASSERT_NEAR(Read[I], Sample(I), 1e-6) << I;
+}
+
+// Damage inside (not at the end): no count keeps every sample, so the file stays as it is.
+TEST(CutShortRecording, DamageBeforeTheEndLeavesTheFileAsItIs) {
+  const std::string Path = RecordAndKill();
+  ASSERT_FALSE(Path.empty());
+  std::string Bytes = ReadWholeFile(Path);
+  for (size_t I = Bytes.size() / 2; I < Bytes.size() / 2 + 40; ++I) Bytes[I] = static_cast<char>(Bytes[I] ^ 0x5A);
+  WriteWholeFile(Path, Bytes);
+  const Result<int64_t> Counted = CompleteSampleCount(Path);
+  ASSERT_FALSE(Counted.Ok());
+  EXPECT_NE(Counted.Problem().Text.find(Path), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(Path), Bytes);
+}
+
 TEST(CutShortRecording, ARecordingStillBeingWrittenIsLeftAlone) {
   RecordingWriter Writer(TestHomeFolder(), Start, Rate, Marks());
   ASSERT_TRUE(Writer.Writing()) << Writer.Error();
