@@ -237,15 +237,15 @@ void FeedSettings(std::string_view Input, const std::string& Folder) {
   const std::vector<std::string> Places = Diary.Places();
   Require(Places.size() <= MaxDiaryPlaces, "at most the places kept");
   Require(!Options.Save(Frequency), "the settings can be written");
+  // The reader stops at a NUL byte; a save rewrites the line that holds it, and what lay
+  // behind it is seen from then on.
+  if (Input.find('\0') != std::string_view::npos) return;
   TOptions Again;
   double FrequencyAgain = 0;
   Again.Load(FrequencyAgain);
   Require(Again.TempFolder == Options.TempFolder && Again.ProtocolFolder == Options.ProtocolFolder &&
               Again.SoundDuration == Options.SoundDuration && Again.DeltaFrequency == Options.DeltaFrequency,
           "the settings read back as written");
-  // The reader stops at a NUL byte; a save rewrites the line that holds it, and what lay
-  // behind it is seen from then on.
-  if (Input.find('\0') != std::string_view::npos) return;
   Require(SpectrumSettings(Path).Load() == Spectrum && DiarySettings(Path).DiaryFile(Options.ProtocolFolder) == DiaryFile &&
               DiarySettings(Path).Places() == Places,
           "the sections survive a save");
