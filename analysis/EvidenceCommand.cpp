@@ -1,6 +1,5 @@
 #include "analysis/EvidenceCommand.h"
 
-#include <cstring>
 #include <iostream>
 
 #include <map>
@@ -13,6 +12,7 @@
 #include "diary/DiaryFile.h"
 #include "support/Paths.h"
 #include "support/JsonText.h"
+#include "support/FileFailures.h"
 #include "support/ReplacingFile.h"
 #include "support/StandardInputCopy.h"
 #include "support/UsableCores.h"
@@ -75,7 +75,7 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   const PngImage Image = SpectrogramPicture(*Evidence.Picture, Evidence.Scale,
                                             "Spectrogram of " + File, Evidence.Start);
   if (const int Error = WriteFileOrStandardOutput(Path, EncodePng(Image)); Error != 0) {
-    SayOnStandardError("veltrone-analyse: " + Path + ": cannot be written (" + std::strerror(Error) + ").\n");
+    SayOnStandardError("veltrone-analyse: " + Path + ": cannot be written (" + WriteFailureText(Path, Error) + ").\n");
     return false;
   }
   return true;

@@ -21,7 +21,8 @@ std::string SecondsText(double Seconds) {
 
 }  // namespace
 
-RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate)
+RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate,
+                                 const std::string& MarksFolder)
     : FilePath(Folder + "/" + RecordingFileName(Start)), Rate(SampleRate) {
   // Made here, exclusively, so that no earlier recording is ever overwritten.
   Descriptor = ::open(FilePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -43,6 +44,7 @@ RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Sta
   }
   // The start with its offset inside the file: the Vorbis comment DATE.
   sf_set_string(File, SF_STR_DATE, WithOffset(Start).IsoText().c_str());
+  Mark = std::make_unique<UnfinishedRecordingMark>(MarksFolder, FilePath);
   KeepWhatIsWritten();
 }
 
@@ -76,6 +78,10 @@ bool RecordingWriter::Close() {
   }
   ::close(Descriptor);
   Descriptor = -1;
+  if (Problem.empty())
+    Mark->Finished();
+  else
+    CompleteWhatWasKept();
   return Problem.empty();
 }
 
@@ -90,6 +96,14 @@ void RecordingWriter::CutToWhatWasKept() {
   if (::ftruncate(Descriptor, Kept) == 0) ::fsync(Descriptor);
 }
 
+void RecordingWriter::CompleteWhatWasKept() {
+  const Result<int64_t> Counted = CompleteSampleCount(FilePath);
+  if (Counted.Ok())
+    Mark->Finished();
+  else
+    Problem += " Its length could not be written into its header; the program tries again at its next start.";
+}
+
 void RecordingWriter::Stop(const std::string& Why) {
   sf_close(File);
   File = nullptr;
@@ -98,4 +112,5 @@ void RecordingWriter::Stop(const std::string& Why) {
   Descriptor = -1;
   Problem = FilePath + ": recording stopped after " + SecondsText(SecondsWritten()) + " (" + Why +
             "); the file keeps what was written.";
+  CompleteWhatWasKept();
 }

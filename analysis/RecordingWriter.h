@@ -4,13 +4,17 @@
 // user's choice, the start with its UTC offset in its Vorbis comment DATE
 // ("2027-01-04T23:37:08+06:00"; the local offset of that moment when Start tells none). Each block goes straight to the file, so memory stays the same for any
 // length. When a write fails (a full disk, a removed drive) the file is cut back to the
-// last whole frame that reached it, so it stays a readable recording, and the writer
-// says why it stopped.
+// last whole frame that reached it, so it stays a readable recording, its length is
+// written into its header (CompleteSampleCount), and the writer says why it stopped.
+// While it writes, the recording is marked in the marks folder (UnfinishedRecordingMark), so
+// that one cut short by a crash or a power cut is made whole at the next start.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "analysis/CutShortRecording.h"
 #include "analysis/RecordingClock.h"
 
 struct sf_private_tag;
@@ -18,8 +22,9 @@ struct sf_private_tag;
 class RecordingWriter {
  public:
   // Opens Folder/RecordingFileName(Start); Error() says why not (the file is not made).
-  // An existing file of that name is never overwritten.
-  RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate);
+  // An existing file of that name is never overwritten. Its mark goes into MarksFolder.
+  RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate,
+                  const std::string& MarksFolder = UnfinishedRecordingsFolder());
   // Closes the file.
   ~RecordingWriter();
   RecordingWriter(const RecordingWriter&) = delete;
@@ -43,6 +48,8 @@ class RecordingWriter {
   void Stop(const std::string& Why);
   void KeepWhatIsWritten();  // notes the file's size after a good write
   void CutToWhatWasKept();   // cuts off what failed writes left behind it
+  // After a failure: the length into the header, then the mark goes; Problem gains why not.
+  void CompleteWhatWasKept();
 
   std::string FilePath;
   double Rate;
@@ -51,4 +58,5 @@ class RecordingWriter {
   int64_t Kept = 0;  // bytes of the file that hold whole frames
   int64_t Written = 0;
   std::string Problem;
+  std::unique_ptr<UnfinishedRecordingMark> Mark;
 };

@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "analysis/AnalysisError.h"
+#include "support/FileFailures.h"
 #include "support/ReplacingFile.h"
 
 namespace {
@@ -124,6 +125,10 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
   if (!std::filesystem::is_regular_file(Status))
     throw AnalysisError(Path + ": not a file of its own (a folder, device or pipe); choose a "
                                "recording.");
+  // A file this user may not read is no damaged recording: libsndfile would not tell.
+  const int Readable = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Readable < 0) throw AnalysisError(Path + ": cannot be read (" + std::strerror(errno) + ").");
+  close(Readable);
   {
     // Whether the file is MP3 is known only once it is open.
     const DecoderNotesSilenced Quiet;
@@ -269,7 +274,7 @@ void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, do
   if (Error == 0) Error = Target.Write({std::as_bytes(std::span(Encoded.Bytes))});
   if (Error == 0) Error = Target.Commit();
   if (Error != 0)
-    throw AnalysisError(Path + ": cannot be written (" + std::strerror(Error) +
+    throw AnalysisError(Path + ": cannot be written (" + WriteFailureText(Path, Error) +
                         "); an existing file of that name is kept. Choose a new name, or a "
                         "folder with room that you may write to.");
 }

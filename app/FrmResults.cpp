@@ -6,7 +6,6 @@
 #include <QTableWidgetItem>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/EarAgainstMeasurement.h"
 #include "widgets/ExportPicture.h"
@@ -15,6 +14,7 @@
 #include "widgets/QtText.h"
 #include "widgets/ScreenFit.h"
 #include "settings/Options.h"
+#include "support/FileFailures.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Numbers.h"
@@ -160,7 +160,7 @@ void TFrmResults::BtExportTableClick() {
   if (Name.empty()) return;
   const int Error = ReplaceFileContent(Name, FormatCsv(MakeResultsTable(Files)));
   if (Error != 0)
-    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("Could not write the table file\r\r" + Name + "\r\r" + WriteFailureText(Name, Error) + ".",
              "Error");
 }
 

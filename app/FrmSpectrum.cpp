@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "analysis/AnalysisError.h"
@@ -36,6 +35,7 @@
 #include "widgets/ScreenFit.h"
 #include "audio/SoundCapture.h"
 #include "support/AppPaths.h"
+#include "support/FileFailures.h"
 #include "support/Locale.h"
 #include "support/MessageBoxes.h"
 #include "support/Paths.h"
@@ -691,7 +691,7 @@ void TFrmSpectrum::ExportCsv() {
   if (!Path) return;
   const int Error = ReplaceFileContent(*Path, PeaksAsCsv(Analysis()->Peaks, Provenance()));
   if (Error != 0)
-    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("The peaks could not be written to\r\r" + *Path + "\r\r" + WriteFailureText(*Path, Error) + ".",
              Caption);
 }
 
@@ -704,7 +704,7 @@ void TFrmSpectrum::ExportSpectrum() {
   for (const ShownRecording& Recording : Shown) Recordings.push_back({Recording.Name, &Recording.Analysis});
   const int Error = ReplaceFileContent(*Path, SpectraAsCsv(Recordings, Search(), NumericDateTimeNow()));
   if (Error != 0)
-    ErrorBox("The spectrum could not be written to\r\r" + *Path + "\r\r" + std::strerror(Error) + ".",
+    ErrorBox("The spectrum could not be written to\r\r" + *Path + "\r\r" + WriteFailureText(*Path, Error) + ".",
              Caption);
 }
 

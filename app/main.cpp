@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "analysis/CutShortRecording.h"
 #include "app/FrmMain.h"
 #include "widgets/HelpViewer.h"
 #include "app/ProgramCommandLine.h"
@@ -13,6 +14,7 @@
 #include "app/SystemLocale.h"
 #include "app/TerminationSignals.h"
 #include "support/AppPaths.h"
+#include "support/MessageBoxes.h"
 
 int main(int argc, char** argv) {
   // --help, --version and a wrong command line need no window, nor a display.
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
   HelpViewer::InstallHelpKey(Application);
   QuitOnTerminationSignals(Application);
   const QtUserDialogs Dialogs;  // message boxes and file dialogs from here on
+  // A night recording cut short last time gets its length before anything reads it.
+  for (const Failure& Problem : CompleteUnfinishedRecordings(UnfinishedRecordingsFolder())) ShowFailure(Problem);
 
   TFrmMain FrmMain;  // its destruction saves the settings
   QObject::connect(&Instance, &SingleInstance::StartRequested, &FrmMain,

@@ -10,6 +10,7 @@
 
 #include "support/AppendingFile.h"
 #include "support/FileLock.h"
+#include "support/FileFailures.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/TextLines.h"
@@ -184,7 +185,7 @@ Outcome WriteDiary(const std::string& Path, const std::vector<DiaryEntry>& Entri
   std::string Text = std::string(Header) + LineEnd;
   for (const DiaryEntry& Entry : Entries) Text += EntryLine(Entry);
   if (const int Error = ReplaceFileContent(Path, Text))
-    return Problem("Could not save the diary", Path, Error);
+    return Problem("Could not save the diary", Path, WriteFailureText(Path, Error));
   return {};
 }
 

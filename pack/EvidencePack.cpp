@@ -7,6 +7,8 @@
 
 #include "pack/Sha256.h"
 #include "pack/ZipArchive.h"
+#include "support/FileCopy.h"
+#include "support/FileFailures.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 
@@ -60,9 +62,11 @@ class PackFolder {
 Outcome CopyInto(PackFolder& Folder, const PackedFile& File) {
   Result<std::string> Target = Folder.Place(File.Name);
   if (!Target.Ok()) return Target.Problem();
-  std::error_code Error;
-  std::filesystem::copy_file(File.Source, Target.Value(), Error);
-  if (Error) return PackFailure(File.Source, Error.message());
+  const CopyFailure Copy = CopyIntoNewFile(File.Source, Target.Value());
+  if (Copy.At == CopyFailure::Side::Source)
+    return PackFailure(File.Source, std::string("It cannot be read: ") + std::strerror(Copy.Error));
+  if (Copy.At == CopyFailure::Side::Destination)
+    return PackFailure(Target.Value(), WriteFailureText(Target.Value(), Copy.Error));
   return std::nullopt;
 }
 
@@ -70,7 +74,7 @@ Outcome WriteText(PackFolder& Folder, const std::string& Name, const std::string
   Result<std::string> Path = Folder.Place(Name);
   if (!Path.Ok()) return Path.Problem();
   if (const int Error = ReplaceFileContent(Path.Value(), Text); Error != 0)
-    return PackFailure(Path.Value(), std::strerror(Error));
+    return PackFailure(Path.Value(), WriteFailureText(Path.Value(), Error));
   return std::nullopt;
 }
 

@@ -1,7 +1,6 @@
 #include "report/ReportFile.h"
 
-#include <cstring>
-
+#include "support/FileFailures.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "widgets/QtText.h"
@@ -29,6 +28,6 @@ Outcome WriteReportFile(const ReportDocument& Report, const std::string& Path) {
 Outcome WriteReportBytes(const QByteArray& Bytes, const std::string& Path) {
   if (const int Error = WriteFileOrStandardOutput(Path, std::string_view(Bytes.constData(), static_cast<size_t>(Bytes.size())));
       Error != 0)
-    return Failure{"Could not write the report\r\r" + Path + "\r\r" + std::strerror(Error) + ".", "Report"};
+    return Failure{"Could not write the report\r\r" + Path + "\r\r" + WriteFailureText(Path, Error) + ".", "Report"};
   return std::nullopt;
 }

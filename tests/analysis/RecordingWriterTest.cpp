@@ -9,6 +9,7 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingWriter.h"
 #include "analysis/SoundFile.h"
+#include "tests/testkit/FlacHeader.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
 
@@ -90,6 +91,7 @@ TEST(RecordingWriter, AFullDiskStopsTheRecordingAndKeepsWhatWasWritten) {
   const std::vector<float> Read = ReadBack(Writer.Path());
   EXPECT_GT(Read.size(), 48000u);  // more than a second survives
   EXPECT_LE(static_cast<int64_t>(Read.size()), Writer.FramesWritten());
+  EXPECT_EQ(FlacHeaderSamples(Writer.Path()), static_cast<int64_t>(Read.size()));  // its length in its header
   const std::vector<float> Expected = Block(4800, 0);
   EXPECT_NEAR(Read[100], Expected[100], 1e-6);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,19 @@
 
 namespace {
 
-class Corpus : public testing::TestWithParam<const char*> {};
+// VELTRONE_FUZZ_READERS: the readers that have fuzz targets, separated by commas.
+std::vector<std::string> Readers() {
+  std::vector<std::string> Names;
+  std::string_view Rest = VELTRONE_FUZZ_READERS;
+  while (!Rest.empty()) {
+    const size_t Comma = std::min(Rest.find(','), Rest.size());
+    Names.emplace_back(Rest.substr(0, Comma));
+    Rest.remove_prefix(std::min(Comma + 1, Rest.size()));
+  }
+  return Names;
+}
+
+class Corpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, EveryInputIsReadOrRefused) {
   const std::filesystem::path Folder = std::filesystem::path(VELTRONE_FUZZ_CORPUS) / GetParam();
@@ -31,7 +44,7 @@ TEST_P(Corpus, EveryInputIsReadOrRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, Corpus, testing::Values("protocol", "recording", "ini", "diary"),
-                         [](const auto& Info) { return std::string(Info.param); });
+INSTANTIATE_TEST_SUITE_P(Readers, Corpus, testing::ValuesIn(Readers()),
+                         [](const auto& Info) { return Info.param; });
 
 }  // namespace
