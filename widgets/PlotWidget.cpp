@@ -9,8 +9,6 @@
 #include <cmath>
 #include <limits>
 
-#include "widgets/ExportPicture.h"
-
 namespace {
 
 constexpr double TickLength = 4;
@@ -354,8 +352,6 @@ QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
   paintOver(Painter, L.Plot);
   return Image;
 }
-
-bool TPlotWidget::savePng(const std::string& Path) const { return SavePngFile(renderImage(size()), Path); }
 
 void TPlotWidget::paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const {
   Painter.fillRect(Area, palette().color(QPalette::Window));
