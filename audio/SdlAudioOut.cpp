@@ -9,8 +9,6 @@
 namespace {
 
 constexpr Uint16 BufferFrames = 512;
-// How often the pause watch looks whether everything has faded.
-constexpr Uint32 PauseCheckMs = 10;
 
 }  // namespace
 
@@ -23,24 +21,18 @@ struct SdlAudioOut::Device {
   bool PauseWatched = false;
   Mixer Mix;
 
-  // Fills the device's buffer with the mix.
+  // Fills the device's buffer with the mix. While the pause is watched, pauses the device
+  // once everything has faded, or ends the watch when a new sound plays. (SDL calls this
+  // with the device locked; pausing from here only marks the device paused, and it is
+  // never closed while its audio thread runs this.)
   static void SDLCALL Fill(void* User, Uint8* Stream, int Length) {
     Device& D = *static_cast<Device*>(User);
     D.Mix.Fill(std::span(reinterpret_cast<int16_t*>(Stream),
                          static_cast<size_t>(Length) / sizeof(int16_t)));
-  }
-
-  // Pauses the device once everything has faded; SDL's timer thread asks again every
-  // PauseCheckMs until then, or until a new sound has made the watch needless.
-  static Uint32 SDLCALL PauseIfSilent(Uint32 Interval, void* User) {
-    Device& D = *static_cast<Device*>(User);
-    SDL_LockAudioDevice(D.Id);
+    if (!D.PauseWatched) return;
     const bool Silent = D.Mix.Silent();
     if (Silent) SDL_PauseAudioDevice(D.Id, 1);
-    const bool WatchOn = !Silent && !D.Mix.Playing();
-    D.PauseWatched = WatchOn;
-    SDL_UnlockAudioDevice(D.Id);
-    return WatchOn ? Interval : 0;
+    D.PauseWatched = !Silent && !D.Mix.Playing();
   }
 };
 
@@ -49,7 +41,7 @@ SdlAudioOut::SdlAudioOut() : Output(std::make_unique<Device>()) {}
 SdlAudioOut::~SdlAudioOut() {
   if (Output->Id != 0) {
     SDL_CloseAudioDevice(Output->Id);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 }
 
@@ -61,7 +53,7 @@ Outcome SdlAudioOut::OpenDevice() {
     if (SDL_GetAudioDeviceStatus(D.Id) != SDL_AUDIO_STOPPED) return {};
     SDL_CloseAudioDevice(D.Id);
     D.Id = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   // A lost device took its sounds with it; a new one starts from silence.
   D.Mix = Mixer{};
@@ -70,7 +62,7 @@ Outcome SdlAudioOut::OpenDevice() {
   // SDL would turn SIGINT and SIGTERM into events nobody reads, so the program could no
   // longer be ended by them; the program handles those signals itself.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Reason = SDL_GetError();
   } else {
     SDL_AudioSpec Wanted{};
@@ -83,7 +75,7 @@ Outcome SdlAudioOut::OpenDevice() {
     D.Id = SDL_OpenAudioDevice(nullptr, 0, &Wanted, nullptr, 0);
     if (D.Id == 0) {
       Reason = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
   }
   D.Missing = D.Id == 0;
@@ -111,18 +103,12 @@ Outcome SdlAudioOut::Start(SoundSamples Samples, bool Looping) {
   return {};
 }
 
-// Watches for the end of every fade to pause the device (see Device::PauseIfSilent).
+// Watches for the end of every fade to pause the device (see Device::Fill).
 void SdlAudioOut::PauseWhenSilent() {
   Device& D = *Output;
   SDL_LockAudioDevice(D.Id);
-  const bool Start = !D.PauseWatched;
   D.PauseWatched = true;
   SDL_UnlockAudioDevice(D.Id);
-  if (Start && SDL_AddTimer(PauseCheckMs, &Device::PauseIfSilent, Output.get()) == 0) {
-    SDL_LockAudioDevice(D.Id);
-    D.PauseWatched = false;
-    SDL_UnlockAudioDevice(D.Id);
-  }
 }
 
 void SdlAudioOut::Stop() {

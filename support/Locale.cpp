@@ -46,8 +46,6 @@ std::string NumericDateTimeNow(char TimeSeparator) {
   return FormatNow(Format.c_str());
 }
 
-const LocaleFormats& CurrentLocale() { return Current(); }
-
 void SetLocale(LocaleFormats Formats) {
   if (!Formats.ShortDateNow) Formats.ShortDateNow = CLibraryLocale().ShortDateNow;
   if (!Formats.LongTimeNow) Formats.LongTimeNow = CLibraryLocale().LongTimeNow;

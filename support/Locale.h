@@ -14,7 +14,6 @@ struct LocaleFormats {
   std::function<std::string()> LongTimeNow;   // e.g. "14:03:27"
 };
 
-const LocaleFormats& CurrentLocale();
 void SetLocale(LocaleFormats Formats);
 
 // The formats of the C library's current locale (setlocale): its decimal point and

@@ -16,7 +16,6 @@ class StandardErrorDialogs final : public UserDialogs {
 
 StandardErrorDialogs StandardErrorInstance;
 UserDialogs* Installed = nullptr;
-thread_local UserDialogs* InstalledForThread = nullptr;
 
 }  // namespace
 
@@ -29,11 +28,8 @@ std::vector<std::string> UserDialogs::AskFileNames(const FileDialogRequest& Requ
 void InstallUserDialogs(UserDialogs* Dialogs) { Installed = Dialogs; }
 
 UserDialogs& CurrentUserDialogs() {
-  if (InstalledForThread) return *InstalledForThread;
   return Installed ? *Installed : StandardErrorInstance;
 }
-
-void InstallThreadUserDialogs(UserDialogs* Dialogs) { InstalledForThread = Dialogs; }
 
 std::string BoxTextWithLineBreaks(const std::string& Text) {
   std::string Result = Text;

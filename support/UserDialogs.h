@@ -47,10 +47,6 @@ class UserDialogs {
 // The caller keeps ownership.
 void InstallUserDialogs(UserDialogs* Dialogs);
 UserDialogs& CurrentUserDialogs();
-// Installs an implementation for the calling thread alone, ahead of the installed one
-// (nullptr removes it): a worker thread collects its boxes to be shown by the thread that
-// talks to the user.
-void InstallThreadUserDialogs(UserDialogs* Dialogs);
 
 // Replaces every "\r" of a box text by a line break.
 std::string BoxTextWithLineBreaks(const std::string& Text);

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <limits>
 
-#include "widgets/ExportPicture.h"
-
 namespace {
 
 constexpr double TickLength = 4;
@@ -355,8 +353,6 @@ QImage TPlotWidget::renderImage(QSize Size, qreal Scale) const {
   paintOver(Painter, L.Plot);
   return Image;
 }
-
-bool TPlotWidget::savePng(const std::string& Path) const { return SavePngFile(renderImage(size()), Path); }
 
 void TPlotWidget::paintUnder(QPainter& Painter, const QRectF& Area, const Layout& L, bool Focused) const {
   Painter.fillRect(Area, palette().color(QPalette::Window));

@@ -54,7 +54,6 @@
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "widgets/PlotAxis.h"
@@ -150,8 +149,6 @@ class TPlotWidget final : public QWidget, public TextAlternative {
   // The plot as it would look at Size (no drag rectangle), on the palette's colours; with
   // Scale pixels per point (an image of Size * Scale pixels, for print).
   QImage renderImage(QSize Size, qreal Scale = 1) const;
-  // Writes renderImage(size()) as a PNG file; false when it cannot be written.
-  bool savePng(const std::string& Path) const;
 
   // --- geometry (widget coordinates) ---
   // The rectangle inside the axes where data are drawn.

@@ -11,15 +11,22 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tests/testkit/TestHome.h"
+#include "widgets/ExportPicture.h"
 #include "widgets/PlotWidget.h"
 
 namespace {
+
+// The plot as it looks at its own size, written as a PNG file.
+bool SavePlotPng(const TPlotWidget& Plot, const std::string& Path) {
+  return SavePngFile(Plot.renderImage(Plot.size()), Path);
+}
 
 void SendMouse(QWidget& Widget, QEvent::Type Type, QPointF At, Qt::MouseButton Button,
                Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
@@ -227,7 +234,7 @@ TEST(PlotWidgetPictureTest, SavePngDrawsSeriesWhereTheirDataAre) {
   Plot.addLineSeries(QStringLiteral("level"), Points, Line);
 
   const std::string Path = TestHomeFolder() + "/plot.png";
-  ASSERT_TRUE(Plot.savePng(Path));
+  ASSERT_TRUE(SavePlotPng(Plot, Path));
   QImage Image(QString::fromStdString(Path));
   ASSERT_FALSE(Image.isNull());
   EXPECT_EQ(Image.size(), QSize(600, 400));
@@ -250,10 +257,10 @@ TEST(PlotWidgetPictureTest, SavePngDrawsSeriesWhereTheirDataAre) {
   EXPECT_TRUE(SpikeDrawn) << "a one-point spike among 100001 points is drawn";
 
   EXPECT_EQ(Plot.renderImage(QSize(300, 200)).size(), QSize(300, 200));
-  EXPECT_FALSE(Plot.savePng(TestHomeFolder() + "/no/such/plot.png"));
+  EXPECT_FALSE(SavePlotPng(Plot, TestHomeFolder() + "/no/such/plot.png"));
   // A name that is not UTF-8 is written byte for byte.
   const std::string Odd = TestHomeFolder() + "/pl\xFF" "ot.png";
-  ASSERT_TRUE(Plot.savePng(Odd));
+  ASSERT_TRUE(SavePlotPng(Plot, Odd));
   EXPECT_TRUE(std::filesystem::exists(Odd));
 }
 
