@@ -95,6 +95,7 @@ void BandLevelMeter::CloseSecond() {
   // The filters ring after an overload as after a start: the statistics start again.
   if (LeftOut) CountedFrom = Second + 1 + StatisticsStartSecond();
   const bool Counted = Second >= CountedFrom;
+  CountedSeconds.push_back(Counted);
   const float* MeanSquares = &Seconds.Values[Second * BandCount()];
   for (size_t Band = 0; Band < BandCount(); ++Band) {
     const WeightedSecond Shown = Band < Weighted.size() ? Weighted[Band].TakeSecond() : WeightedSecond{};

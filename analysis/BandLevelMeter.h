@@ -72,6 +72,9 @@ class BandLevelMeter {
   // The Fast level of every band in every complete second (FastLevelRecord.h), for
   // statistics over chosen seconds.
   const FastLevelRecord& FastLevels() const { return FastRecord; }
+  // Per complete second: whether it is counted into the statistics (settled, and not left
+  // out for an overload).
+  const std::vector<bool>& SecondsCounted() const { return CountedSeconds; }
   bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
   double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
   // The duration pushed, in seconds of the input.
@@ -101,6 +104,7 @@ class BandLevelMeter {
   std::vector<TimeWeightedBand> Weighted;  // of the measured bands
   std::vector<LevelStatistics> BandStatistics;
   FastLevelRecord FastRecord;
+  std::vector<bool> CountedSeconds;
   OverloadSeconds Overload;
   size_t CountedFrom;  // the first second counted after the start or the last overload left out
   Integrator Seconds, Intervals;
