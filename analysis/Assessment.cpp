@@ -178,11 +178,16 @@ Assessment Assess(const BandLevelMeter& Meter, const AssessmentInput& Input) {
 
 std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement, const std::vector<double>& PeaksHz) {
   std::optional<size_t> Best;
+  double BestRise = 0;
   for (const double Hz : PeaksHz) {
     const std::optional<size_t> Band = HumBandOf(Hz);
     if (!Band || *Band >= Agreement.Bands.size()) continue;
-    const std::optional<double> R = Agreement.Bands[*Band].R;
-    if (R && *R > 0 && (!Best || *R > *Agreement.Bands[*Best].R)) Best = Band;
+    const BandAgreement& Each = Agreement.Bands[*Band];
+    if (!Each.R || *Each.R <= 0 || !BeyondChance(*Each.R, MinutesWithDiary(Agreement)) || !Each.LeqHeardDb ||
+        !Each.LeqNotHeardDb)
+      continue;
+    const double Rise = *Each.LeqHeardDb - *Each.LeqNotHeardDb;
+    if (!Best || Rise > BestRise) Best = Band, BestRise = Rise;
   }
   return Best;
 }

@@ -92,8 +92,10 @@ struct Assessment {
 // Meter: the recording's finished band levels.
 Assessment Assess(const BandLevelMeter& Meter, const AssessmentInput& Input);
 
-// The band that follows the diary best among those holding a peak of the recording: the
-// highest r above 0 among the bands of PeaksHz (a band next to a tone carries its skirt
-// and may follow the diary as well, but holds no peak of its own); none when no such band
-// has an r above 0.
+// The band that follows the diary best: among the bands that hold a peak of the recording
+// (PeaksHz) and whose r lies above 0 and beyond chance (BeyondChance), the one whose Leq
+// rises most from the minutes not heard to the minutes heard. Every band that a tone's
+// skirt reaches follows the diary about as closely as the tone's own band, so r alone
+// cannot tell them apart; the tone's own band is the one it raises most. None when no band
+// qualifies.
 std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement, const std::vector<double>& PeaksHz);
