@@ -5,6 +5,8 @@
 
 #include <map>
 
+#include "analysis/AnalysisError.h"
+#include "analysis/AssessmentReport.h"
 #include "analysis/EvidenceReport.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
@@ -74,6 +76,54 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   return true;
 }
 
+// The periods of the file given and, with --heard, the diary's heard periods; nothing
+// (after saying why) when the file cannot be read.
+std::optional<std::vector<Period>> LoadPeriods(const EvidenceOptions& Options, const std::vector<DiaryEntry>& Diary) {
+  std::vector<Period> Periods;
+  if (!Options.PeriodsPath.empty()) {
+    Result<std::vector<Period>> Read = ReadPeriods(Options.PeriodsPath);
+    if (!Read.Ok()) {
+      std::cerr << "veltrone-analyse: " << OneLine(Read.Problem()) << "\n";
+      return std::nullopt;
+    }
+    Periods = std::move(Read.Value());
+  }
+  if (Options.Heard)
+    for (Period& Heard : HeardPeriods(Diary)) Periods.push_back(std::move(Heard));
+  return Periods;
+}
+
+// Prints the file's assessment; false (after saying why) when it has none.
+bool PrintAssessment(const std::string& File, const RecordingEvidence& Evidence, const EvidenceOptions& Options,
+                     double StartUtc, const std::vector<Period>& Periods, const DiaryAgreement* Agreement) {
+  AssessmentInput Input;
+  Input.StartUtc = StartUtc;
+  Input.UtcOffsetMinutes = Options.Start ? Options.Start->UtcOffsetMinutes : MomentOf(*Evidence.Start).UtcOffsetMinutes;
+  Input.Periods = Periods;
+  Input.Rules = ProcedureById(Options.ProcedureId.empty() ? AllProcedures().front().Id : Options.ProcedureId);
+  Input.Scale = Evidence.Scale;
+  Input.Control = Options.Control;
+  Input.Diary = Agreement;
+  std::vector<double> PeaksHz;
+  try {
+    for (const SpectrumPeak& Peak : AnalyseFile(File, PeakSearch{}).Peaks) PeaksHz.push_back(Peak.FrequencyHz);
+  } catch (const AnalysisError& Error) {
+    std::cerr << "veltrone-analyse: " << Error.what() << "\n";
+    return false;
+  }
+  Input.Hum.ChosenPeakHz = Options.BandHz;
+  if (!PeaksHz.empty()) Input.Hum.StrongestPeakHz = PeaksHz.front();
+  const Assessment Result = Assess(*Evidence.Meter, Input);
+  if (Options.Format == "tsv")
+    std::cout << AssessmentAsTsv(File, Result);
+  else
+    std::cout << AssessmentAsText(File, Result,
+                                  Agreement ? BestDiaryBandAmongPeaks(*Agreement, PeaksHz) : std::nullopt);
+  std::cout << std::flush;
+  if (!Result.NoVerdict.empty()) std::cerr << "veltrone-analyse: " << File << ": " << Result.Verdict << "\n";
+  return Result.NoVerdict.empty();
+}
+
 }  // namespace
 
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,
@@ -92,9 +142,16 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     if (!Loaded) return false;
     Diary = std::move(*Loaded);
   }
+  std::vector<Period> Periods;
+  if (Options.Assessing()) {
+    std::optional<std::vector<Period>> Loaded = LoadPeriods(Options, Diary);
+    if (!Loaded) return false;
+    Periods = std::move(*Loaded);
+  }
   bool AllDone = true;
   bool FirstJson = true;
-  if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
+  if (Table && Options.Format == "tsv")
+    std::cout << (Options.Assessing() ? AssessmentTsvHeader() : Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << "[";
   for (const std::string& File : Files) {
     const RecordingEvidence Evidence = GatherEvidence(File, Request, [&](double Fraction) {
@@ -114,17 +171,21 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       continue;
     }
     std::optional<DiaryAgreement> Agreement;
+    const std::optional<double> Start = StartOf(Evidence, Options);
+    if ((WithDiary || Options.Assessing()) && !Start) {
+      std::cerr << "veltrone-analyse: " << File << ": the recording does not tell when it started; give --start\n";
+      AllDone = false;
+      continue;
+    }
     if (WithDiary) {
-      const std::optional<double> Start = StartOf(Evidence, Options);
-      if (!Start) {
-        std::cerr << "veltrone-analyse: " << File << ": the recording does not tell when it started; give --start\n";
-        AllDone = false;
-        continue;
-      }
       Agreement = AgreeWithDiary(*Evidence.Meter, *Start, Diary, Evidence.Scale);
       TellMissingFigures(File, *Agreement);
     }
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
+    if (Options.Assessing()) {
+      if (!PrintAssessment(File, Evidence, Options, *Start, Periods, Figures)) AllDone = false;
+      continue;
+    }
     if (Table) {
       if (Options.Format == "text")
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));

@@ -18,6 +18,14 @@ struct EvidenceOptions {
   std::string Format = "text";            // text, tsv or json
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
+  // The assessment by a procedure (Assessment.h) instead of the band table, asked by any of:
+  std::string PeriodsPath;                // --periods: the periods file
+  bool Heard = false;                     // --heard: the diary's heard periods are assessed
+  std::string ProcedureId;                // --procedure: "" for the UK's
+  std::optional<double> BandHz;           // --band: the hum's frequency; else the strongest peak's
+  bool Control = false;                   // --control: a control recording
+
+  bool Assessing() const { return !PeriodsPath.empty() || Heard || !ProcedureId.empty() || BandHz || Control; }
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };
@@ -33,5 +41,6 @@ struct EvidenceProgress {
 // why a file has no band figures go to standard error, too; answers true when every file
 // was measured (and the picture written). With a diary, each file's start is Start or
 // the one the file tells; the reasons of missing agreement figures go to standard error.
+// When assessing, each file's assessment replaces its band table.
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,
                    const EvidenceProgress& Progress);
