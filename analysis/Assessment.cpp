@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "analysis/FluctuationRule.h"
-#include "analysis/Tonality.h"
 #include "analysis/PeakReport.h"
+#include "analysis/Tonality.h"
 
 std::string TimeOfDayName(TimeOfDay When) {
   return When == TimeOfDay::Night ? "night" : When == TimeOfDay::Day ? "day" : "mixed";
@@ -16,11 +16,13 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-TimeOfDay TimeOfCounted(const Procedure& Rules, double StartUtc, int UtcOffsetMinutes, const ChosenSeconds& Chosen) {
+TimeOfDay TimeOfCounted(const Procedure& Rules, double StartUtc, int UtcOffsetMinutes,
+                        const ChosenSeconds& Chosen) {
   bool Night = false, Day = false;
   for (size_t Second = 0; Second < Chosen.Counted.size(); ++Second) {
     if (!Chosen.Counted[Second]) continue;
-    const auto Local = static_cast<long long>(std::floor(StartUtc)) + static_cast<long long>(Second) + UtcOffsetMinutes * 60LL;
+    const auto Local = static_cast<long long>(std::floor(StartUtc)) +
+                       static_cast<long long>(Second) + UtcOffsetMinutes * 60LL;
     (Rules.IsNight(static_cast<int>(((Local % 86400) + 86400) % 86400)) ? Night : Day) = true;
   }
   return Night && Day ? TimeOfDay::Mixed : Day ? TimeOfDay::Day : TimeOfDay::Night;
@@ -65,7 +67,8 @@ void AssessBands(const BandLevelMeter& Meter, const AssessmentInput& Input, Asse
     Each.Fast = Meter.FastLevels().Spread(Band, Result.Chosen.Counted, SecondDb);
     Each.Fluctuating = Each.Fast && Fluctuates(*Each.Fast);
     if (!Input.Scale.Calibrated()) continue;
-    if (const std::optional<double> Limit = Result.Rules->BandLimit(HumBands()[Band].NominalHz, AtNight)) {
+    if (const std::optional<double> Limit =
+            Result.Rules->BandLimit(HumBands()[Band].NominalHz, AtNight)) {
       Each.CriterionDb = *Limit - (Each.Fluctuating ? Result.Rules->FluctuationAdjustmentDb : 0);
       Each.ExcessDb = Each.LeqDb - *Each.CriterionDb;
     }
@@ -80,8 +83,11 @@ void AssessTotals(const LevelScale& Scale, Assessment& Result) {
     double Sum = 0;
     for (size_t Band = 0; Band < HumBands().size(); ++Band) {
       const ThirdOctaveBand& Each = HumBands()[Band];
-      if (!Result.Bands[Band].Measured || Each.NominalHz < Limit.FromHz || Each.NominalHz > Limit.ToHz) continue;
-      const double Weight = Limit.Weighting == 'G' ? GWeightingDb(Each.MidHz) : AWeightingDb(Each.MidHz);
+      if (!Result.Bands[Band].Measured || Each.NominalHz < Limit.FromHz ||
+          Each.NominalHz > Limit.ToHz)
+        continue;
+      const double Weight =
+          Limit.Weighting == 'G' ? GWeightingDb(Each.MidHz) : AWeightingDb(Each.MidHz);
       Sum += std::pow(10, (Result.Bands[Band].LeqDb + Weight) / 10);
     }
     TotalAssessment Total;
@@ -90,8 +96,9 @@ void AssessTotals(const LevelScale& Scale, Assessment& Result) {
     Total.LimitDb = Result.When == TimeOfDay::Day ? Limit.DayDb : Limit.NightDb;
     Total.ExcessDb = Total.LevelDb - Total.LimitDb;
     if (Limit.Weighting == 'G')
-      Total.Note = "of the bands from 10 Hz up only: the infrasound below 10 Hz is not measured, and most "
-                   "microphones cannot take it";
+      Total.Note =
+          "of the bands from 10 Hz up only: the infrasound below 10 Hz is not measured, and most "
+          "microphones cannot take it";
     Result.Totals.push_back(Total);
   }
 }
@@ -114,34 +121,42 @@ void WriteVerdict(const AssessmentInput& Input, Assessment& Result) {
     return;
   }
   if (!Result.HumBand) {
-    Result.Verdict = "No verdict: the hum's frequency is not known, or lies outside the bands from 10 to 200 Hz.";
+    Result.Verdict =
+        "No verdict: the hum's frequency is not known, or lies outside the bands from 10 to 200 "
+        "Hz.";
     return;
   }
   const ThirdOctaveBand& Band = HumBands()[*Result.HumBand];
   const BandAssessment& Each = Result.Bands[*Result.HumBand];
-  std::string Text = "In the " + Band.Label() + " Hz band, which holds the hum at " + FixedPoint(Result.HumHz, 2) +
-                     " Hz (" + Result.HumSource + "), the Leq " + CoverageText(Result.Chosen.Seconds, Result.Chosen.Stretches) +
-                     " (" + StretchesText(Input.StartUtc, Result.Chosen, Input.UtcOffsetMinutes) + ") is " +
-                     Db(Each.LeqDb) + (Input.Scale.Calibrated() ? " SPL" : "FS");
+  std::string Text = "In the " + Band.Label() + " Hz band, which holds the hum at " +
+                     FixedPoint(Result.HumHz, 2) + " Hz (" + Result.HumSource + "), the Leq " +
+                     CoverageText(Result.Chosen.Seconds, Result.Chosen.Stretches) + " (" +
+                     StretchesText(Input.StartUtc, Result.Chosen, Input.UtcOffsetMinutes) +
+                     ") is " + Db(Each.LeqDb) + (Input.Scale.Calibrated() ? " SPL" : "FS");
   if (!Input.Scale.Calibrated())
-    Text += ". The recording is not calibrated, so it is not compared with the limits of " + Result.Rules->Name + ".";
+    Text += ". The recording is not calibrated, so it is not compared with the limits of " +
+            Result.Rules->Name + ".";
   else if (!Each.ExcessDb)
     Text += ". " + Capitalised(Result.Rules->Name) + " sets no limit in this band.";
   else
-    Text += ": " + Db(std::abs(*Each.ExcessDb)) + (*Each.ExcessDb > 0 ? " above " : " below ") + LimitName(Result) +
-            " (" + Db(*Each.CriterionDb) + ").";
-  if (Result.When == TimeOfDay::Mixed) Text += " The periods reach into day and night; the night's limits apply.";
+    Text += ": " + Db(std::abs(*Each.ExcessDb)) + (*Each.ExcessDb > 0 ? " above " : " below ") +
+            LimitName(Result) + " (" + Db(*Each.CriterionDb) + ").";
+  if (Result.When == TimeOfDay::Mixed)
+    Text += " The periods reach into day and night; the night's limits apply.";
   if (Each.Fast) {
     const std::string Spread = "L10 \u2212 L90 = " + Db(Each.Fast->SpreadDb());
     if (Each.Fluctuating)
-      Text += " The sound fluctuates (" + Spread + ", changing at " + FixedPoint(Each.Fast->RateDbPerSecond, 0) +
-              " dB/s)" + (Result.Rules->FluctuationAdjustmentDb > 0
-                              ? ", so the limit is " + FixedPoint(Result.Rules->FluctuationAdjustmentDb, 0) + " dB lower."
-                              : ".");
+      Text += " The sound fluctuates (" + Spread + ", changing at " +
+              FixedPoint(Each.Fast->RateDbPerSecond, 0) + " dB/s)" +
+              (Result.Rules->FluctuationAdjustmentDb > 0
+                   ? ", so the limit is " + FixedPoint(Result.Rules->FluctuationAdjustmentDb, 0) +
+                         " dB lower."
+                   : ".");
     else
       Text += " The sound is steady (" + Spread + ").";
   }
-  if (Each.Tonal && *Each.Tonal) Text += " The band stands out as a tone (ISO 1996-2:2017, Annex K).";
+  if (Each.Tonal && *Each.Tonal)
+    Text += " The band stands out as a tone (ISO 1996-2:2017, Annex K).";
   if (Input.Diary && *Result.HumBand < Input.Diary->Bands.size()) {
     if (const std::optional<double> R = Input.Diary->Bands[*Result.HumBand].R)
       Text += *R > 0 && BeyondChance(*R, MinutesWithDiary(*Input.Diary))
@@ -159,32 +174,38 @@ Assessment Assess(const BandLevelMeter& Meter, const AssessmentInput& Input) {
   Assessment Result;
   Result.Rules = Input.Rules ? Input.Rules : &AllProcedures().front();
   Result.Control = Input.Control;
-  Result.Chosen = ChooseSeconds(Input.StartUtc, Meter.SecondsCounted(), Meter.Overloads().Marks(), Input.Periods);
+  Result.Chosen = ChooseSeconds(Input.StartUtc, Meter.SecondsCounted(), Meter.Overloads().Marks(),
+                                Input.Periods);
   Result.When = TimeOfCounted(*Result.Rules, Input.StartUtc, Input.UtcOffsetMinutes, Result.Chosen);
   ChooseHumBand(Input.Hum, Result);
   AssessBands(Meter, Input, Result);
   AssessTotals(Input.Scale, Result);
   const double Minimum = Result.Rules->MinimumPeriodSeconds.value_or(DefaultMinimumPeriodSeconds);
   if (Meter.SecondsPushed() < MinimumRecordingSeconds)
-    Result.NoVerdict = "the recording is shorter than " + FixedPoint(MinimumRecordingSeconds, 0) + " s";
+    Result.NoVerdict =
+        "the recording is shorter than " + FixedPoint(MinimumRecordingSeconds, 0) + " s";
   else if (Result.Chosen.Seconds == 0)
     Result.NoVerdict = "no second of the recording lies in the periods assessed";
   else if (static_cast<double>(Result.Chosen.Seconds) < Minimum)
-    Result.Caution = "Caution: the time assessed is shorter than the " + FixedPoint(Minimum / 60, 0) + " minutes " +
-                     (Result.Rules->MinimumPeriodSeconds ? Result.Rules->Name + " asks for" : "an assessment should cover") + ".";
+    Result.Caution = "Caution: the time assessed is shorter than the " +
+                     FixedPoint(Minimum / 60, 0) + " minutes " +
+                     (Result.Rules->MinimumPeriodSeconds ? Result.Rules->Name + " asks for"
+                                                         : "an assessment should cover") +
+                     ".";
   WriteVerdict(Input, Result);
   return Result;
 }
 
-std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement, const std::vector<double>& PeaksHz) {
+std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement,
+                                              const std::vector<double>& PeaksHz) {
   std::optional<size_t> Best;
   double BestRise = 0;
   for (const double Hz : PeaksHz) {
     const std::optional<size_t> Band = HumBandOf(Hz);
     if (!Band || *Band >= Agreement.Bands.size()) continue;
     const BandAgreement& Each = Agreement.Bands[*Band];
-    if (!Each.R || *Each.R <= 0 || !BeyondChance(*Each.R, MinutesWithDiary(Agreement)) || !Each.LeqHeardDb ||
-        !Each.LeqNotHeardDb)
+    if (!Each.R || *Each.R <= 0 || !BeyondChance(*Each.R, MinutesWithDiary(Agreement)) ||
+        !Each.LeqHeardDb || !Each.LeqNotHeardDb)
       continue;
     const double Rise = *Each.LeqHeardDb - *Each.LeqNotHeardDb;
     if (!Best || Rise > BestRise) Best = Band, BestRise = Rise;

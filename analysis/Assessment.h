@@ -39,30 +39,30 @@ std::string TimeOfDayName(TimeOfDay When);
 
 // Where the hum's frequency comes from, best first.
 struct HumFrequency {
-  std::optional<double> ChosenPeakHz;    // the peak the user picked in the spectrum
-  std::optional<double> MatchesMedianHz; // the median of the blind matches
-  std::optional<double> StrongestPeakHz; // the strongest peak of the recording
+  std::optional<double> ChosenPeakHz;     // the peak the user picked in the spectrum
+  std::optional<double> MatchesMedianHz;  // the median of the blind matches
+  std::optional<double> StrongestPeakHz;  // the strongest peak of the recording
 };
 
 struct AssessmentInput {
-  double StartUtc = 0;        // when the recording's first sample was taken
-  int UtcOffsetMinutes = 0;   // the wall clock the times are shown and judged in
+  double StartUtc = 0;       // when the recording's first sample was taken
+  int UtcOffsetMinutes = 0;  // the wall clock the times are shown and judged in
   std::vector<Period> Periods;
   const Procedure* Rules = nullptr;  // none: AllProcedures().front()
   HumFrequency Hum;
   LevelScale Scale;
-  bool Control = false;       // a recording the user marks as a control (a day, a room without the hum)
+  bool Control = false;  // a recording the user marks as a control (a day, a room without the hum)
   const DiaryAgreement* Diary = nullptr;  // how the bands follow the diary, when there is one
 };
 
 struct BandAssessment {
   bool Measured = false;
-  double LeqDb = 0;                  // over the counted seconds, in the scale's unit
-  std::optional<FastSpread> Fast;    // of the Fast level over the counted seconds
+  double LeqDb = 0;                // over the counted seconds, in the scale's unit
+  std::optional<FastSpread> Fast;  // of the Fast level over the counted seconds
   bool Fluctuating = false;
-  std::optional<bool> Tonal;         // Annex K; none where not screened
-  std::optional<double> CriterionDb; // the limit that applies after every adjustment
-  std::optional<double> ExcessDb;    // LeqDb - CriterionDb
+  std::optional<bool> Tonal;          // Annex K; none where not screened
+  std::optional<double> CriterionDb;  // the limit that applies after every adjustment
+  std::optional<double> ExcessDb;     // LeqDb - CriterionDb
 };
 
 // A weighted total of the procedure (LpA,LF, LpG) over the counted seconds.
@@ -80,13 +80,14 @@ struct Assessment {
   TimeOfDay When = TimeOfDay::Night;
   std::vector<BandAssessment> Bands;  // per band of HumBands()
   std::vector<TotalAssessment> Totals;
-  std::optional<size_t> HumBand;      // in HumBands()
+  std::optional<size_t> HumBand;  // in HumBands()
   double HumHz = 0;
-  std::string HumSource;              // "the peak you chose", "the median of the blind matches", "the strongest peak"
-  std::string NoVerdict;              // why there is no verdict; "" when there is one
-  std::string Caution;                // "" when none
+  std::string
+      HumSource;  // "the peak you chose", "the median of the blind matches", "the strongest peak"
+  std::string NoVerdict;  // why there is no verdict; "" when there is one
+  std::string Caution;    // "" when none
   bool Control = false;
-  std::string Verdict;                // the plain-words sentences
+  std::string Verdict;  // the plain-words sentences
 };
 
 // Meter: the recording's finished band levels.
@@ -98,4 +99,5 @@ Assessment Assess(const BandLevelMeter& Meter, const AssessmentInput& Input);
 // skirt reaches follows the diary about as closely as the tone's own band, so r alone
 // cannot tell them apart; the tone's own band is the one it raises most. None when no band
 // qualifies.
-std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement, const std::vector<double>& PeaksHz);
+std::optional<size_t> BestDiaryBandAmongPeaks(const DiaryAgreement& Agreement,
+                                              const std::vector<double>& PeaksHz);

@@ -22,7 +22,8 @@ const char* KindName(PeriodKind Kind) { return Kind == PeriodKind::Assess ? "ass
 // A label kept on one line of the file.
 std::string OneLine(const std::string& Label) {
   std::string Text = Label;
-  std::replace_if(Text.begin(), Text.end(), [](char C) { return C == '\t' || C == '\n' || C == '\r'; }, ' ');
+  std::replace_if(
+      Text.begin(), Text.end(), [](char C) { return C == '\t' || C == '\n' || C == '\r'; }, ' ');
   return Text;
 }
 
@@ -42,7 +43,8 @@ std::vector<std::string_view> Fields(std::string_view Line) {
 // A time with its offset, as the file holds it: ParseDiaryTime reads a time without one
 // as local time, which a saved period never is.
 std::optional<DiaryTime> TimeWithOffset(std::string_view Text) {
-  const bool HasOffset = Text.size() > 16 && (Text.back() == 'Z' || Text.find_first_of("+-", 11) != std::string_view::npos);
+  const bool HasOffset = Text.size() > 16 && (Text.back() == 'Z' || Text.find_first_of("+-", 11) !=
+                                                                        std::string_view::npos);
   if (!HasOffset) return std::nullopt;
   return ParseDiaryTime(std::string(Text));
 }
@@ -57,21 +59,25 @@ std::string TwoDigits(int Value) { return (Value < 10 ? "0" : "") + std::to_stri
 std::string ClockText(double UtcSeconds, int UtcOffsetMinutes) {
   const auto Local = static_cast<long long>(std::floor(UtcSeconds)) + UtcOffsetMinutes * 60LL;
   const long long OfDay = ((Local % 86400) + 86400) % 86400;
-  return TwoDigits(static_cast<int>(OfDay / 3600)) + ":" + TwoDigits(static_cast<int>(OfDay / 60 % 60));
+  return TwoDigits(static_cast<int>(OfDay / 3600)) + ":" +
+         TwoDigits(static_cast<int>(OfDay / 60 % 60));
 }
 
 }  // namespace
 
 bool Period::operator==(const Period& Other) const {
-  return Start.UtcSeconds == Other.Start.UtcSeconds && Start.UtcOffsetMinutes == Other.Start.UtcOffsetMinutes &&
-         End.UtcSeconds == Other.End.UtcSeconds && End.UtcOffsetMinutes == Other.End.UtcOffsetMinutes &&
-         Kind == Other.Kind && Label == Other.Label;
+  return Start.UtcSeconds == Other.Start.UtcSeconds &&
+         Start.UtcOffsetMinutes == Other.Start.UtcOffsetMinutes &&
+         End.UtcSeconds == Other.End.UtcSeconds &&
+         End.UtcOffsetMinutes == Other.End.UtcOffsetMinutes && Kind == Other.Kind &&
+         Label == Other.Label;
 }
 
 std::string PeriodsPathFor(const std::string& RecordingPath) {
   const size_t Slash = RecordingPath.find_last_of('/');
   const size_t Dot = RecordingPath.find_last_of('.');
-  const bool HasExtension = Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash + 1);
+  const bool HasExtension =
+      Dot != std::string::npos && (Slash == std::string::npos || Dot > Slash + 1);
   return (HasExtension ? RecordingPath.substr(0, Dot) : RecordingPath) + ".periods.tsv";
 }
 
@@ -79,8 +85,8 @@ std::string FormatPeriods(const std::vector<Period>& Periods) {
   std::string Text = std::string(Header) + "\n";
   for (const Period& Each : Periods)
     Text += FormatDiaryTime(Each.Start.UtcSeconds, Each.Start.UtcOffsetMinutes) + "\t" +
-            FormatDiaryTime(Each.End.UtcSeconds, Each.End.UtcOffsetMinutes) + "\t" + KindName(Each.Kind) + "\t" +
-            OneLine(Each.Label) + "\n";
+            FormatDiaryTime(Each.End.UtcSeconds, Each.End.UtcOffsetMinutes) + "\t" +
+            KindName(Each.Kind) + "\t" + OneLine(Each.Label) + "\n";
   return Text;
 }
 
@@ -97,23 +103,27 @@ Result<std::vector<Period>> ParsePeriods(const std::string& Text, const std::str
     const std::string Where = "Line " + std::to_string(Line.Number);
     const std::vector<std::string_view> Parts = Fields(Line.Text);
     if (Line.TooLong || Parts.size() < 3) {
-      Wrong = Problem("Could not read the periods", Path, Where + " is not \"start, end, kind, label\"");
+      Wrong = Problem("Could not read the periods", Path,
+                      Where + " is not \"start, end, kind, label\"");
       return;
     }
     const std::optional<DiaryTime> Start = TimeWithOffset(Parts[0]), End = TimeWithOffset(Parts[1]);
     if (!Start || !End) {
-      Wrong = Problem("Could not read the periods", Path, Where + ": a time is not ISO 8601 with its offset");
+      Wrong = Problem("Could not read the periods", Path,
+                      Where + ": a time is not ISO 8601 with its offset");
       return;
     }
     if (End->UtcSeconds <= Start->UtcSeconds) {
-      Wrong = Problem("Could not read the periods", Path, Where + ": the end does not lie after the start");
+      Wrong = Problem("Could not read the periods", Path,
+                      Where + ": the end does not lie after the start");
       return;
     }
     Period Each{*Start, *End, PeriodKind::Assess, Parts.size() > 3 ? std::string(Parts[3]) : ""};
     if (Parts[2] == "exclude")
       Each.Kind = PeriodKind::Exclude;
     else if (Parts[2] != "assess") {
-      Wrong = Problem("Could not read the periods", Path, Where + ": the kind is neither \"assess\" nor \"exclude\"");
+      Wrong = Problem("Could not read the periods", Path,
+                      Where + ": the kind is neither \"assess\" nor \"exclude\"");
       return;
     }
     Periods.push_back(std::move(Each));
@@ -126,9 +136,11 @@ Result<std::vector<Period>> ParsePeriods(const std::string& Text, const std::str
 
 Result<std::vector<Period>> ReadPeriods(const std::string& Path) {
   std::string Text;
-  const int Error = StreamFile(Path, MaxPeriodsFileBytes, [&](std::string_view Bytes) { Text += Bytes; });
+  const int Error =
+      StreamFile(Path, MaxPeriodsFileBytes, [&](std::string_view Bytes) { Text += Bytes; });
   if (Error == EISDIR) return Problem("Could not read the periods", Path, "Is a folder");
-  if (Error == EFBIG) return Problem("Could not read the periods", Path, "More than 16 MiB, too large for periods");
+  if (Error == EFBIG)
+    return Problem("Could not read the periods", Path, "More than 16 MiB, too large for periods");
   if (Error != 0) return Problem("Could not read the periods", Path, std::strerror(Error));
   return ParsePeriods(Text, Path);
 }
@@ -141,8 +153,9 @@ Outcome WritePeriods(const std::string& Path, const std::vector<Period>& Periods
 
 std::vector<Period> HeardPeriods(const std::vector<DiaryEntry>& Entries) {
   std::vector<DiaryEntry> Sorted = Entries;
-  std::stable_sort(Sorted.begin(), Sorted.end(),
-                   [](const DiaryEntry& A, const DiaryEntry& B) { return A.UtcSeconds < B.UtcSeconds; });
+  std::stable_sort(Sorted.begin(), Sorted.end(), [](const DiaryEntry& A, const DiaryEntry& B) {
+    return A.UtcSeconds < B.UtcSeconds;
+  });
   std::vector<Period> Periods;
   for (size_t I = 0; I < Sorted.size(); ++I) {
     if (!Sorted[I].Heard()) continue;
@@ -158,10 +171,12 @@ std::vector<Period> HeardPeriods(const std::vector<DiaryEntry>& Entries) {
   return Periods;
 }
 
-ChosenSeconds ChooseSeconds(double StartUtc, const std::vector<bool>& Usable, const std::vector<bool>& Overloaded,
+ChosenSeconds ChooseSeconds(double StartUtc, const std::vector<bool>& Usable,
+                            const std::vector<bool>& Overloaded,
                             const std::vector<Period>& Periods) {
-  const bool AnyAssess = std::any_of(Periods.begin(), Periods.end(),
-                                     [](const Period& Each) { return Each.Kind == PeriodKind::Assess; });
+  const bool AnyAssess = std::any_of(Periods.begin(), Periods.end(), [](const Period& Each) {
+    return Each.Kind == PeriodKind::Assess;
+  });
   ChosenSeconds Chosen;
   Chosen.Counted.assign(Usable.size(), false);
   bool InStretch = false;
@@ -169,7 +184,8 @@ ChosenSeconds ChooseSeconds(double StartUtc, const std::vector<bool>& Usable, co
     const double From = StartUtc + static_cast<double>(Second), To = From + 1;
     bool Assessed = !AnyAssess, Excluded = false;
     for (const Period& Each : Periods) {
-      const auto Start = static_cast<double>(Each.Start.UtcSeconds), End = static_cast<double>(Each.End.UtcSeconds);
+      const auto Start = static_cast<double>(Each.Start.UtcSeconds),
+                 End = static_cast<double>(Each.End.UtcSeconds);
       if (Each.Kind == PeriodKind::Assess && From >= Start && To <= End) Assessed = true;
       if (Each.Kind == PeriodKind::Exclude && From < End && To > Start) Excluded = true;
     }
@@ -201,7 +217,8 @@ std::string StretchesText(double StartUtc, const ChosenSeconds& Chosen, int UtcO
     if (!Chosen.Counted[Second] || (Second > 0 && Chosen.Counted[Second - 1])) continue;
     size_t End = Second;
     while (End < Chosen.Counted.size() && Chosen.Counted[End]) ++End;
-    Text += (Text.empty() ? "" : ", ") + ClockText(StartUtc + static_cast<double>(Second), UtcOffsetMinutes) + "\u2013" +
+    Text += (Text.empty() ? "" : ", ") +
+            ClockText(StartUtc + static_cast<double>(Second), UtcOffsetMinutes) + "\u2013" +
             ClockText(StartUtc + static_cast<double>(End), UtcOffsetMinutes);
   }
   return Text;

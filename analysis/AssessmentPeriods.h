@@ -19,7 +19,7 @@ enum class PeriodKind { Assess, Exclude };
 struct Period {
   DiaryTime Start, End;  // End after Start; the offsets say how to show them
   PeriodKind Kind = PeriodKind::Assess;
-  std::string Label;     // UTF-8 without tabs or line ends; may be empty
+  std::string Label;  // UTF-8 without tabs or line ends; may be empty
   bool operator==(const Period& Other) const;
 };
 
@@ -48,7 +48,7 @@ struct ChosenSeconds {
   std::vector<bool> Counted;  // per second from the recording's start
   size_t Seconds = 0;         // counted
   size_t Stretches = 0;       // runs of consecutive counted seconds
-  size_t Overloaded = 0;      // seconds that the periods took in but that were left out as overloaded
+  size_t Overloaded = 0;  // seconds that the periods took in but that were left out as overloaded
 };
 
 // Second k of the recording covers [StartUtc + k, StartUtc + k + 1). A second is counted
@@ -57,7 +57,8 @@ struct ChosenSeconds {
 // recording is assessed) and touches no "exclude" period. Overloaded: per second, the
 // seconds an overload left out, so that they can be told apart.
 ChosenSeconds ChooseSeconds(double StartUtc, const std::vector<bool>& Usable,
-                            const std::vector<bool>& Overloaded, const std::vector<Period>& Periods);
+                            const std::vector<bool>& Overloaded,
+                            const std::vector<Period>& Periods);
 
 // "over 15 min 0 s in 2 periods", "over 45 s in 1 period", "over 2 h 3 min 0 s in 4 periods".
 std::string CoverageText(size_t Seconds, size_t Stretches);

@@ -11,5 +11,6 @@ inline constexpr double FluctuatingSpreadDb = 5;          // L10 - L90 must exce
 inline constexpr double FluctuatingRateDbPerSecond = 10;  // and the rate of change this
 
 inline bool Fluctuates(const FastSpread& Spread) {
-  return Spread.SpreadDb() > FluctuatingSpreadDb && Spread.RateDbPerSecond > FluctuatingRateDbPerSecond;
+  return Spread.SpreadDb() > FluctuatingSpreadDb &&
+         Spread.RateDbPerSecond > FluctuatingRateDbPerSecond;
 }

@@ -10,7 +10,8 @@ std::optional<double> Procedure::BandLimit(double NominalHz, bool AtNight) const
 
 bool Procedure::IsNight(int SecondOfDay) const {
   const int Start = NightStartHour * 3600, End = NightEndHour * 3600;
-  return Start > End ? SecondOfDay >= Start || SecondOfDay < End : SecondOfDay >= Start && SecondOfDay < End;
+  return Start > End ? SecondOfDay >= Start || SecondOfDay < End
+                     : SecondOfDay >= Start && SecondOfDay < End;
 }
 
 namespace {
@@ -31,7 +32,8 @@ Procedure UnitedKingdom() {
       "reference curve (third-octave Leq indoors, 10 to 160 Hz) for the night (23:00 to 07:00), "
       "5 dB higher by day";
   UK.Night = DefraReferenceCurve();
-  UK.Day = Raised(DefraReferenceCurve(), 5, "defra-day", "UK low-frequency noise reference curve, day");
+  UK.Day =
+      Raised(DefraReferenceCurve(), 5, "defra-day", "UK low-frequency noise reference curve, day");
   UK.FluctuationAdjustmentDb = 5;
   UK.FluctuationSource =
       "Moorhouse, Waddington, Adams: The effect of fluctuations on the perception of low "
@@ -41,31 +43,38 @@ Procedure UnitedKingdom() {
   return UK;
 }
 
+// A procedure with one table of band limits for day and night.
+Procedure SameDayAndNight(std::string Id, std::string Name, std::string Source,
+                          std::string CurveName, std::vector<CriterionPoint> Points) {
+  Procedure Result;
+  Result.Night = {Id, std::move(CurveName), Source, std::move(Points)};
+  Result.Day = Result.Night;
+  Result.Id = std::move(Id);
+  Result.Name = std::move(Name);
+  Result.Source = std::move(Source);
+  return Result;
+}
+
 Procedure Sweden() {
-  Procedure Swedish;
-  Swedish.Id = "sweden";
-  Swedish.Name = "the Swedish guideline";
-  Swedish.Source =
-      "Socialstyrelsen SOSFS 2005:6, continued by Folkhaelsomyndigheten FoHMFS 2014:13, "
-      "general advice on indoor noise: third-octave Leq indoors, 31.5 to 200 Hz, day and night "
-      "(the 50 Hz value is left out: the published copy at hand could not be read reliably)";
-  Swedish.Night = {"sosfs", "Swedish low-frequency guideline values", Swedish.Source,
-                   {{31.5, 56}, {40, 49}, {63, 41.5}, {80, 40}, {100, 38}, {125, 36}, {160, 34}, {200, 32}}};
-  Swedish.Day = Swedish.Night;
-  return Swedish;
+  return SameDayAndNight(
+      "sweden", "the Swedish guideline",
+      "Socialstyrelsen SOSFS 2005:6, continued by Folkhaelsomyndigheten FoHMFS 2014:13, general "
+      "advice on indoor "
+      "noise: third-octave Leq indoors, 31.5 to 200 Hz, day and night (the 50 Hz value is left "
+      "out: the published "
+      "copy at hand could not be read reliably)",
+      "Swedish low-frequency guideline values",
+      {{31.5, 56}, {40, 49}, {63, 41.5}, {80, 40}, {100, 38}, {125, 36}, {160, 34}, {200, 32}});
 }
 
 Procedure Denmark() {
-  Procedure Danish;
-  Danish.Id = "denmark";
-  Danish.Name = "the Danish guideline";
-  Danish.Source =
-      "Miljoestyrelsen, Orientering nr. 9/1997, Lavfrekvent stoej, infralyd og vibrationer i "
-      "eksternt miljoe: indoors, Leq over at least 10 minutes; LpA,LF (A-weighted level of the "
-      "bands 10 to 160 Hz) 20 dB evening and night (18:00 to 07:00), 25 dB day; LpG (ISO 7196) "
-      "85 dB";
-  Danish.Night = {"mst", "Danish low-frequency limits", Danish.Source, {}};
-  Danish.Day = Danish.Night;
+  Procedure Danish = SameDayAndNight("denmark", "the Danish guideline",
+                                     "Miljoestyrelsen, Orientering nr. 9/1997, Lavfrekvent stoej, "
+                                     "infralyd og vibrationer i eksternt miljoe: "
+                                     "indoors, Leq over at least 10 minutes; LpA,LF (A-weighted "
+                                     "level of the bands 10 to 160 Hz) 20 dB evening "
+                                     "and night (18:00 to 07:00), 25 dB day; LpG (ISO 7196) 85 dB",
+                                     "Danish low-frequency limits", {});
   Danish.NightStartHour = 18;
   Danish.MinimumPeriodSeconds = 600;
   Danish.Totals = {{"LpA,LF", 'A', 10, 160, 25, 20}, {"LpG", 'G', 10, 200, 85, 85}};
@@ -73,37 +82,38 @@ Procedure Denmark() {
 }
 
 Procedure Netherlands() {
-  Procedure Dutch;
-  Dutch.Id = "netherlands";
-  Dutch.Name = "the Dutch NSG guideline";
-  Dutch.Source =
+  return SameDayAndNight(
+      "netherlands", "the Dutch NSG guideline",
       "Nederlandse Stichting Geluidhinder, NSG-Richtlijn laagfrequent geluid, April 1999: "
-      "reference curve, third-octave levels indoors, 20 to 100 Hz";
-  Dutch.Night = {"nsg", "NSG reference curve", Dutch.Source,
-                 {{20, 74}, {25, 62}, {31.5, 55}, {40, 46}, {50, 39}, {63, 33}, {80, 27}, {100, 22}}};
-  Dutch.Day = Dutch.Night;
-  return Dutch;
+      "reference "
+      "curve, third-octave levels indoors, 20 to 100 Hz",
+      "NSG reference curve",
+      {{20, 74}, {25, 62}, {31.5, 55}, {40, 46}, {50, 39}, {63, 33}, {80, 27}, {100, 22}});
 }
 
 Procedure Japan() {
-  Procedure Japanese;
-  Japanese.Id = "japan";
-  Japanese.Name = "the Japanese reference values";
-  Japanese.Source =
+  return SameDayAndNight(
+      "japan", "the Japanese reference values",
       "Ministry of the Environment, Japan: Handbook to deal with low frequency noise problems, "
-      "2004: reference values for mental and physical complaints, third-octave levels, 10 to "
-      "80 Hz";
-  Japanese.Night = {"moe", "Japanese reference values", Japanese.Source,
-                    {{10, 92}, {12.5, 88}, {16, 83}, {20, 76}, {25, 70}, {31.5, 64}, {40, 57},
-                     {50, 52}, {63, 47}, {80, 41}}};
-  Japanese.Day = Japanese.Night;
-  return Japanese;
+      "2004: reference values for mental and physical complaints, third-octave levels, 10 to 80 Hz",
+      "Japanese reference values",
+      {{10, 92},
+       {12.5, 88},
+       {16, 83},
+       {20, 76},
+       {25, 70},
+       {31.5, 64},
+       {40, 57},
+       {50, 52},
+       {63, 47},
+       {80, 41}});
 }
 
 }  // namespace
 
 const std::vector<Procedure>& AllProcedures() {
-  static const std::vector<Procedure> All = {UnitedKingdom(), Sweden(), Denmark(), Netherlands(), Japan()};
+  static const std::vector<Procedure> All = {UnitedKingdom(), Sweden(), Denmark(), Netherlands(),
+                                             Japan()};
   return All;
 }
 
@@ -123,7 +133,8 @@ double AWeightingDb(double Hz) {
   // IEC 61672-1:2013, E.6: the pole frequencies f1 to f4 and A1000, the gain at 1 kHz.
   constexpr double F1 = 20.598997, F2 = 107.65265, F3 = 737.86223, F4 = 12194.217, A1000 = -2.000;
   const double F = Hz * Hz;
-  const double Gain = F4 * F4 * F * F / ((F + F1 * F1) * std::sqrt((F + F2 * F2) * (F + F3 * F3)) * (F + F4 * F4));
+  const double Gain =
+      F4 * F4 * F * F / ((F + F1 * F1) * std::sqrt((F + F2 * F2) * (F + F3 * F3)) * (F + F4 * F4));
   return 20 * std::log10(Gain) - A1000;
 }
 

@@ -14,8 +14,8 @@
 
 // A level of the whole procedure, summed over bands after a frequency weighting.
 struct WeightedLimit {
-  std::string Name;      // "LpA,LF"
-  char Weighting = 'A';  // 'A' (IEC 61672-1) or 'G' (ISO 7196)
+  std::string Name;                // "LpA,LF"
+  char Weighting = 'A';            // 'A' (IEC 61672-1) or 'G' (ISO 7196)
   double FromHz = 10, ToHz = 160;  // nominal frequencies of the first and last band summed
   double DayDb = 0, NightDb = 0;   // the limits, dB re 20 uPa
 };

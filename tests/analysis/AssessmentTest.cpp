@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr double Rate = 1000;         // Hz: every band up to 200 Hz is measured
-constexpr double CalibrationDb = 94;  // a 0 dBFS sine is 94 dB SPL
+constexpr double Rate = 1000;             // Hz: every band up to 200 Hz is measured
+constexpr double CalibrationDb = 94;      // a 0 dBFS sine is 94 dB SPL
 constexpr size_t Band40 = 6, Band50 = 7;  // in HumBands()
 
 // A sine of a level in dB SPL, switched on over [FromS, ToS) seconds of the recording.
@@ -43,7 +43,8 @@ BandLevelMeter Recording(double Seconds, const std::vector<Tone>& Tones, double 
       const double T = static_cast<double>(Start + I) / Rate;
       double Value = NoiseRms > 0 ? Noise(Random) : 0;
       for (const Tone& Each : Tones)
-        if (T >= Each.FromS && T < Each.ToS) Value += Amplitude(Each.LevelDb) * std::sin(2 * std::numbers::pi * Each.Hz * T);
+        if (T >= Each.FromS && T < Each.ToS)
+          Value += Amplitude(Each.LevelDb) * std::sin(2 * std::numbers::pi * Each.Hz * T);
       Block[I] = static_cast<float>(Value);
     }
     Meter.Push(Block.data(), std::min(Block.size(), Total - Start));
@@ -66,10 +67,13 @@ constexpr std::int64_t NightStart = 1799105820, DayStart = 1799071200;
 TEST(Weighting, AAndGFollowTheirPublishedTables) {
   // IEC 61672-1:2013 Table 3 (A) and ISO 7196:1995 Table 1 (G), at the exact base-ten
   // mid-band frequencies 10^(n/10) kHz.
-  struct Row { int Index; double A, G; };
-  const Row Table[] = {{-30, -148.6, -43.0}, {-27, -124.6, -28.3}, {-23, -93.1, -12.0}, {-20, -70.4, 0.0},
-                       {-17, -50.5, 9.0},    {-14, -34.6, -12.0}, {-11, -22.5, -36.0}, {-10, -19.1, -44.0},
-                       {-8, -13.4, -60.0}};
+  struct Row {
+    int Index;
+    double A, G;
+  };
+  const Row Table[] = {{-30, -148.6, -43.0}, {-27, -124.6, -28.3}, {-23, -93.1, -12.0},
+                       {-20, -70.4, 0.0},    {-17, -50.5, 9.0},    {-14, -34.6, -12.0},
+                       {-11, -22.5, -36.0},  {-10, -19.1, -44.0},  {-8, -13.4, -60.0}};
   for (const Row& Each : Table) {
     const double Hz = 1000 * std::pow(10.0, Each.Index / 10.0);
     EXPECT_NEAR(AWeightingDb(Hz), Each.A, 0.1) << Hz;
@@ -81,8 +85,14 @@ TEST(Weighting, AAndGFollowTheirPublishedTables) {
 TEST(Procedures, EachComparesTheBandsWithItsPublishedTable) {
   // One recording, a 60 dB tone at 40 Hz and a 50 dB tone at 100 Hz, two minutes at night.
   const BandLevelMeter Meter = Recording(120, {{40, 60}, {100, 50}});
-  struct Row { const char* Id; std::optional<double> Limit40, Limit100; };
-  const Row Table[] = {{"uk", 49, 38}, {"sweden", 49, 38}, {"netherlands", 46, 22}, {"japan", 57, std::nullopt},
+  struct Row {
+    const char* Id;
+    std::optional<double> Limit40, Limit100;
+  };
+  const Row Table[] = {{"uk", 49, 38},
+                       {"sweden", 49, 38},
+                       {"netherlands", 46, 22},
+                       {"japan", 57, std::nullopt},
                        {"denmark", std::nullopt, std::nullopt}};
   for (const Row& Each : Table) {
     const Procedure* Rules = ProcedureById(Each.Id);
@@ -91,16 +101,19 @@ TEST(Procedures, EachComparesTheBandsWithItsPublishedTable) {
     EXPECT_NEAR(Result.Bands[Band40].LeqDb, 60, 0.1);
     EXPECT_EQ(Result.Bands[Band40].CriterionDb, Each.Limit40) << Each.Id;
     EXPECT_EQ(Result.Bands[10].CriterionDb, Each.Limit100) << Each.Id;
-    if (Each.Limit40) EXPECT_NEAR(*Result.Bands[Band40].ExcessDb, 60 - *Each.Limit40, 0.1) << Each.Id;
+    if (Each.Limit40)
+      EXPECT_NEAR(*Result.Bands[Band40].ExcessDb, 60 - *Each.Limit40, 0.1) << Each.Id;
   }
   // Denmark: the A-weighted sum of the bands 10 to 160 Hz, against 20 dB at night.
   const Assessment Danish = Assess(Meter, Calibrated(NightStart, ProcedureById("denmark")));
   ASSERT_EQ(Danish.Totals.size(), 2u);
-  const double LpALF = 10 * std::log10(std::pow(10.0, (60 - 34.6) / 10) + std::pow(10.0, (50 - 19.1) / 10));
+  const double LpALF =
+      10 * std::log10(std::pow(10.0, (60 - 34.6) / 10) + std::pow(10.0, (50 - 19.1) / 10));
   EXPECT_EQ(Danish.Totals[0].Name, "LpA,LF");
   EXPECT_NEAR(Danish.Totals[0].LevelDb, LpALF, 0.2);
   EXPECT_EQ(Danish.Totals[0].LimitDb, 20);
-  const double LpG = 10 * std::log10(std::pow(10.0, (60 - 12.0) / 10) + std::pow(10.0, (50 - 44.0) / 10));
+  const double LpG =
+      10 * std::log10(std::pow(10.0, (60 - 12.0) / 10) + std::pow(10.0, (50 - 44.0) / 10));
   EXPECT_NEAR(Danish.Totals[1].LevelDb, LpG, 0.4);
   EXPECT_EQ(Danish.Totals[1].LimitDb, 85);
   EXPECT_NE(Danish.Totals[1].Note.find("below 10 Hz"), std::string::npos);
@@ -119,12 +132,18 @@ TEST(Procedures, TheUkDayCurveLiesFiveDecibelsAboveTheNightCurve) {
 }
 
 TEST(FluctuationRule, NeedsBothTheSpreadAndTheRateBeyondTheirLimits) {
-  struct Row { double L10, L90, Rate; bool Fluctuating; };
+  struct Row {
+    double L10, L90, Rate;
+    bool Fluctuating;
+  };
   const Row Table[] = {{45.0, 40.0, 30, false},  // spread exactly 5 dB
-                       {45.1, 40.0, 30, true},   {50, 40, 10.0, false},  // rate exactly 10 dB/s
-                       {50, 40, 10.1, true},     {42, 40, 80, false}};
+                       {45.1, 40.0, 30, true},
+                       {50, 40, 10.0, false},  // rate exactly 10 dB/s
+                       {50, 40, 10.1, true},
+                       {42, 40, 80, false}};
   for (const Row& Each : Table)
-    EXPECT_EQ(Fluctuates({Each.L10, Each.L90, Each.Rate}), Each.Fluctuating) << Each.L10 - Each.L90 << " " << Each.Rate;
+    EXPECT_EQ(Fluctuates({Each.L10, Each.L90, Each.Rate}), Each.Fluctuating)
+        << Each.L10 - Each.L90 << " " << Each.Rate;
 }
 
 TEST(FluctuationRule, AHumSwitchingOnAndOffLowersTheUkLimitByFiveDecibels) {
@@ -151,14 +170,20 @@ TEST(FluctuationRule, AHumSwitchingOnAndOffLowersTheUkLimitByFiveDecibels) {
 
 TEST(Tonality, AnnexKDifferencesByFrequencyRange) {
   const std::vector<double> Hz = {16, 20, 25, 31.5, 40, 50, 125, 160, 200};
-  struct Row { size_t Band; double Rise; std::optional<bool> Tonal; };
-  const Row Table[] = {{4, 15.0, true}, {4, 14.9, false}, {6, 15.0, true},  {7, 8.0, true},
-                       {7, 7.9, false}, {1, 30.0, std::nullopt},  // 20 Hz lies below Annex K
-                       {0, 30.0, std::nullopt}, {8, 30.0, std::nullopt}};  // no neighbour
+  struct Row {
+    size_t Band;
+    double Rise;
+    std::optional<bool> Tonal;
+  };
+  const Row Table[] = {
+      {4, 15.0, true},         {4, 14.9, false},        {6, 15.0, true}, {7, 8.0, true},
+      {7, 7.9, false},         {1, 30.0, std::nullopt},   // 20 Hz lies below Annex K
+      {0, 30.0, std::nullopt}, {8, 30.0, std::nullopt}};  // no neighbour
   for (const Row& Each : Table) {
     std::vector<double> Levels(Hz.size(), 40);
     Levels[Each.Band] += Each.Rise;
-    EXPECT_EQ(ScreenTones(Hz, Levels)[Each.Band], Each.Tonal) << Hz[Each.Band] << " Hz +" << Each.Rise;
+    EXPECT_EQ(ScreenTones(Hz, Levels)[Each.Band], Each.Tonal)
+        << Hz[Each.Band] << " Hz +" << Each.Rise;
   }
   std::vector<double> Missing(Hz.size(), 40);
   Missing[4] = 60;
@@ -172,18 +197,26 @@ TEST(Periods, FileRoundTripsAndNamesTheLineOfAnError) {
       {{NightStart + 120, 60}, {NightStart + 130, 60}, PeriodKind::Exclude, "traffic, one car"}};
   const std::string Text = FormatPeriods(Periods);
   EXPECT_EQ(Text.substr(0, Text.find('\n')), "start\tend\tkind\tlabel");
-  EXPECT_NE(Text.find("2027-01-05T00:37:00+01:00\t2027-01-05T00:42:00+01:00\tassess\theard\n"), std::string::npos);
+  EXPECT_NE(Text.find("2027-01-05T00:37:00+01:00\t2027-01-05T00:42:00+01:00\tassess\theard\n"),
+            std::string::npos);
   const Result<std::vector<Period>> Read = ParsePeriods(Text, "night.periods.tsv");
   ASSERT_TRUE(Read.Ok());
   EXPECT_EQ(Read.Value(), Periods);
 
-  struct Row { const char* Line; const char* Reason; };
-  const Row Wrong[] = {{"2027-01-05T00:37:00\t2027-01-05T00:42:00+01:00\tassess\t", "Line 2: a time is not ISO 8601 with its offset"},
-                       {"2027-01-05T00:42:00+01:00\t2027-01-05T00:37:00+01:00\tassess\t", "Line 2: the end does not lie after the start"},
-                       {"2027-01-05T00:37:00+01:00\t2027-01-05T00:42:00+01:00\theard\t", "Line 2: the kind is neither"},
+  struct Row {
+    const char* Line;
+    const char* Reason;
+  };
+  const Row Wrong[] = {{"2027-01-05T00:37:00\t2027-01-05T00:42:00+01:00\tassess\t",
+                        "Line 2: a time is not ISO 8601 with its offset"},
+                       {"2027-01-05T00:42:00+01:00\t2027-01-05T00:37:00+01:00\tassess\t",
+                        "Line 2: the end does not lie after the start"},
+                       {"2027-01-05T00:37:00+01:00\t2027-01-05T00:42:00+01:00\theard\t",
+                        "Line 2: the kind is neither"},
                        {"just words", "Line 2 is not"}};
   for (const Row& Each : Wrong) {
-    const Result<std::vector<Period>> Bad = ParsePeriods("start\tend\tkind\tlabel\n" + std::string(Each.Line) + "\n", "p.tsv");
+    const Result<std::vector<Period>> Bad =
+        ParsePeriods("start\tend\tkind\tlabel\n" + std::string(Each.Line) + "\n", "p.tsv");
     ASSERT_FALSE(Bad.Ok()) << Each.Line;
     EXPECT_NE(Bad.Problem().Text.find(Each.Reason), std::string::npos) << Bad.Problem().Text;
   }
@@ -192,10 +225,13 @@ TEST(Periods, FileRoundTripsAndNamesTheLineOfAnError) {
 }
 
 TEST(Periods, TheDiaryHoldsAHeardEntryUntilTheNextOrThirtyMinutes) {
-  auto Entry = [](std::int64_t Minute, int Loudness) { return DiaryEntry{NightStart + Minute * 60, 0, Loudness, "", ""}; };
+  auto Entry = [](std::int64_t Minute, int Loudness) {
+    return DiaryEntry{NightStart + Minute * 60, 0, Loudness, "", ""};
+  };
   // Heard at 5 until "not heard" at 10; at 15 and again at 20 (joined) up to 30 minutes after
   // the last: 50.
-  const std::vector<Period> Heard = HeardPeriods({Entry(20, 4), Entry(0, 0), Entry(5, 3), Entry(10, 0), Entry(15, 2)});
+  const std::vector<Period> Heard =
+      HeardPeriods({Entry(20, 4), Entry(0, 0), Entry(5, 3), Entry(10, 0), Entry(15, 2)});
   ASSERT_EQ(Heard.size(), 2u);
   EXPECT_EQ(Heard[0].Start.UtcSeconds, NightStart + 300);
   EXPECT_EQ(Heard[0].End.UtcSeconds, NightStart + 600);
@@ -209,8 +245,9 @@ TEST(Periods, SecondsCountedLeaveOutExclusionsOverloadsAndUnsettledSeconds) {
   Usable[0] = Usable[1] = Usable[2] = false;  // settling
   Usable[50] = false;
   Overloaded[50] = true;
-  const std::vector<Period> Periods = {{{NightStart + 0, 0}, {NightStart + 80, 0}, PeriodKind::Assess, ""},
-                                       {{NightStart + 20, 0}, {NightStart + 30, 0}, PeriodKind::Exclude, "people"}};
+  const std::vector<Period> Periods = {
+      {{NightStart + 0, 0}, {NightStart + 80, 0}, PeriodKind::Assess, ""},
+      {{NightStart + 20, 0}, {NightStart + 30, 0}, PeriodKind::Exclude, "people"}};
   const ChosenSeconds Chosen = ChooseSeconds(NightStart + 0.5, Usable, Overloaded, Periods);
   // Seconds 3 to 78 lie wholly in the period ([x.5, x+1.5) up to 79.5); 19 to 29 touch the
   // exclusion; 50 is overloaded.
@@ -225,13 +262,15 @@ TEST(Periods, SecondsCountedLeaveOutExclusionsOverloadsAndUnsettledSeconds) {
 
 TEST(Assessment, ARecordingUnderAMinuteGetsNoVerdictAndAShortOneACaution) {
   const Assessment Short = Assess(Recording(30, {{40, 60}}), Calibrated(NightStart));
-  EXPECT_NE(Short.Verdict.find("No verdict: the recording is shorter than 60 s"), std::string::npos) << Short.Verdict;
+  EXPECT_NE(Short.Verdict.find("No verdict: the recording is shorter than 60 s"), std::string::npos)
+      << Short.Verdict;
   AssessmentInput Input = Calibrated(NightStart);
   Input.Hum.StrongestPeakHz = 40;
   const Assessment Brief = Assess(Recording(120, {{40, 60}}), Input);
   EXPECT_TRUE(Brief.NoVerdict.empty());
   EXPECT_NE(Brief.Caution.find("shorter than the 5 minutes"), std::string::npos);
-  EXPECT_NE(Brief.Verdict.find("above the night-time limit of the UK procedure"), std::string::npos) << Brief.Verdict;
+  EXPECT_NE(Brief.Verdict.find("above the night-time limit of the UK procedure"), std::string::npos)
+      << Brief.Verdict;
 }
 
 // The night of the complaint: 30 minutes from 23:37 (+01:00 on the wall clock: 00:37); a
@@ -291,10 +330,11 @@ TEST_F(TheNight, TheVerdictNamesTheHumsBandOverTheHeardPeriodsAboveTheNightCurve
   const double WholeNight = Assess(Meter, Calibrated(NightStart)).Bands[Band40].LeqDb;
   EXPECT_LT(WholeNight, Hum.LeqDb - 2.5);
 
-  for (const char* Part : {"In the 40 Hz band, which holds the hum at 38.50 Hz (the median of the blind matches)",
-                           "over 15 min 0 s in 2 periods (00:42\u201300:47, 00:52\u201301:02)",
-                           "above the night-time limit of the UK procedure (49.0 dB)", "The sound is steady",
-                           "Its level rises and falls with the diary"})
+  for (const char* Part :
+       {"In the 40 Hz band, which holds the hum at 38.50 Hz (the median of the blind matches)",
+        "over 15 min 0 s in 2 periods (00:42\u201300:47, 00:52\u201301:02)",
+        "above the night-time limit of the UK procedure (49.0 dB)", "The sound is steady",
+        "Its level rises and falls with the diary"})
     EXPECT_NE(Result.Verdict.find(Part), std::string::npos) << Part << "\n" << Result.Verdict;
 
   // Every band the hum's skirts reach follows the diary as closely as the 40 Hz band does;
@@ -312,8 +352,10 @@ TEST_F(TheNight, ADayRecordingOfTheSameRoomIsComparedWithTheDayCurveAndStaysBelo
   const Assessment Day = Assess(Meter, Input);
   EXPECT_EQ(Day.When, TimeOfDay::Day);
   for (size_t Band = 0; Band < Day.Bands.size(); ++Band)
-    if (Day.Bands[Band].ExcessDb) EXPECT_LT(*Day.Bands[Band].ExcessDb, 0) << HumBands()[Band].Label();
-  EXPECT_NE(Day.Verdict.find("below the daytime limit of the UK procedure"), std::string::npos) << Day.Verdict;
+    if (Day.Bands[Band].ExcessDb)
+      EXPECT_LT(*Day.Bands[Band].ExcessDb, 0) << HumBands()[Band].Label();
+  EXPECT_NE(Day.Verdict.find("below the daytime limit of the UK procedure"), std::string::npos)
+      << Day.Verdict;
   EXPECT_NE(Day.Verdict.find("This is a control recording."), std::string::npos);
   // The same sound at night would exceed the night curve in the fridge's band.
   Input.StartUtc = NightStart;
