@@ -183,18 +183,14 @@ int main(int argc, char** argv) {
   App.add_option("--spectrogram", Evidence.SpectrogramPath, "Write the spectrogram of FILE as PNG");
   App.add_option("--diary", Evidence.DiaryPath,
                  "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");
-  App.add_option("--periods", Evidence.PeriodsPath,
+  App.add_option("--periods", Evidence.Assessment.PeriodsPath,
                  "With --bands: assess the periods of this file (start, end, kind, label)");
-  App.add_flag("--heard", Evidence.Heard, "With --bands and --diary: assess the periods the diary notes the hum");
-  App.add_option("--procedure", Evidence.ProcedureId, "With --bands: assess by this procedure (default uk)")
-      ->check(CLI::IsMember([] {
-        std::vector<std::string> Ids;
-        for (const Procedure& Each : AllProcedures()) Ids.push_back(Each.Id);
-        return Ids;
-      }()));
-  App.add_option("--band", Evidence.BandHz, "With --bands: the hum's frequency in Hz (default: the strongest peak's)")
+  App.add_flag("--heard", Evidence.Assessment.Heard, "With --bands and --diary: assess the periods the diary notes the hum");
+  App.add_option("--procedure", Evidence.Assessment.ProcedureId, "With --bands: assess by this procedure (default uk)")
+      ->check(CLI::IsMember(ProcedureIds()));
+  App.add_option("--band", Evidence.Assessment.BandHz, "With --bands: the hum's frequency in Hz (default: the strongest peak's)")
       ->check(Finite & CLI::Range(HumBands().front().LowerHz, HumBands().back().UpperHz));
-  App.add_flag("--control", Evidence.Control, "With --bands: the recording is a control (no hum expected)");
+  App.add_flag("--control", Evidence.Assessment.Control, "With --bands: the recording is a control (no hum expected)");
   std::string StartText;
   App.add_option("--start", StartText,
                  "When the recording started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
@@ -214,13 +210,13 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--spectrogram", "takes one FILE");
     if (!Evidence.DiaryPath.empty() && (!Evidence.Bands || Evidence.IntervalSeconds))
       throw CLI::ValidationError("--diary", "needs --bands (and no --interval)");
-    if (Evidence.Assessing() && (!Evidence.Bands || Evidence.IntervalSeconds))
+    if (Evidence.Assessment.Wanted() && (!Evidence.Bands || Evidence.IntervalSeconds))
       throw CLI::ValidationError("--periods, --heard, --procedure, --band and --control", "need --bands (and no --interval)");
-    if (Evidence.Assessing() && Format == "json")
+    if (Evidence.Assessment.Wanted() && Format == "json")
       throw CLI::ValidationError("--format", "the assessment is printed as text or tsv");
-    if (Evidence.Heard && Evidence.DiaryPath.empty())
+    if (Evidence.Assessment.Heard && Evidence.DiaryPath.empty())
       throw CLI::ValidationError("--heard", "needs --diary");
-    if (!StartText.empty() && Evidence.DiaryPath.empty() && !Evidence.Assessing())
+    if (!StartText.empty() && Evidence.DiaryPath.empty() && !Evidence.Assessment.Wanted())
       throw CLI::ValidationError("--start", "needs --diary or an assessment");
     if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
       throw CLI::ValidationError("--start", "not a time such as 2026-12-16T23:00:00: " + StartText);

@@ -76,49 +76,23 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   return true;
 }
 
-// The periods of the file given and, with --heard, the diary's heard periods; nothing
-// (after saying why) when the file cannot be read.
-std::optional<std::vector<Period>> LoadPeriods(const EvidenceOptions& Options, const std::vector<DiaryEntry>& Diary) {
-  std::vector<Period> Periods;
-  if (!Options.PeriodsPath.empty()) {
-    Result<std::vector<Period>> Read = ReadPeriods(Options.PeriodsPath);
-    if (!Read.Ok()) {
-      std::cerr << "veltrone-analyse: " << OneLine(Read.Problem()) << "\n";
-      return std::nullopt;
-    }
-    Periods = std::move(Read.Value());
-  }
-  if (Options.Heard)
-    for (Period& Heard : HeardPeriods(Diary)) Periods.push_back(std::move(Heard));
-  return Periods;
-}
-
 // Prints the file's assessment; false (after saying why) when it has none.
 bool PrintAssessment(const std::string& File, const RecordingEvidence& Evidence, const EvidenceOptions& Options,
-                     double StartUtc, const std::vector<Period>& Periods, const DiaryAgreement* Agreement) {
-  AssessmentInput Input;
-  Input.StartUtc = StartUtc;
-  Input.UtcOffsetMinutes = Options.Start ? Options.Start->UtcOffsetMinutes : MomentOf(*Evidence.Start).UtcOffsetMinutes;
-  Input.Periods = Periods;
-  Input.Rules = ProcedureById(Options.ProcedureId.empty() ? AllProcedures().front().Id : Options.ProcedureId);
-  Input.Scale = Evidence.Scale;
-  Input.Control = Options.Control;
-  Input.Diary = Agreement;
-  std::vector<double> PeaksHz;
+                     DiaryTime Start, const std::vector<Period>& Periods, const DiaryAgreement* Agreement) {
+  std::vector<SpectrumPeak> Peaks;
   try {
-    for (const SpectrumPeak& Peak : AnalyseFile(File, PeakSearch{}).Peaks) PeaksHz.push_back(Peak.FrequencyHz);
+    Peaks = AnalyseFile(File, PeakSearch{}).Peaks;
   } catch (const AnalysisError& Error) {
     std::cerr << "veltrone-analyse: " << Error.what() << "\n";
     return false;
   }
-  Input.Hum.ChosenPeakHz = Options.BandHz;
-  if (!PeaksHz.empty()) Input.Hum.StrongestPeakHz = PeaksHz.front();
-  const Assessment Result = Assess(*Evidence.Meter, Input);
+  const Assessment Result =
+      Assess(*Evidence.Meter, RequestedInput(Options.Assessment, Evidence, Start, Periods, Peaks, std::nullopt, Agreement));
   if (Options.Format == "tsv")
     std::cout << AssessmentAsTsv(File, Result);
   else
     std::cout << AssessmentAsText(File, Result,
-                                  Agreement ? BestDiaryBandAmongPeaks(*Agreement, PeaksHz) : std::nullopt);
+                                  Agreement ? BestDiaryBandAmongPeaks(*Agreement, PeakFrequencies(Peaks)) : std::nullopt);
   std::cout << std::flush;
   if (!Result.NoVerdict.empty()) std::cerr << "veltrone-analyse: " << File << ": " << Result.Verdict << "\n";
   return Result.NoVerdict.empty();
@@ -142,16 +116,20 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     if (!Loaded) return false;
     Diary = std::move(*Loaded);
   }
+  const bool Assessing = Options.Assessment.Wanted();
   std::vector<Period> Periods;
-  if (Options.Assessing()) {
-    std::optional<std::vector<Period>> Loaded = LoadPeriods(Options, Diary);
-    if (!Loaded) return false;
-    Periods = std::move(*Loaded);
+  if (Assessing) {
+    Result<std::vector<Period>> Loaded = RequestedPeriods(Options.Assessment, Diary);
+    if (!Loaded.Ok()) {
+      std::cerr << "veltrone-analyse: " << OneLine(Loaded.Problem()) << "\n";
+      return false;
+    }
+    Periods = std::move(Loaded.Value());
   }
   bool AllDone = true;
   bool FirstJson = true;
   if (Table && Options.Format == "tsv")
-    std::cout << (Options.Assessing() ? AssessmentTsvHeader() : Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
+    std::cout << (Assessing ? AssessmentTsvHeader() : Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << "[";
   for (const std::string& File : Files) {
     const RecordingEvidence Evidence = GatherEvidence(File, Request, [&](double Fraction) {
@@ -172,7 +150,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     }
     std::optional<DiaryAgreement> Agreement;
     const std::optional<double> Start = StartOf(Evidence, Options);
-    if ((WithDiary || Options.Assessing()) && !Start) {
+    if ((WithDiary || Assessing) && !Start) {
       std::cerr << "veltrone-analyse: " << File << ": the recording does not tell when it started; give --start\n";
       AllDone = false;
       continue;
@@ -182,8 +160,9 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       TellMissingFigures(File, *Agreement);
     }
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
-    if (Options.Assessing()) {
-      if (!PrintAssessment(File, Evidence, Options, *Start, Periods, Figures)) AllDone = false;
+    if (Assessing) {
+      const DiaryTime Moment = Options.Start ? *Options.Start : MomentOf(*Evidence.Start);
+      if (!PrintAssessment(File, Evidence, Options, Moment, Periods, Figures)) AllDone = false;
       continue;
     }
     if (Table) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AssessmentRequest.h"
 #include "diary/DiaryEntry.h"
 
 struct EvidenceOptions {
@@ -18,14 +19,9 @@ struct EvidenceOptions {
   std::string Format = "text";            // text, tsv or json
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
-  // The assessment by a procedure (Assessment.h) instead of the band table, asked by any of:
-  std::string PeriodsPath;                // --periods: the periods file
-  bool Heard = false;                     // --heard: the diary's heard periods are assessed
-  std::string ProcedureId;                // --procedure: "" for the UK's
-  std::optional<double> BandHz;           // --band: the hum's frequency; else the strongest peak's
-  bool Control = false;                   // --control: a control recording
-
-  bool Assessing() const { return !PeriodsPath.empty() || Heard || !ProcedureId.empty() || BandHz || Control; }
+  // --periods, --heard, --procedure, --band, --control: the assessment by a procedure
+  // instead of the band table.
+  AssessmentRequest Assessment;
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };

@@ -123,9 +123,9 @@ const Procedure* ProcedureById(const std::string& Id) {
   return nullptr;
 }
 
-std::string ProcedureIds() {
-  std::string Ids;
-  for (const Procedure& Each : AllProcedures()) Ids += (Ids.empty() ? "" : "|") + Each.Id;
+std::vector<std::string> ProcedureIds() {
+  std::vector<std::string> Ids;
+  for (const Procedure& Each : AllProcedures()) Ids.push_back(Each.Id);
   return Ids;
 }
 

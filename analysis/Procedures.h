@@ -45,8 +45,8 @@ struct Procedure {
 const std::vector<Procedure>& AllProcedures();
 // The procedure of an Id; none for an unknown one.
 const Procedure* ProcedureById(const std::string& Id);
-// "uk|sweden|denmark|netherlands|japan": the ids for a help text.
-std::string ProcedureIds();
+// The ids of AllProcedures(), in their order.
+std::vector<std::string> ProcedureIds();
 
 // Frequency weightings in dB at a frequency in Hz (above 0):
 // A after IEC 61672-1:2013, formula (E.6) with its constants, 0 dB at 1 kHz;

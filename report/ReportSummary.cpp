@@ -78,9 +78,16 @@ std::optional<BandExcess> LargestExcess(const ReportMaterial& Material) {
 
 std::vector<std::string> SummarySentences(const ReportMaterial& Material) {
   std::vector<std::string> Sentences;
+  // An assessment's verdict leads: it, not the level over a whole recording, is compared.
+  bool Assessed = false;
+  for (const RecordingMaterial& Recording : Material.Recordings)
+    if (Recording.Assessed) {
+      Sentences.push_back(ExtractName(Recording.Path) + ": " + Recording.Assessed->Verdict);
+      Assessed = true;
+    }
   if (!Material.Protocols.empty()) Sentences.push_back(ProtocolSentence(Material));
   for (const RecordingMaterial& Recording : Material.Recordings) Sentences.push_back(PeakSentence(Recording));
-  if (Material.Recordings.empty()) return Sentences;
+  if (Material.Recordings.empty() || Assessed) return Sentences;
   const std::optional<BandExcess> Excess = LargestExcess(Material);
   // How the band above the curve follows the diary joins its sentence; the band that
   // follows best is named after it when it is another.
