@@ -54,6 +54,9 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       if (Material.Diary && Evidence.Start) {
         StartUtc = static_cast<double>(MomentOf(*Evidence.Start).UtcSeconds);
         Agreement = AgreeWithDiary(*Evidence.Meter, StartUtc, Material.Diary->Entries, Evidence.Scale);
+        // A band next to a tone follows the diary through the tone's skirt; only the
+        // bands that hold a peak of the recording are named.
+        Agreement->BestBand = BestDiaryBandAmongPeaks(*Agreement, PeakFrequencies(Analysis.Peaks));
       }
       std::optional<Assessment> Assessed;
       if (Request.Assessment.Wanted()) {

@@ -38,7 +38,8 @@ struct RecordingMaterial {
   std::string Path;
   RecordingAnalysis Analysis;
   RecordingEvidence Evidence;
-  // How its levels follow the diary; none without a diary or a known start.
+  // How its levels follow the diary; none without a diary or a known start. Its BestBand
+  // is chosen among the bands that hold a peak (BestDiaryBandAmongPeaks).
   std::optional<DiaryAgreement> Agreement;
   double StartUtcSeconds = 0;  // of the recording, when Agreement is there
   std::optional<Assessment> Assessed;  // when an assessment was asked

@@ -44,11 +44,12 @@ std::string DiarySentence(const RecordingMaterial& Recording) {
   if (Agreement.EntriesInside == 0) return "No diary entry falls within " + Name + ".";
   if (!Agreement.BestBand) {
     for (const BandAgreement& Band : Agreement.Bands)
-      if (Band.R) return "No band of " + Name + " rises and falls with the diary.";
+      if (Band.R) return "No band that holds a peak of " + Name + " rises and falls with the diary.";
     return "The diary holds too few minutes within " + Name + " to compare it with the levels.";
   }
   const size_t Best = *Agreement.BestBand;
-  return "Of the bands of " + Name + ", the " + HumBands()[Best].Label() + " Hz band follows the diary best, " +
+  return "Of the bands that hold a peak of " + Name + ", the " + HumBands()[Best].Label() +
+         " Hz band follows the diary best (its level rises most while the hum is noted), " +
          Correlation(*Agreement.Bands[Best].R) + ".";
 }
 
