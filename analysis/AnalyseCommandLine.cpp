@@ -12,6 +12,8 @@
 #include "analysis/EvidenceCommand.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/PeakReport.h"
+#include "analysis/Procedures.h"
+#include "analysis/ThirdOctaveBands.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumChoiceCheck.h"
@@ -104,6 +106,37 @@ const char* HelpFooter =
     "Figures the diary gives too few points for stay empty; the reason goes to standard\n"
     "error.\n"
     "\n"
+    "Assessment: with --bands, any of --periods, --heard, --procedure, --band and\n"
+    "--control prints the assessment by a published procedure instead (tsv: file,\n"
+    "band_hz, leq_db, assessed_s, period, criterion_db, excess_db, l10_db, l90_db,\n"
+    "rate_db_s, fluctuating, tonal; a line per weighted total, LpA,LF and LpG, names it\n"
+    "in band_hz), then the verdict in plain words. The seconds assessed: those in the\n"
+    "\"assess\" periods of --periods FILE (tab-separated: start, end, kind assess or\n"
+    "exclude, label; ISO 8601 times with offset; no assess period: the whole recording),\n"
+    "and with --heard those in which the --diary notes the hum (an entry of loudness 1\n"
+    "to 5 holds until the next entry, at most 30 minutes); never a second in an \"exclude\"\n"
+    "period, an overloaded one, or one before the filters settle. period: night, day or\n"
+    "mixed by the procedure's hours (mixed takes the night's limits). The hum's band:\n"
+    "--band HZ, else the band of the strongest peak. Levels are compared only with\n"
+    "--calibration. A recording under 60 s gets no verdict; under the time the procedure\n"
+    "asks (5 minutes where it asks nothing) a caution. tonal: the band exceeds both\n"
+    "neighbours by 15 dB (25 to 125 Hz) or 8 dB (160 Hz), ISO 1996-2:2017 Annex K.\n"
+    "fluctuating: the Fast level's L10 - L90 exceeds 5 dB and it changes faster than\n"
+    "10 dB/s (rate_db_s: the rate exceeded 10 % of the time), after Moorhouse,\n"
+    "Waddington and Adams 2009; the UK limits are then 5 dB lower. --procedure:\n"
+    "  uk (default): Defra NANR45 (Moorhouse, Waddington, Adams, University of Salford,\n"
+    "    2005, revised 2011): third-octave Leq 10 to 160 Hz against the reference curve\n"
+    "    at night (23:00 to 07:00), 5 dB above it by day.\n"
+    "  sweden: SOSFS 2005:6 / FoHMFS 2014:13: third-octave Leq 31.5 to 200 Hz (the 50 Hz\n"
+    "    value is not held).\n"
+    "  denmark: Miljoestyrelsen Orientering 9/1997: LpA,LF of the bands 10 to 160 Hz,\n"
+    "    20 dB evening and night (18:00 to 07:00), 25 dB by day; LpG (ISO 7196) 85 dB,\n"
+    "    here from the bands 10 Hz and up only; 10 minutes at least.\n"
+    "  netherlands: NSG-Richtlijn laagfrequent geluid, 1999: reference curve 20 to 100 Hz.\n"
+    "  japan: Ministry of the Environment 2004, reference values for mental and physical\n"
+    "    complaints, 10 to 80 Hz.\n"
+    "--control marks a control recording (a day, a room without the hum) in the verdict.\n"
+    "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";
 
@@ -162,6 +195,14 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 1024));
   App.add_option("--diary", Evidence.DiaryPath,
                  "With --bands: how each band follows this hum diary (r, Leq heard and not heard)");
+  App.add_option("--periods", Evidence.Assessment.PeriodsPath,
+                 "With --bands: assess the periods of this file (start, end, kind, label)");
+  App.add_flag("--heard", Evidence.Assessment.Heard, "With --bands and --diary: assess the periods the diary notes the hum");
+  App.add_option("--procedure", Evidence.Assessment.ProcedureId, "With --bands: assess by this procedure (default uk)")
+      ->check(CLI::IsMember(ProcedureIds()));
+  App.add_option("--band", Evidence.Assessment.BandHz, "With --bands: the hum's frequency in Hz (default: the strongest peak's)")
+      ->check(Finite & CLI::Range(HumBands().front().LowerHz, HumBands().back().UpperHz));
+  App.add_flag("--control", Evidence.Assessment.Control, "With --bands: the recording is a control (no hum expected)");
   std::string StartText;
   App.add_option("--start", StartText,
                  "When the recording started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
@@ -188,8 +229,14 @@ int main(int argc, char** argv) {
     const bool RecordingFromInput = std::find(Files.begin(), Files.end(), StandardStreamName) != Files.end();
     if (RecordingFromInput && Evidence.DiaryPath == StandardStreamName)
       throw CLI::ValidationError("--diary", "- and a FILE - cannot both be standard input");
-    if (!StartText.empty() && Evidence.DiaryPath.empty())
-      throw CLI::ValidationError("--start", "needs --diary");
+    if (Evidence.Assessment.Wanted() && (!Evidence.Bands || Evidence.IntervalSeconds))
+      throw CLI::ValidationError("--periods, --heard, --procedure, --band and --control", "need --bands (and no --interval)");
+    if (Evidence.Assessment.Wanted() && Format == "json")
+      throw CLI::ValidationError("--format", "the assessment is printed as text or tsv");
+    if (Evidence.Assessment.Heard && Evidence.DiaryPath.empty())
+      throw CLI::ValidationError("--heard", "needs --diary");
+    if (!StartText.empty() && Evidence.DiaryPath.empty() && !Evidence.Assessment.Wanted())
+      throw CLI::ValidationError("--start", "needs --diary or an assessment");
     if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
       throw CLI::ValidationError("--start", "not a time such as 2026-12-16T23:00:00: " + StartText);
   } catch (const CLI::ParseError& Error) {

@@ -15,6 +15,7 @@ BandLevelMeter::BandLevelMeter(double InputRate, const MeterSettings& Chosen)
     : Decimate(InputRate, DecimationFactorFor(InputRate, PassHz), PassHz),
       Settings(Chosen),
       BandStatistics(BandCount()),
+      FastRecord(BandCount()),
       Overload(InputRate, Chosen.FullScale),
       CountedFrom(StatisticsStartSecond()) {
   const double Rate = Decimate.OutputRate();
@@ -103,10 +104,12 @@ void BandLevelMeter::CloseSecond() {
   // The filters ring after an overload as after a start: the statistics start again.
   if (LeftOut) CountedFrom = Second + 1 + StatisticsStartSecond();
   const bool Counted = Second >= CountedFrom;
+  CountedSeconds.push_back(Counted);
   const float* MeanSquares = &Seconds.Values[Second * BandCount()];
-  for (size_t Band = 0; Band < Weighted.size(); ++Band) {
-    const WeightedSecond Shown = Weighted[Band].TakeSecond();
-    if (Counted) BandStatistics[Band].AddSecond(MeanSquares[Band], Shown);
+  for (size_t Band = 0; Band < BandCount(); ++Band) {
+    const WeightedSecond Shown = Band < Weighted.size() ? Weighted[Band].TakeSecond() : WeightedSecond{};
+    if (Counted && Band < Weighted.size()) BandStatistics[Band].AddSecond(MeanSquares[Band], Shown);
+    FastRecord.Add(MeanSquares[Band], Shown);
   }
 }
 

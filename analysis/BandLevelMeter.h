@@ -18,7 +18,8 @@
 // too).
 //
 // Memory grows by one value per band and second (and per interval), about 200 kB for an
-// eight-hour night; the statistics stay at about 30 kB a band.
+// eight-hour night, and by the ten Fast samples per band and second of FastLevels(), 4 MB
+// for the night; the statistics stay at about 30 kB a band.
 //
 // Mean squares are those of the samples (full scale 1): a sine of peak amplitude A in
 // the band gives A^2 / 2. LevelScale turns them into levels.
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "analysis/Decimator.h"
+#include "analysis/FastLevelRecord.h"
 #include "analysis/LevelStatistics.h"
 #include "analysis/OverloadSeconds.h"
 #include "analysis/ThirdOctaveBands.h"
@@ -69,6 +71,12 @@ class BandLevelMeter {
   // Of the seconds counted, per band of HumBands() (empty for a band not measured).
   const LevelStatistics& Statistics(size_t Band) const { return BandStatistics[Band]; }
   const OverloadSeconds& Overloads() const { return Overload; }
+  // The Fast level of every band in every complete second (FastLevelRecord.h), for
+  // statistics over chosen seconds.
+  const FastLevelRecord& FastLevels() const { return FastRecord; }
+  // Per complete second: whether it is counted into the statistics (settled, and not left
+  // out for an overload).
+  const std::vector<bool>& SecondsCounted() const { return CountedSeconds; }
   bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
   double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
 
@@ -104,6 +112,8 @@ class BandLevelMeter {
   std::vector<BandPassFilter> Filters;  // of the measured bands
   std::vector<TimeWeightedBand> Weighted;  // of the measured bands
   std::vector<LevelStatistics> BandStatistics;
+  FastLevelRecord FastRecord;
+  std::vector<bool> CountedSeconds;
   OverloadSeconds Overload;
   size_t CountedFrom;  // the first second counted after the start or the last overload left out
   Integrator Seconds, Intervals;

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "analysis/AnalysisError.h"
+#include "analysis/AssessmentReport.h"
 #include "analysis/EvidenceReport.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/SoundFile.h"
@@ -81,6 +83,28 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   return true;
 }
 
+// Prints the assessment of File (read from Path); false (after saying why) when it has none.
+bool PrintAssessment(const std::string& File, const std::string& Path, const RecordingEvidence& Evidence, const EvidenceOptions& Options,
+                     DiaryTime Start, const std::vector<Period>& Periods, const DiaryAgreement* Agreement) {
+  std::vector<SpectrumPeak> Peaks;
+  try {
+    Peaks = AnalyseFile(Path, PeakSearch{}).Peaks;
+  } catch (const AnalysisError& Error) {
+    std::cerr << "veltrone-analyse: " << Error.what() << "\n";
+    return false;
+  }
+  const Assessment Result =
+      Assess(*Evidence.Meter, RequestedInput(Options.Assessment, Evidence, Start, Periods, Peaks, std::nullopt, Agreement));
+  if (Options.Format == "tsv")
+    std::cout << AssessmentAsTsv(File, Result);
+  else
+    std::cout << AssessmentAsText(File, Result,
+                                  Agreement ? BestDiaryBandAmongPeaks(*Agreement, PeakFrequencies(Peaks)) : std::nullopt);
+  std::cout << std::flush;
+  if (!Result.NoVerdict.empty()) std::cerr << "veltrone-analyse: " << File << ": " << Result.Verdict << "\n";
+  return Result.NoVerdict.empty();
+}
+
 }  // namespace
 
 GivenRecordings ReadableRecordings(const std::vector<std::string>& Files, StandardInputCopy& Input,
@@ -125,9 +149,20 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     if (!Loaded) return false;
     Diary = std::move(*Loaded);
   }
+  const bool Assessing = Options.Assessment.Wanted();
+  std::vector<Period> Periods;
+  if (Assessing) {
+    Result<std::vector<Period>> Loaded = RequestedPeriods(Options.Assessment, Diary);
+    if (!Loaded.Ok()) {
+      std::cerr << "veltrone-analyse: " << OneLine(Loaded.Problem()) << "\n";
+      return false;
+    }
+    Periods = std::move(Loaded.Value());
+  }
   bool AllDone = true;
   JsonFileList Json;
-  if (Table && Options.Format == "tsv") std::cout << (Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
+  if (Table && Options.Format == "tsv")
+    std::cout << (Assessing ? AssessmentTsvHeader() : Intervals ? IntervalsTsvHeader() : BandsTsvHeader(WithDiary));
   if (Table && Options.Format == "json") std::cout << Json.Begin();
   StandardInputCopy Input;
   bool AnyUnread = false;
@@ -150,7 +185,8 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
         return GatherEvidence(File, Asked, Told);
       },
       Streamed ? [](const std::string&, double) {} : Progress.Show, Progress.Clear);
-  for (const std::string& File : Given.Names) {
+  for (size_t Each = 0; Each < Given.Names.size(); ++Each) {
+    const std::string& File = Given.Names[Each];
     const RecordingEvidence Evidence = Work.Take();
     if (!Evidence.Ok()) {
       SayOnStandardError("veltrone-analyse: " + Evidence.Error + "\n");
@@ -165,17 +201,22 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       continue;
     }
     std::optional<DiaryAgreement> Agreement;
+    const std::optional<double> Start = StartOf(Evidence, Options);
+    if ((WithDiary || Assessing) && !Start) {
+      SayOnStandardError("veltrone-analyse: " + File + ": the recording does not tell when it started; give --start\n");
+      AllDone = false;
+      continue;
+    }
     if (WithDiary) {
-      const std::optional<double> Start = StartOf(Evidence, Options);
-      if (!Start) {
-        SayOnStandardError("veltrone-analyse: " + File + ": the recording does not tell when it started; give --start\n");
-        AllDone = false;
-        continue;
-      }
       Agreement = AgreeWithDiary(*Evidence.Meter, *Start, Diary, Evidence.Scale);
       TellMissingFigures(File, *Agreement);
     }
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
+    if (Assessing) {
+      const DiaryTime Moment = Options.Start ? *Options.Start : MomentOf(*Evidence.Start);
+      if (!PrintAssessment(File, Given.Paths[Each], Evidence, Options, Moment, Periods, Figures)) AllDone = false;
+      continue;
+    }
     if (Table) {
       if (Options.Format == "text")
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));

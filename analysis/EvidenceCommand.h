@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AssessmentRequest.h"
 #include "diary/DiaryEntry.h"
 
 class StandardInputCopy;
@@ -21,6 +22,9 @@ struct EvidenceOptions {
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
   int Channel = 1;                        // --channel: the one measured, 1 for the first
+  // --periods, --heard, --procedure, --band, --control: the assessment by a procedure
+  // instead of the band table.
+  AssessmentRequest Assessment;
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };
@@ -47,5 +51,6 @@ struct EvidenceProgress {
 // why a file has no band figures go to standard error, too; answers true when every file
 // was measured (and the picture written). With a diary, each file's start is Start or
 // the one the file tells; the reasons of missing agreement figures go to standard error.
+// When assessing, each file's assessment replaces its band table.
 bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions& Options,
                    const EvidenceProgress& Progress);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Procedures.h"
+#include "analysis/ThirdOctaveBands.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFile.h"
 #include "report/ReportMaterial.h"
@@ -38,6 +40,10 @@ const char* HelpFooter =
     "exists) with the report as report.pdf, copies of every input, manifest.json and\n"
     "SHA256SUMS (checked with sha256sum -c in FOLDER), and FOLDER.zip beside it. A FOLDER\n"
     "that exists, or whose last part is . or .., and an existing FOLDER.zip are refused.\n"
+    "\n"
+    "--periods, --heard, --procedure, --band and --control assess each recording as\n"
+    "veltrone-analyse does (see veltrone-analyse(1)), its start known; the summary on\n"
+    "the first page then leads with each verdict instead of the whole recording's levels.\n"
     "\n"
     "Exit status: 0 when the report (or the pack with its archive) was written; 1 when an\n"
     "input could not be read or the report not written (nothing is written then), or the\n"
@@ -68,6 +74,13 @@ int main(int argc, char** argv) {
                  "When the recordings started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
   App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
       ->check(CLI::Range(MinCalibrationDb, MaxCalibrationDb));
+  App.add_option("--periods", Request.Assessment.PeriodsPath, "Assess the periods of this file (start, end, kind, label)");
+  App.add_flag("--heard", Request.Assessment.Heard, "With --diary: assess the periods the diary notes the hum");
+  App.add_option("--procedure", Request.Assessment.ProcedureId, "Assess by this procedure (default uk)")
+      ->check(CLI::IsMember(ProcedureIds()));
+  App.add_option("--band", Request.Assessment.BandHz, "The hum's frequency in Hz (default: the median of the matches, else the strongest peak)")
+      ->check(CLI::Range(HumBands().front().LowerHz, HumBands().back().UpperHz));
+  App.add_flag("--control", Request.Assessment.Control, "The recording is a control (no hum expected)");
   App.add_option("--name", Request.Name, "Who: as it should appear in the report");
   App.add_option("--address", Request.Address, "Where: as it should appear in the report");
   App.add_option("--equipment", Request.Equipment, "The microphone and recorder used");
@@ -83,6 +96,9 @@ int main(int argc, char** argv) {
     if (!Diary.empty()) Request.Diary = Diary;
     if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))
       throw CLI::ValidationError("--calibration", "not a finite number");
+    if (Request.Assessment.Heard && Diary.empty()) throw CLI::ValidationError("--heard", "needs --diary");
+    if (Request.Assessment.Wanted() && Request.Recordings.empty())
+      throw CLI::ValidationError("--periods, --heard, --procedure, --band and --control", "need a --recording");
     if (Request.Protocols.empty() && Request.Recordings.empty())
       throw CLI::ValidationError("--protocol/--recording", "give at least one protocol or recording");
     const auto FromInput = [](const std::vector<std::string>& Files) {

@@ -24,6 +24,18 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
     if (!Diary.Ok()) return Diary.Problem();
     Material.Diary = std::move(Diary.Value());
   }
+  std::vector<Period> Periods;
+  if (Request.Assessment.Wanted()) {
+    Result<std::vector<Period>> Read =
+        RequestedPeriods(Request.Assessment, Material.Diary ? Material.Diary->Entries : std::vector<DiaryEntry>{});
+    if (!Read.Ok()) return Read.Problem();
+    Periods = std::move(Read.Value());
+  }
+  std::optional<double> MatchesMedianHz;
+  if (!Material.Protocols.empty()) {
+    const MatchStatistics Matches = MakeResultsTable(Material.Protocols).back().Statistics;
+    if (Matches.Count > 0) MatchesMedianHz = Matches.Median;
+  }
   const double Count = static_cast<double>(Request.Recordings.size());
   for (size_t I = 0; I < Request.Recordings.size(); ++I) {
     const std::string& Path = Request.Recordings[I];
@@ -42,8 +54,19 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       if (Material.Diary && Evidence.Start) {
         StartUtc = static_cast<double>(MomentOf(*Evidence.Start).UtcSeconds);
         Agreement = AgreeWithDiary(*Evidence.Meter, StartUtc, Material.Diary->Entries, Evidence.Scale);
+        // A band next to a tone follows the diary through the tone's skirt; only the
+        // bands that hold a peak of the recording are named.
+        Agreement->BestBand = BestDiaryBandAmongPeaks(*Agreement, PeakFrequencies(Analysis.Peaks));
       }
-      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc});
+      std::optional<Assessment> Assessed;
+      if (Request.Assessment.Wanted()) {
+        if (!Evidence.Start)
+          return MaterialFailure("The recording " + Path + " does not tell when it started; give its start.");
+        Assessed = Assess(*Evidence.Meter, RequestedInput(Request.Assessment, Evidence, MomentOf(*Evidence.Start), Periods,
+                                                          Analysis.Peaks, MatchesMedianHz, Agreement ? &*Agreement : nullptr));
+      }
+      Material.Recordings.push_back(
+          {Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc, std::move(Assessed)});
     } catch (const AnalysisCancelled&) {
       return MaterialFailure("cancelled");
     } catch (const std::exception& Error) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Assessment.h"
+#include "analysis/AssessmentRequest.h"
 #include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingEvidence.h"
@@ -27,15 +29,20 @@ struct ReportRequest {
   // When the recordings started; in place of what their files tell.
   std::optional<ClockTime> Start;
   std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: levels in dBFS
+  // When asked, each recording is assessed by a procedure and the report leads with the
+  // verdicts.
+  AssessmentRequest Assessment;
 };
 
 struct RecordingMaterial {
   std::string Path;
   RecordingAnalysis Analysis;
   RecordingEvidence Evidence;
-  // How its levels follow the diary; none without a diary or a known start.
+  // How its levels follow the diary; none without a diary or a known start. Its BestBand
+  // is chosen among the bands that hold a peak (BestDiaryBandAmongPeaks).
   std::optional<DiaryAgreement> Agreement;
   double StartUtcSeconds = 0;  // of the recording, when Agreement is there
+  std::optional<Assessment> Assessed;  // when an assessment was asked
 };
 
 struct ReportMaterial {
@@ -48,5 +55,5 @@ struct ReportMaterial {
 // Reads and measures everything Request names, telling the fraction done. A protocol or
 // recording that cannot be read fails the whole (a report must not leave out silently
 // what the user chose), naming the file and the reason; "cancelled" when Progress
-// answered false.
+// answered false. An assessment needs each recording's start.
 Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const AnalysisProgress& Progress = {});

@@ -44,11 +44,12 @@ std::string DiarySentence(const RecordingMaterial& Recording) {
   if (Agreement.EntriesInside == 0) return "No diary entry falls within " + Name + ".";
   if (!Agreement.BestBand) {
     for (const BandAgreement& Band : Agreement.Bands)
-      if (Band.R) return "No band of " + Name + " rises and falls with the diary.";
+      if (Band.R) return "No band that holds a peak of " + Name + " rises and falls with the diary.";
     return "The diary holds too few minutes within " + Name + " to compare it with the levels.";
   }
   const size_t Best = *Agreement.BestBand;
-  return "Of the bands of " + Name + ", the " + HumBands()[Best].Label() + " Hz band follows the diary best, " +
+  return "Of the bands that hold a peak of " + Name + ", the " + HumBands()[Best].Label() +
+         " Hz band follows the diary best (its level rises most while the hum is noted), " +
          Correlation(*Agreement.Bands[Best].R) + ".";
 }
 
@@ -78,9 +79,16 @@ std::optional<BandExcess> LargestExcess(const ReportMaterial& Material) {
 
 std::vector<std::string> SummarySentences(const ReportMaterial& Material) {
   std::vector<std::string> Sentences;
+  // An assessment's verdict leads: it, not the level over a whole recording, is compared.
+  bool Assessed = false;
+  for (const RecordingMaterial& Recording : Material.Recordings)
+    if (Recording.Assessed) {
+      Sentences.push_back(ExtractName(Recording.Path) + ": " + Recording.Assessed->Verdict);
+      Assessed = true;
+    }
   if (!Material.Protocols.empty()) Sentences.push_back(ProtocolSentence(Material));
   for (const RecordingMaterial& Recording : Material.Recordings) Sentences.push_back(PeakSentence(Recording));
-  if (Material.Recordings.empty()) return Sentences;
+  if (Material.Recordings.empty() || Assessed) return Sentences;
   const std::optional<BandExcess> Excess = LargestExcess(Material);
   // How the band above the curve follows the diary joins its sentence; the band that
   // follows best is named after it when it is another.

@@ -365,3 +365,30 @@ TEST(ReportCommandLine, UnreadableInputsAndUnwritableReportsFailClearlyAndWriteN
 }
 
 }  // namespace
+
+namespace {
+
+// Asked to assess, the summary leads with the verdict over the seconds assessed, in the
+// band of the matches' median, and the whole recording's level is no longer compared.
+TEST(ReportCommandLine, AnAssessmentLeadsTheSummaryWithItsVerdict) {
+  const ReportCase Case;
+  const std::string Recording = TestHomeFolder() + "/two-minutes.wav";
+  ASSERT_TRUE(WriteRecording(Recording, {120, 1000, {{{40, 0.1}}}, 0.0005}, Wav16()));
+  const std::string Pdf = TestHomeFolder() + "/report.pdf";
+  const ProgramOutcome Run =
+      RunProgram(Program, {"-o", Pdf, "--protocol", Case.Protocol, "--recording", Recording, "--calibration", "75",
+                           "--start", "2026-12-16T23:00:00+00:00", "--procedure", "uk"});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Text = PdfText(Pdf);
+  EXPECT_NE(Text.find("two-minutes.wav: In the 40 Hz band, which holds the hum at 40.00 Hz (the median of the blind "
+                      "matches), the Leq over 1 min 57 s in 1 period"),
+            std::string::npos)
+      << Text;
+  EXPECT_TRUE(std::regex_search(Text, std::regex("is 55\\.0 dB SPL: (5\\.9|6\\.0) dB above the night-time limit of the UK "
+                                                 "procedure \\(49\\.0 dB\\)\\.")))
+      << Text;
+  EXPECT_NE(Text.find("Caution: the time assessed is shorter than the 5 minutes"), std::string::npos);
+  EXPECT_EQ(Text.find("exceed the reference curve"), std::string::npos);
+}
+
+}  // namespace
