@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingPass.h"
 #include "analysis/WelchSpectrum.h"
 
 namespace {
@@ -127,13 +128,13 @@ void FrequencyTracker::MeasureStep(size_t Count) {
   Measured.push_back(std::move(Step));
 }
 
-FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz) {
+FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz, double MinProminenceDb) {
   FrequencyTrack Track;
   double Last = Hz;
   for (const StepPeaks& Step : Steps) {
     TrackPoint Point{Step.StartSeconds, Step.Seconds, std::nullopt};
     for (const SpectrumPeak& Peak : Step.Peaks)
-      if (std::abs(Peak.FrequencyHz - Last) <= ToleranceHz &&
+      if (std::abs(Peak.FrequencyHz - Last) <= ToleranceHz && Peak.ProminenceDb >= MinProminenceDb &&
           (!Point.Peak || std::abs(Peak.FrequencyHz - Last) < std::abs(Point.Peak->FrequencyHz - Last)))
         Point.Peak = Peak;
     if (Point.Peak) Last = Point.Peak->FrequencyHz;
@@ -154,4 +155,13 @@ double MedianOf(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   const size_t Half = Values.size() / 2;
   return Values.size() % 2 == 1 ? Values[Half] : 0.5 * (Values[Half - 1] + Values[Half]);
+}
+
+RecordingSteps TrackRecording(const std::string& Path, const TrackSearch& Search, const AnalysisProgress& Progress) {
+  const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
+  FrequencyTracker Tracker(Reader->SampleRate(), Reader->Channels(), Search, Path);
+  RecordingPass Pass(*Reader, Path);
+  Pass.Add(Tracker);
+  Pass.Run(Progress);
+  return {Tracker.Steps(), Pass.CleanerNotes()};
 }

@@ -22,6 +22,7 @@
 #include "analysis/Decimator.h"
 #include "analysis/PassConsumer.h"
 #include "analysis/PeakFinder.h"
+#include "analysis/RecordingAnalysis.h"
 
 // The precision the tracks are measured to (see above), in Hz.
 constexpr double TrackPrecisionHz = 0.005;
@@ -70,6 +71,18 @@ class FrequencyTracker : public PassConsumer {
   std::vector<StepPeaks> Measured;
 };
 
+// A recording's steps, read in one pass of its own.
+struct RecordingSteps {
+  std::vector<StepPeaks> Steps;
+  std::vector<std::string> Notes;  // samples set to silence
+};
+
+// Throws AnalysisError naming the file when it cannot be read, holds too many unusable
+// samples or cannot give the band or channel (see FrequencyTracker); AnalysisCancelled
+// when Progress answered false.
+RecordingSteps TrackRecording(const std::string& Path, const TrackSearch& Search,
+                              const AnalysisProgress& Progress = {});
+
 // One step of a track: the line's peak in it, if it was found.
 struct TrackPoint {
   double StartSeconds = 0;
@@ -79,9 +92,15 @@ struct TrackPoint {
 
 using FrequencyTrack = std::vector<TrackPoint>;
 
+// A step's peak of noise seldom stands this far above the floor (of the bins within half
+// a hertz of a line, in about one step of fifty at 10 s), in dB.
+constexpr double TrackProminenceDb = 10;
+
 // The line that starts near Hz, followed through the steps: in each step the peak
-// nearest the frequency it last had, when it lies within ToleranceHz of it.
-FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz = 0.5);
+// nearest the frequency it last had, when it lies within ToleranceHz of it and stands at
+// least MinProminenceDb above its floor.
+FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz = 0.5,
+                         double MinProminenceDb = TrackProminenceDb);
 
 // The median of Values (not empty): of an even count, the mean of the middle two.
 double MedianOf(std::vector<double> Values);

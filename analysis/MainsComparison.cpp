@@ -44,7 +44,7 @@ std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps, cons
       std::optional<double> First;
       for (const StepPeaks& Step : Steps) {
         for (const SpectrumPeak& Peak : Step.Peaks)
-          if (std::abs(Peak.FrequencyHz - Nominal) <= Reach &&
+          if (std::abs(Peak.FrequencyHz - Nominal) <= Reach && Peak.ProminenceDb >= TrackProminenceDb &&
               (!First || std::abs(Peak.FrequencyHz - Nominal) < std::abs(*First - Nominal)))
             First = Peak.FrequencyHz;
         if (First) break;
