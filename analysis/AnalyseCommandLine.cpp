@@ -103,7 +103,8 @@ const char* HelpFooter =
     "frequency. tsv columns: file, time (s from the start), frequency_hz, level_db,\n"
     "mains_hz; empty where the line was not found. --presence prints instead when the\n"
     "hum was there: the steps whose peak stands --prominence DB (10 unless given) above\n"
-    "the local floor, one missing step bridged (tsv: file, start_s, stop_s).\n"
+    "the local floor, two or more in a row, one missing step bridged (tsv: file,\n"
+    "start_s, stop_s).\n"
     "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";

@@ -109,7 +109,7 @@ void FrequencyTracker::MeasureStep(size_t Count) {
   Step.StartSeconds = Measured.empty() ? 0 : Measured.back().StartSeconds + Measured.back().Seconds;
   Step.Seconds = static_cast<double>(Count) / Rate;
   Step.Peaks = FindPeaks(Levels, Search);
-  // The Hann window the spectrum used, and the samples through it.
+  // The Hann window the spectrum used, and the samples through it, for the level.
   std::vector<double> Windowed(Count);
   double WindowSum = 0;
   for (size_t N = 0; N < Count; ++N) {
@@ -117,9 +117,12 @@ void FrequencyTracker::MeasureStep(size_t Count) {
     Windowed[N] = Weight * Pending[N];
     WindowSum += Weight;
   }
-  const std::vector<double> Plain(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(Count));
+  // The sine window, for the frequency (see the header).
+  std::vector<double> Sine(Count);
+  for (size_t N = 0; N < Count; ++N)
+    Sine[N] = Pending[N] * std::sin(std::numbers::pi * (static_cast<double>(N) + 0.5) / static_cast<double>(Count));
   for (SpectrumPeak& Peak : Step.Peaks) {
-    Peak.FrequencyHz = RefinedFrequency(Plain, Rate, Peak.FrequencyHz, Levels.ResolutionHz);
+    Peak.FrequencyHz = RefinedFrequency(Sine, Rate, Peak.FrequencyHz, Levels.ResolutionHz);
     // A sine of amplitude A gives a magnitude of A * WindowSum / 2 at its frequency.
     const double Level = Decibels(2 * MagnitudeAt(Windowed, Rate, Peak.FrequencyHz) / WindowSum);
     Peak.ProminenceDb += Level - Peak.LevelDbfs;

@@ -4,15 +4,16 @@
 // and each is refined by a zoomed transform; a track follows one line from step to step.
 //
 // Precision: the peaks are found in the step's Hann-windowed spectrum (zero-padded to
-// twice its length); a peak's frequency is then where the magnitude of the step's plain
-// transform is highest (for one tone in white noise the most likely frequency), found by
-// evaluating that transform (a zoomed DFT) at ever closer frequencies around the peak
-// until they lie 0.0001 Hz apart; its level is that of the Hann-windowed transform there.
-// On a tone standing 20 dB above the floor of a 10 s step the RMS error over the steps
-// is within TrackPrecisionHz (it falls with the square root of the prominence and with
-// the step's length to the power 1.5); a clean tone is found to 0.0005 Hz. Two lines
-// closer than two resolution bins (0.2 Hz at 10 s) are seen as one, and a much stronger
-// line within a few bins pulls a weak one's frequency.
+// twice its length); a peak's frequency is then where the magnitude of the step's
+// transform through a sine window is highest (close to the most likely frequency of one
+// tone in white noise, while the window's side lobes, falling by 12 dB per octave, keep
+// other lines from pulling it), found by evaluating that transform (a zoomed DFT) at ever
+// closer frequencies around the peak until they lie 0.0001 Hz apart; its level is that of
+// the Hann-windowed transform there. On a tone standing 20 dB above the floor of a 10 s
+// step the RMS error over the steps is within TrackPrecisionHz (it falls with the square
+// root of the prominence and with the step's length to the power 1.5); a clean tone is
+// found to 0.0005 Hz. Two lines closer than two resolution bins (0.2 Hz at 10 s) are seen
+// as one.
 
 #include <cstddef>
 #include <optional>

@@ -41,12 +41,14 @@ std::string Keeping(const std::string& Verb, const std::vector<std::optional<dou
 
 HumPresence PresenceOf(const FrequencyTrack& Track, double MinProminenceDb) {
   HumPresence Result;
-  for (const TrackPoint& Point : Track) {
-    const bool Present = Point.Peak && Point.Peak->ProminenceDb >= MinProminenceDb;
+  std::vector<bool> Standing;
+  for (const TrackPoint& Point : Track) Standing.push_back(Point.Peak && Point.Peak->ProminenceDb >= MinProminenceDb);
+  for (size_t Step = 0; Step < Track.size(); ++Step) {
+    const bool Present = Standing[Step] && ((Step > 0 && Standing[Step - 1]) || (Step + 1 < Track.size() && Standing[Step + 1]));
     Result.Present.push_back(Present);
     if (!Present) continue;
+    const TrackPoint& Point = Track[Step];
     Result.PresentSeconds += Point.Seconds;
-    const size_t Step = Result.Present.size() - 1;
     const bool Continues = !Result.Periods.empty() &&
                            ((Step >= 1 && Result.Present[Step - 1]) || (Step >= 2 && Result.Present[Step - 2]));
     if (Continues) Result.Periods.back().StopSeconds = Point.StartSeconds + Point.Seconds;

@@ -20,7 +20,8 @@ struct HumPresence {
   std::vector<bool> Present;            // per step of the track
 };
 
-// The steps where the track's peak stands at least MinProminenceDb above its floor; a
+// The steps where the track's peak stands at least MinProminenceDb above its floor, in
+// runs of two steps or more (a single such step among absent ones is taken for noise); a
 // single step missing between present ones is bridged (a period goes on through it, the
 // present seconds do not count it).
 HumPresence PresenceOf(const FrequencyTrack& Track, double MinProminenceDb);

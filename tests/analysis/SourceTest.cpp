@@ -213,9 +213,9 @@ TEST(HumPresence, StartAndStopLieWithinOneStep) {
   EXPECT_NEAR(Presence.PresentSeconds, 114, 20);
 }
 
-TEST(HumPresence, OneMissingStepIsBridgedTwoEndAPeriod) {
+TEST(HumPresence, OneMissingStepIsBridgedTwoEndAPeriodAndASingleStepIsNoise) {
   FrequencyTrack Track;
-  const std::vector<bool> Found{true, true, false, true, false, false, true};
+  const std::vector<bool> Found{true, true, false, true, true, false, false, true, false, false, true, true};
   for (size_t Step = 0; Step < Found.size(); ++Step) {
     Track.push_back({10.0 * static_cast<double>(Step), 10, std::nullopt});
     if (Found[Step]) Track.back().Peak = SpectrumPeak{38.5, -30, 20};
@@ -223,9 +223,10 @@ TEST(HumPresence, OneMissingStepIsBridgedTwoEndAPeriod) {
   const HumPresence Presence = PresenceOf(Track, 10);
   ASSERT_EQ(Presence.Periods.size(), 2u);
   EXPECT_DOUBLE_EQ(Presence.Periods[0].StartSeconds, 0);
-  EXPECT_DOUBLE_EQ(Presence.Periods[0].StopSeconds, 40);
-  EXPECT_DOUBLE_EQ(Presence.Periods[1].StartSeconds, 60);
-  EXPECT_DOUBLE_EQ(Presence.PresentSeconds, 40);
+  EXPECT_DOUBLE_EQ(Presence.Periods[0].StopSeconds, 50);
+  EXPECT_DOUBLE_EQ(Presence.Periods[1].StartSeconds, 100);
+  EXPECT_DOUBLE_EQ(Presence.Periods[1].StopSeconds, 120);
+  EXPECT_DOUBLE_EQ(Presence.PresentSeconds, 60);
   EXPECT_TRUE(PresenceOf(Track, 25).Periods.empty());  // not prominent enough
 }
 
