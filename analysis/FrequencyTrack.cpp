@@ -57,22 +57,25 @@ double RefinedFrequency(const std::vector<double>& Windowed, double Rate, double
 
 }  // namespace
 
-FrequencyTracker::FrequencyTracker(double Rate, int Channels, const TrackSearch& Search, const std::string& Name)
+FrequencyTracker::FrequencyTracker(double Rate, int Channels, const TrackSearch& Search,
+                                   const std::string& Name)
     : Asked(Search),
       Measuring(static_cast<size_t>(std::max(0, Search.Channel - 1))),
       Decimate(Rate, DecimationFactorFor(Rate, Search.ToHz), Search.ToHz),
       StepFrames(static_cast<size_t>(std::llround(Search.StepSeconds * Decimate.OutputRate()))) {
   if (Search.Channel < 1 || Search.Channel > Channels)
-    throw AnalysisError(Name + ": the recording has no channel " + std::to_string(Search.Channel) + " (it has " +
-                        std::to_string(Channels) + ")");
+    throw AnalysisError(Name + ": the recording has no channel " + std::to_string(Search.Channel) +
+                        " (it has " + std::to_string(Channels) + ")");
   if (!(Search.FromHz >= 0 && Search.ToHz > Search.FromHz))
-    throw AnalysisError(Name + ": the lines are tracked in no band (" + FixedPoint(Search.FromHz, 2) + " to " +
-                        FixedPoint(Search.ToHz, 2) + " Hz)");
+    throw AnalysisError(Name + ": the lines are tracked in no band (" +
+                        FixedPoint(Search.FromHz, 2) + " to " + FixedPoint(Search.ToHz, 2) +
+                        " Hz)");
   if (Search.ToHz >= Rate / 2)
-    throw AnalysisError(Name + ": its sample rate of " + FixedPoint(Rate, 0) + " Hz cannot hold lines up to " +
-                        FixedPoint(Search.ToHz, 0) + " Hz");
+    throw AnalysisError(Name + ": its sample rate of " + FixedPoint(Rate, 0) +
+                        " Hz cannot hold lines up to " + FixedPoint(Search.ToHz, 0) + " Hz");
   if (!(Search.StepSeconds > 0) || StepFrames < MinStepFrames)
-    throw AnalysisError(Name + ": a step of " + FixedPoint(Search.StepSeconds, 3) + " s is too short to track in");
+    throw AnalysisError(Name + ": a step of " + FixedPoint(Search.StepSeconds, 3) +
+                        " s is too short to track in");
   Decimate.Start();
 }
 
@@ -113,14 +116,16 @@ void FrequencyTracker::MeasureStep(size_t Count) {
   std::vector<double> Windowed(Count);
   double WindowSum = 0;
   for (size_t N = 0; N < Count; ++N) {
-    const double Weight = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(N) / static_cast<double>(Count));
+    const double Weight = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(N) /
+                                               static_cast<double>(Count));
     Windowed[N] = Weight * Pending[N];
     WindowSum += Weight;
   }
   // The sine window, for the frequency (see the header).
   std::vector<double> Sine(Count);
   for (size_t N = 0; N < Count; ++N)
-    Sine[N] = Pending[N] * std::sin(std::numbers::pi * (static_cast<double>(N) + 0.5) / static_cast<double>(Count));
+    Sine[N] = Pending[N] * std::sin(std::numbers::pi * (static_cast<double>(N) + 0.5) /
+                                    static_cast<double>(Count));
   for (SpectrumPeak& Peak : Step.Peaks) {
     Peak.FrequencyHz = RefinedFrequency(Sine, Rate, Peak.FrequencyHz, Levels.ResolutionHz);
     // A sine of amplitude A gives a magnitude of A * WindowSum / 2 at its frequency.
@@ -131,14 +136,17 @@ void FrequencyTracker::MeasureStep(size_t Count) {
   Measured.push_back(std::move(Step));
 }
 
-FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz, double MinProminenceDb) {
+FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz,
+                         double MinProminenceDb) {
   FrequencyTrack Track;
   double Last = Hz;
   for (const StepPeaks& Step : Steps) {
     TrackPoint Point{Step.StartSeconds, Step.Seconds, std::nullopt};
     for (const SpectrumPeak& Peak : Step.Peaks)
-      if (std::abs(Peak.FrequencyHz - Last) <= ToleranceHz && Peak.ProminenceDb >= MinProminenceDb &&
-          (!Point.Peak || std::abs(Peak.FrequencyHz - Last) < std::abs(Point.Peak->FrequencyHz - Last)))
+      if (std::abs(Peak.FrequencyHz - Last) <= ToleranceHz &&
+          Peak.ProminenceDb >= MinProminenceDb &&
+          (!Point.Peak ||
+           std::abs(Peak.FrequencyHz - Last) < std::abs(Point.Peak->FrequencyHz - Last)))
         Point.Peak = Peak;
     if (Point.Peak) Last = Point.Peak->FrequencyHz;
     Track.push_back(Point);
@@ -160,7 +168,8 @@ double MedianOf(std::vector<double> Values) {
   return Values.size() % 2 == 1 ? Values[Half] : 0.5 * (Values[Half - 1] + Values[Half]);
 }
 
-RecordingSteps TrackRecording(const std::string& Path, const TrackSearch& Search, const AnalysisProgress& Progress) {
+RecordingSteps TrackRecording(const std::string& Path, const TrackSearch& Search,
+                              const AnalysisProgress& Progress) {
   const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
   FrequencyTracker Tracker(Reader->SampleRate(), Reader->Channels(), Search, Path);
   RecordingPass Pass(*Reader, Path);

@@ -31,7 +31,7 @@ constexpr double TrackPrecisionHz = 0.005;
 struct TrackSearch {
   double StepSeconds = 10;  // > 0
   double FromHz = 10;
-  double ToHz = 250;        // holds the mains harmonics up to 200 Hz
+  double ToHz = 250;  // holds the mains harmonics up to 200 Hz
   // The peaks kept of each step: at most MaxPeaks, none below MinProminenceDb.
   size_t MaxPeaks = 64;
   double MinProminenceDb = 6;

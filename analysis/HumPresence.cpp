@@ -19,7 +19,8 @@ std::string ClockText(double Minute) {
 }
 
 // "starts at 22:58 ± 1 min on 5 of 6 nights"
-std::string Keeping(const std::string& Verb, const std::vector<std::optional<double>>& Minutes, size_t Nights) {
+std::string Keeping(const std::string& Verb, const std::vector<std::optional<double>>& Minutes,
+                    size_t Nights) {
   std::vector<double> FromNoon;
   for (const std::optional<double>& Minute : Minutes)
     if (Minute) FromNoon.push_back(std::fmod(*Minute - Noon + MinutesPerDay, MinutesPerDay));
@@ -33,8 +34,9 @@ std::string Keeping(const std::string& Verb, const std::vector<std::optional<dou
       Spread = std::max(Spread, std::abs(Each - Median));
     }
   if (2 * Keep < Nights) return Verb + " at no set time";
-  return Verb + " at " + ClockText(Median + Noon) + " ± " + std::to_string(std::lround(std::ceil(Spread))) +
-         " min on " + std::to_string(Keep) + " of " + std::to_string(Nights) + " nights";
+  return Verb + " at " + ClockText(Median + Noon) + " ± " +
+         std::to_string(std::lround(std::ceil(Spread))) + " min on " + std::to_string(Keep) +
+         " of " + std::to_string(Nights) + " nights";
 }
 
 }  // namespace
@@ -42,17 +44,21 @@ std::string Keeping(const std::string& Verb, const std::vector<std::optional<dou
 HumPresence PresenceOf(const FrequencyTrack& Track, double MinProminenceDb) {
   HumPresence Result;
   std::vector<bool> Standing;
-  for (const TrackPoint& Point : Track) Standing.push_back(Point.Peak && Point.Peak->ProminenceDb >= MinProminenceDb);
+  for (const TrackPoint& Point : Track)
+    Standing.push_back(Point.Peak && Point.Peak->ProminenceDb >= MinProminenceDb);
   for (size_t Step = 0; Step < Track.size(); ++Step) {
-    const bool Present = Standing[Step] && ((Step > 0 && Standing[Step - 1]) || (Step + 1 < Track.size() && Standing[Step + 1]));
+    const bool Present = Standing[Step] && ((Step > 0 && Standing[Step - 1]) ||
+                                            (Step + 1 < Track.size() && Standing[Step + 1]));
     Result.Present.push_back(Present);
     if (!Present) continue;
     const TrackPoint& Point = Track[Step];
     Result.PresentSeconds += Point.Seconds;
-    const bool Continues = !Result.Periods.empty() &&
-                           ((Step >= 1 && Result.Present[Step - 1]) || (Step >= 2 && Result.Present[Step - 2]));
-    if (Continues) Result.Periods.back().StopSeconds = Point.StartSeconds + Point.Seconds;
-    else Result.Periods.push_back({Point.StartSeconds, Point.StartSeconds + Point.Seconds});
+    const bool Continues = !Result.Periods.empty() && ((Step >= 1 && Result.Present[Step - 1]) ||
+                                                       (Step >= 2 && Result.Present[Step - 2]));
+    if (Continues)
+      Result.Periods.back().StopSeconds = Point.StartSeconds + Point.Seconds;
+    else
+      Result.Periods.push_back({Point.StartSeconds, Point.StartSeconds + Point.Seconds});
   }
   return Result;
 }

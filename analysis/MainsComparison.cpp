@@ -12,7 +12,8 @@ constexpr double GridWanderHz = 0.25;
 constexpr double HumApartHz = 1;
 
 size_t FoundSteps(const FrequencyTrack& Track) {
-  return static_cast<size_t>(std::count_if(Track.begin(), Track.end(), [](const TrackPoint& P) { return P.Peak.has_value(); }));
+  return static_cast<size_t>(std::count_if(Track.begin(), Track.end(),
+                                           [](const TrackPoint& P) { return P.Peak.has_value(); }));
 }
 
 double MedianLevel(const FrequencyTrack& Track) {
@@ -29,12 +30,14 @@ std::optional<double> MainsLine::GridFrequency(size_t Step) const {
   return Track[Step].Peak->FrequencyHz / Harmonic;
 }
 
-std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps, const TrackSearch& Search,
-                                       std::optional<double> HumHz, std::optional<double> GridHz) {
+std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps,
+                                       const TrackSearch& Search, std::optional<double> HumHz,
+                                       std::optional<double> GridHz) {
   std::optional<MainsLine> Best;
   size_t BestFound = 0;
   double BestLevel = 0;
-  const std::vector<double> Grids = GridHz ? std::vector<double>{*GridHz} : std::vector<double>{50, 60};
+  const std::vector<double> Grids =
+      GridHz ? std::vector<double>{*GridHz} : std::vector<double>{50, 60};
   for (const double Grid : Grids) {
     for (int Harmonic = 1; Harmonic * Grid <= Search.ToHz; ++Harmonic) {
       const double Nominal = Harmonic * Grid;
@@ -44,7 +47,8 @@ std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps, cons
       std::optional<double> First;
       for (const StepPeaks& Step : Steps) {
         for (const SpectrumPeak& Peak : Step.Peaks)
-          if (std::abs(Peak.FrequencyHz - Nominal) <= Reach && Peak.ProminenceDb >= TrackProminenceDb &&
+          if (std::abs(Peak.FrequencyHz - Nominal) <= Reach &&
+              Peak.ProminenceDb >= TrackProminenceDb &&
               (!First || std::abs(Peak.FrequencyHz - Nominal) < std::abs(*First - Nominal)))
             First = Peak.FrequencyHz;
         if (First) break;
@@ -102,7 +106,7 @@ MainsComparison CompareWithMains(const FrequencyTrack& Hum, const std::optional<
   Result.Drift = Shg / Sgg;
   // A hum that holds its frequency to the last digit does not move with the grid.
   Result.Correlation = Shh > 0 ? Shg / std::sqrt(Shh * Sgg) : 0;
-  Result.Kind = Result.Correlation >= FollowsCorrelation    ? MainsComparison::Verdict::FollowsMains
+  Result.Kind = Result.Correlation >= FollowsCorrelation   ? MainsComparison::Verdict::FollowsMains
                 : Result.Correlation < OwnSpeedCorrelation ? MainsComparison::Verdict::OwnSpeed
                                                            : MainsComparison::Verdict::Undecided;
   return Result;
@@ -112,19 +116,19 @@ std::string MainsComparison::Sentence() const {
   const std::string R = "r = " + FixedPoint(Correlation, 2);
   switch (Kind) {
     case Verdict::FollowsMains:
-      return "follows the mains (" + R + ", " + FixedPoint(Drift, 2) + " × " + FixedPoint(GridHz, 0) +
+      return "follows the mains (" + R + ", " + FixedPoint(Drift, 2) + " × " +
+             FixedPoint(GridHz, 0) +
              " Hz drift): a mains-driven source such as a transformer or motor";
-    case Verdict::OwnSpeed:
-      return "keeps its own speed, independent of the mains (" + R + ")";
+    case Verdict::OwnSpeed: return "keeps its own speed, independent of the mains (" + R + ")";
     case Verdict::Undecided:
       return "moves partly with the mains (" + R + "): not clear whether it is mains-driven";
     case Verdict::MainsSteady:
-      return "the mains line held too still to compare with (±" + FixedPoint(GridSpreadHz, 3) + " Hz)";
+      return "the mains line held too still to compare with (±" + FixedPoint(GridSpreadHz, 3) +
+             " Hz)";
     case Verdict::TooFewSteps:
-      return "found together with the mains line in too few steps to compare (" + std::to_string(CommonSteps) +
-             " of at least " + std::to_string(MinCommonSteps) + ")";
-    case Verdict::NoMainsLine:
-      break;
+      return "found together with the mains line in too few steps to compare (" +
+             std::to_string(CommonSteps) + " of at least " + std::to_string(MinCommonSteps) + ")";
+    case Verdict::NoMainsLine: break;
   }
   return "no mains line in the recording to compare with";
 }

@@ -24,8 +24,9 @@ struct MainsLine {
 // 60 Hz one, or of GridHz alone when given, the line found in most steps (at least half),
 // the strongest of those by median level. A line within 1 Hz of HumHz is not taken: it is
 // the hum itself. None when no line is found in half the steps.
-std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps, const TrackSearch& Search,
-                                       std::optional<double> HumHz, std::optional<double> GridHz = std::nullopt);
+std::optional<MainsLine> FindMainsLine(const std::vector<StepPeaks>& Steps,
+                                       const TrackSearch& Search, std::optional<double> HumHz,
+                                       std::optional<double> GridHz = std::nullopt);
 
 // Fewer steps than this with both lines found give no verdict.
 constexpr size_t MinCommonSteps = 6;
@@ -37,11 +38,11 @@ struct MainsComparison {
   enum class Verdict { FollowsMains, OwnSpeed, Undecided, MainsSteady, TooFewSteps, NoMainsLine };
   Verdict Kind = Verdict::NoMainsLine;
   size_t CommonSteps = 0;
-  double Correlation = 0;  // Pearson r of the two tracks' deviations from their means
-  double Ratio = 0;        // the hum's mean frequency over the grid's
-  double Drift = 0;        // the hum's deviation per hertz of the grid's (least squares)
-  double GridSpreadHz = 0; // standard deviation of the grid frequency over those steps
-  double GridHz = 0;       // nominal
+  double Correlation = 0;   // Pearson r of the two tracks' deviations from their means
+  double Ratio = 0;         // the hum's mean frequency over the grid's
+  double Drift = 0;         // the hum's deviation per hertz of the grid's (least squares)
+  double GridSpreadHz = 0;  // standard deviation of the grid frequency over those steps
+  double GridHz = 0;        // nominal
 
   // The verdict in plain words with the figure it rests on.
   std::string Sentence() const;

@@ -32,8 +32,10 @@ PlaceComparison ComparePlaces(const std::vector<PlaceRecording>& Places, const L
   for (const PlaceRecording& Place : Places) {
     if (Place.SecondMeanSquares.empty()) continue;
     Measured.push_back(&Place);
-    Result.Rows.push_back({Place.Place, Scale.Level(MeanOf(Place.SecondMeanSquares, 0, Place.SecondMeanSquares.size())),
-                           Place.ProminenceDb, 0});
+    Result.Rows.push_back(
+        {Place.Place,
+         Scale.Level(MeanOf(Place.SecondMeanSquares, 0, Place.SecondMeanSquares.size())),
+         Place.ProminenceDb, 0});
   }
   if (Result.Rows.empty()) return Result;
   std::stable_sort(Result.Rows.begin(), Result.Rows.end(),
@@ -55,18 +57,22 @@ PlaceComparison ComparePlaces(const std::vector<PlaceRecording>& Places, const L
       const double To = std::min(static_cast<double>(First.SecondMeanSquares.size()),
                                  Offset + static_cast<double>(Second.SecondMeanSquares.size()));
       if (To - From < 1) continue;
-      const double LevelA = Scale.Level(MeanOf(First.SecondMeanSquares, static_cast<size_t>(From), static_cast<size_t>(To)));
-      const double LevelB = Scale.Level(MeanOf(Second.SecondMeanSquares, static_cast<size_t>(From - Offset),
-                                               static_cast<size_t>(To - Offset)));
+      const double LevelA = Scale.Level(
+          MeanOf(First.SecondMeanSquares, static_cast<size_t>(From), static_cast<size_t>(To)));
+      const double LevelB =
+          Scale.Level(MeanOf(Second.SecondMeanSquares, static_cast<size_t>(From - Offset),
+                             static_cast<size_t>(To - Offset)));
       const bool AFirst = LevelA >= LevelB;
-      Result.Overlaps.push_back({AFirst ? First.Place : Second.Place, AFirst ? Second.Place : First.Place, To - From,
+      Result.Overlaps.push_back({AFirst ? First.Place : Second.Place,
+                                 AFirst ? Second.Place : First.Place, To - From,
                                  std::abs(LevelA - LevelB)});
     }
   return Result;
 }
 
-NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track, const HumPresence& Presence,
-                        const std::vector<float>& SecondMeanSquares, const LevelScale& Scale) {
+NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track,
+                        const HumPresence& Presence, const std::vector<float>& SecondMeanSquares,
+                        const LevelScale& Scale) {
   NightRow Row;
   Row.Night = Night;
   Row.PresentHours = Presence.PresentSeconds / 3600;
@@ -78,8 +84,9 @@ NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track, c
     Hz.push_back(Track[Step].Peak->FrequencyHz);
     // The whole seconds inside the step.
     const size_t From = static_cast<size_t>(std::ceil(Track[Step].StartSeconds - 1e-9));
-    const size_t To = std::min(SecondMeanSquares.size(),
-                               static_cast<size_t>(std::floor(Track[Step].StartSeconds + Track[Step].Seconds + 1e-9)));
+    const size_t To = std::min(
+        SecondMeanSquares.size(),
+        static_cast<size_t>(std::floor(Track[Step].StartSeconds + Track[Step].Seconds + 1e-9)));
     for (size_t Second = From; Second < To; ++Second, ++Seconds) Sum += SecondMeanSquares[Second];
   }
   if (Seconds > 0) Row.LeqPresentDb = Scale.Level(Sum / static_cast<double>(Seconds));
@@ -94,7 +101,8 @@ NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track, c
 std::string NightsCsv(const std::vector<NightRow>& Nights) {
   std::string Text = "night,leq_present_db,present_hours,median_hz,lowest_hz,highest_hz\n";
   for (const NightRow& Row : Nights)
-    Text += CsvField(Row.Night) + "," + Figure(Row.LeqPresentDb, 1) + "," + FixedPoint(Row.PresentHours, 2) + "," +
-            Figure(Row.MedianHz, 3) + "," + Figure(Row.LowestHz, 3) + "," + Figure(Row.HighestHz, 3) + "\n";
+    Text += CsvField(Row.Night) + "," + Figure(Row.LeqPresentDb, 1) + "," +
+            FixedPoint(Row.PresentHours, 2) + "," + Figure(Row.MedianHz, 3) + "," +
+            Figure(Row.LowestHz, 3) + "," + Figure(Row.HighestHz, 3) + "\n";
   return Text;
 }

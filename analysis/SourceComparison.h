@@ -23,9 +23,9 @@ struct PlaceRecording {
 
 struct PlaceRow {
   std::string Place;
-  double LevelDb = 0;          // the band's Leq over the recording
+  double LevelDb = 0;  // the band's Leq over the recording
   double ProminenceDb = 0;
-  double BelowLoudestDb = 0;   // 0 for the loudest
+  double BelowLoudestDb = 0;  // 0 for the loudest
 };
 
 // Two recordings made at the same time: their difference over the same seconds.
@@ -46,16 +46,17 @@ struct PlaceComparison {
 PlaceComparison ComparePlaces(const std::vector<PlaceRecording>& Places, const LevelScale& Scale);
 
 struct NightRow {
-  std::string Night;                  // its label, e.g. the date
-  std::optional<double> LeqPresentDb; // the band's Leq over the seconds the hum was present
+  std::string Night;                   // its label, e.g. the date
+  std::optional<double> LeqPresentDb;  // the band's Leq over the seconds the hum was present
   double PresentHours = 0;
   std::optional<double> MedianHz, LowestHz, HighestHz;  // of the hum's track while present
 };
 
 // A night's row from the hum's track in it, its presence and the per-second mean squares
 // of the hum's band (second 0 at the start of the track's first step).
-NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track, const HumPresence& Presence,
-                        const std::vector<float>& SecondMeanSquares, const LevelScale& Scale);
+NightRow SummariseNight(const std::string& Night, const FrequencyTrack& Track,
+                        const HumPresence& Presence, const std::vector<float>& SecondMeanSquares,
+                        const LevelScale& Scale);
 
 // The header line "night,leq_present_db,present_hours,median_hz,lowest_hz,highest_hz" and a
 // line per night; figures the night does not give stay empty; a label holding a comma or

@@ -3,12 +3,12 @@
 // Signals are made here at 500 Hz, with the phase of each line integrated from its
 // frequency, so that drifting lines are exact.
 
-#include <cmath>
+#include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numbers>
 #include <random>
-#include <gtest/gtest.h>
 
 #include "analysis/BandLevelMeter.h"
 #include "analysis/FrequencyTrack.h"
@@ -57,7 +57,8 @@ TrackSearch Search() {
 }
 
 // The steps' peaks of a mono signal, pushed in blocks as a pass does.
-std::vector<StepPeaks> Steps(const std::vector<float>& Samples, const TrackSearch& Asked = Search()) {
+std::vector<StepPeaks> Steps(const std::vector<float>& Samples,
+                             const TrackSearch& Asked = Search()) {
   FrequencyTracker Tracker(Rate, 1, Asked, "test");
   for (size_t At = 0; At < Samples.size(); At += 4096) {
     const float* Block = Samples.data() + At;
@@ -88,7 +89,8 @@ TEST(FrequencyTrack, ToneInNoiseAtTwentyDecibelsIsWithinThePrecisionStated) {
   const double Sigma = 0.1, N = 5000;
   const double Amplitude = std::sqrt(100 * std::log(2.0) * 6 * Sigma * Sigma / N);
   const double Hz = 38.5123;
-  const std::vector<StepPeaks> Measured = Steps(Signal(600, {{Steady(Hz), Steady(Amplitude)}}, Sigma));
+  const std::vector<StepPeaks> Measured =
+      Steps(Signal(600, {{Steady(Hz), Steady(Amplitude)}}, Sigma));
   ASSERT_EQ(Measured.size(), 60u);
   const FrequencyTrack Track = TrackNear(Measured, 38.5);
   double SquaredError = 0;
@@ -150,7 +152,8 @@ TEST(MainsComparison, HumAtTwiceADriftingMainsLineFollowsTheMains) {
   EXPECT_EQ(Line->Harmonic, 1);
   for (size_t Step = 0; Step < Track.size(); ++Step) {
     ASSERT_TRUE(Line->GridFrequency(Step).has_value());
-    EXPECT_NEAR(*Line->GridFrequency(Step), MeanOver(Mains, Track[Step].StartSeconds, 10), TrackPrecisionHz);
+    EXPECT_NEAR(*Line->GridFrequency(Step), MeanOver(Mains, Track[Step].StartSeconds, 10),
+                TrackPrecisionHz);
   }
   const MainsComparison Compared = CompareWithMains(Track, Line);
   EXPECT_EQ(Compared.Kind, MainsComparison::Verdict::FollowsMains);
@@ -158,8 +161,9 @@ TEST(MainsComparison, HumAtTwiceADriftingMainsLineFollowsTheMains) {
   EXPECT_NEAR(Compared.Ratio, 2.0, 0.0005);
   EXPECT_NEAR(Compared.Drift, 2.0, 0.05);
   EXPECT_GT(Compared.Correlation, 0.99) << Compared.Drift;
-  EXPECT_EQ(Compared.Sentence(), "follows the mains (r = 1.00, 2.00 × 50 Hz drift): a mains-driven source such "
-                                 "as a transformer or motor");
+  EXPECT_EQ(Compared.Sentence(),
+            "follows the mains (r = 1.00, 2.00 × 50 Hz drift): a mains-driven source such "
+            "as a transformer or motor");
 }
 
 TEST(MainsComparison, HumSteppingOnItsOwnKeepsItsOwnSpeed) {
@@ -167,15 +171,16 @@ TEST(MainsComparison, HumSteppingOnItsOwnKeepsItsOwnSpeed) {
   // the step and the swing are uncorrelated.
   const auto Grid = [](double T) { return 50 + 0.05 * std::cos(2 * std::numbers::pi * T / 300); };
   const auto Hum = [](double T) { return T < 150 ? 38.5 : 38.7; };
-  const std::vector<StepPeaks> Measured = Steps(Signal(300, {{Grid, Steady(0.02)}, {Hum, Steady(0.1)}}, 0.01));
+  const std::vector<StepPeaks> Measured =
+      Steps(Signal(300, {{Grid, Steady(0.02)}, {Hum, Steady(0.1)}}, 0.01));
   const FrequencyTrack Track = TrackNear(Measured, 38.5);
   EXPECT_NEAR(Track.front().Peak->FrequencyHz, 38.5, TrackPrecisionHz);
   EXPECT_NEAR(Track.back().Peak->FrequencyHz, 38.7, TrackPrecisionHz);
   const MainsComparison Compared = CompareWithMains(Track, FindMainsLine(Measured, Search(), 38.6));
   EXPECT_EQ(Compared.Kind, MainsComparison::Verdict::OwnSpeed);
   EXPECT_LT(std::abs(Compared.Correlation), 0.2);
-  EXPECT_EQ(Compared.Sentence(),
-            "keeps its own speed, independent of the mains (r = " + FixedPoint(Compared.Correlation, 2) + ")");
+  EXPECT_EQ(Compared.Sentence(), "keeps its own speed, independent of the mains (r = " +
+                                     FixedPoint(Compared.Correlation, 2) + ")");
 }
 
 TEST(MainsComparison, RecordingWithoutAMainsLineHasNothingToCompareWith) {
@@ -183,7 +188,8 @@ TEST(MainsComparison, RecordingWithoutAMainsLineHasNothingToCompareWith) {
   const FrequencyTrack Track = TrackNear(Measured, 38.5);
   const std::optional<MainsLine> Line = FindMainsLine(Measured, Search(), 38.5);
   EXPECT_FALSE(Line.has_value());
-  EXPECT_EQ(CompareWithMains(Track, Line).Sentence(), "no mains line in the recording to compare with");
+  EXPECT_EQ(CompareWithMains(Track, Line).Sentence(),
+            "no mains line in the recording to compare with");
 }
 
 TEST(MainsComparison, SixtyHertzGridIsFoundAndAHarmonicTakenWhereItIsStronger) {
@@ -198,8 +204,8 @@ TEST(MainsComparison, SixtyHertzGridIsFoundAndAHarmonicTakenWhereItIsStronger) {
   EXPECT_EQ(Line->GridHz, 60);
   EXPECT_EQ(Line->Harmonic, 2);
   for (size_t Step = 0; Step < Measured.size(); ++Step)
-    EXPECT_NEAR(Line->GridFrequency(Step).value_or(0), MeanOver(Grid, 10.0 * static_cast<double>(Step), 10),
-                TrackPrecisionHz);
+    EXPECT_NEAR(Line->GridFrequency(Step).value_or(0),
+                MeanOver(Grid, 10.0 * static_cast<double>(Step), 10), TrackPrecisionHz);
   EXPECT_FALSE(FindMainsLine(Measured, Wide, 38.5, 50.0).has_value());  // a 50 Hz grid asked for
 }
 
@@ -215,7 +221,8 @@ TEST(HumPresence, StartAndStopLieWithinOneStep) {
 
 TEST(HumPresence, OneMissingStepIsBridgedTwoEndAPeriodAndASingleStepIsNoise) {
   FrequencyTrack Track;
-  const std::vector<bool> Found{true, true, false, true, true, false, false, true, false, false, true, true};
+  const std::vector<bool> Found{true,  true, false, true,  true, false,
+                                false, true, false, false, true, true};
   for (size_t Step = 0; Step < Found.size(); ++Step) {
     Track.push_back({10.0 * static_cast<double>(Step), 10, std::nullopt});
     if (Found[Step]) Track.back().Peak = SpectrumPeak{38.5, -30, 20};
@@ -252,8 +259,10 @@ TEST(SourceComparison, TwoPlacesNineDecibelsApart) {
   const std::vector<float> Garden = Signal(40, {{Steady(38.5), Steady(Quieter)}}, 0.001);
   const LevelScale Scale{94.0};
   // The garden's recording started 10 s before the bedroom's; 30 s lie at the same time.
-  const PlaceComparison Compared = ComparePlaces(
-      {{"garden", 12, BandSeconds(Garden, 38.5), 1000.0}, {"bedroom", 30, BandSeconds(Bedroom, 38.5), 1010.0}}, Scale);
+  const PlaceComparison Compared =
+      ComparePlaces({{"garden", 12, BandSeconds(Garden, 38.5), 1000.0},
+                     {"bedroom", 30, BandSeconds(Bedroom, 38.5), 1010.0}},
+                    Scale);
   ASSERT_EQ(Compared.Rows.size(), 2u);
   EXPECT_EQ(Compared.Rows[0].Place, "bedroom");
   // A sine of amplitude A reads 20 log10(A) dBFS plus the calibration in its band.
@@ -280,30 +289,37 @@ TEST(SourceComparison, SevenNightsGiveATimetableAndARowEach) {
     FrequencyTrack Track;
     for (double T = 0; T < 9 * 3600; T += 10) {
       Track.push_back({T, 10, std::nullopt});
-      if (T >= Starts && T < Stops) Track.back().Peak = SpectrumPeak{38.5 + 0.01 * static_cast<double>(Night), -40, 20};
+      if (T >= Starts && T < Stops)
+        Track.back().Peak = SpectrumPeak{38.5 + 0.01 * static_cast<double>(Night), -40, 20};
     }
     const HumPresence Presence = PresenceOf(Track, 10);
     Nights.push_back({MinuteOfDay(RecordingStart, Presence.Periods.front().StartSeconds),
                       MinuteOfDay(RecordingStart, Presence.Periods.back().StopSeconds)});
     // A band of 1e-6 while the hum is there, 1e-8 else.
     std::vector<float> Seconds(9 * 3600, 1e-8F);
-    for (size_t Second = static_cast<size_t>(Starts); Second < Stops; ++Second) Seconds[Second] = 1e-6F;
-    Rows.push_back(SummariseNight("night " + std::to_string(Night + 1), Track, Presence, Seconds, LevelScale{}));
+    for (size_t Second = static_cast<size_t>(Starts); Second < Stops; ++Second)
+      Seconds[Second] = 1e-6F;
+    Rows.push_back(SummariseNight("night " + std::to_string(Night + 1), Track, Presence, Seconds,
+                                  LevelScale{}));
   }
-  EXPECT_EQ(Timetable(Nights), "starts at 22:58 ± 1 min on 6 of 7 nights, stops at 06:02 ± 0 min on 7 of 7 nights");
+  EXPECT_EQ(Timetable(Nights),
+            "starts at 22:58 ± 1 min on 6 of 7 nights, stops at 06:02 ± 0 min on 7 of 7 nights");
   EXPECT_NEAR(Rows[0].PresentHours, (8 * 3600 + 120 - 58 * 60) / 3600.0, 1e-9);
   ASSERT_TRUE(Rows[0].LeqPresentDb.has_value());
   EXPECT_NEAR(*Rows[0].LeqPresentDb, 10 * std::log10(1e-6 / 0.5), 1e-3);
   EXPECT_NEAR(*Rows[6].MedianHz, 38.56, 1e-9);
   const std::string Csv = NightsCsv(Rows);
-  EXPECT_EQ(Csv.substr(0, Csv.find('\n') + 1), "night,leq_present_db,present_hours,median_hz,lowest_hz,highest_hz\n");
+  EXPECT_EQ(Csv.substr(0, Csv.find('\n') + 1),
+            "night,leq_present_db,present_hours,median_hz,lowest_hz,highest_hz\n");
   EXPECT_NE(Csv.find("\nnight 1,-57.0,7.07,38.500,38.500,38.500\n"), std::string::npos) << Csv;
   EXPECT_EQ(std::count(Csv.begin(), Csv.end(), '\n'), 8);
 }
 
 TEST(SourceComparison, NightWithoutTheHumLeavesItsFiguresEmpty) {
   FrequencyTrack Track{{0, 10, std::nullopt}};
-  const NightRow Row = SummariseNight("a, quiet night", Track, PresenceOf(Track, 10), std::vector<float>(10, 1e-8F), {});
-  EXPECT_EQ(NightsCsv({Row}).substr(NightsCsv({Row}).find('\n') + 1), "\"a, quiet night\",,0.00,,,\n");
+  const NightRow Row = SummariseNight("a, quiet night", Track, PresenceOf(Track, 10),
+                                      std::vector<float>(10, 1e-8F), {});
+  EXPECT_EQ(NightsCsv({Row}).substr(NightsCsv({Row}).find('\n') + 1),
+            "\"a, quiet night\",,0.00,,,\n");
   EXPECT_EQ(Timetable({{}, {}}), "starts on no night, stops on no night");
 }
