@@ -14,6 +14,7 @@
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumChoiceCheck.h"
+#include "analysis/FrequencyTrack.h"
 #include "analysis/TrackCommand.h"
 #include "support/Terminal.h"
 #include "support/UsableCores.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({50.0, 60.0}));
   App.add_flag("--presence", Track.Presence, "With --track: when the hum was there instead of its steps");
   App.add_option("--prominence", Track.PresenceProminenceDb, "With --presence: dB above the floor that count as present")
-      ->check(Finite & CLI::Range(6.0, 60.0))
+      ->check(Finite & CLI::Range(TrackProminenceDb, 60.0))
       ->capture_default_str();
   App.add_option("FILE", Files, "Recordings to analyse")->required();
 

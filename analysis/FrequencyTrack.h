@@ -28,13 +28,18 @@
 // The precision the tracks are measured to (see above), in Hz.
 constexpr double TrackPrecisionHz = 0.005;
 
+// A step's peak of noise seldom stands this far above the floor (of the bins within half
+// a hertz of a line, in about one step of fifty at 10 s), in dB.
+constexpr double TrackProminenceDb = 10;
+
 struct TrackSearch {
   double StepSeconds = 10;  // > 0
   double FromHz = 10;
   double ToHz = 250;  // holds the mains harmonics up to 200 Hz
-  // The peaks kept of each step: at most MaxPeaks, none below MinProminenceDb.
+  // The peaks kept (and refined) of each step: at most MaxPeaks, none below
+  // MinProminenceDb.
   size_t MaxPeaks = 64;
-  double MinProminenceDb = 6;
+  double MinProminenceDb = TrackProminenceDb;
   int Channel = 1;  // the one tracked, 1 for the first
 };
 
@@ -92,10 +97,6 @@ struct TrackPoint {
 };
 
 using FrequencyTrack = std::vector<TrackPoint>;
-
-// A step's peak of noise seldom stands this far above the floor (of the bins within half
-// a hertz of a line, in about one step of fifty at 10 s), in dB.
-constexpr double TrackProminenceDb = 10;
 
 // The line that starts near Hz, followed through the steps: in each step the peak
 // nearest the frequency it last had, when it lies within ToleranceHz of it and stands at
