@@ -177,3 +177,34 @@ RecordingSteps TrackRecording(const std::string& Path, const TrackSearch& Search
   Pass.Run(Progress);
   return {Tracker.Steps(), Pass.CleanerNotes()};
 }
+
+std::vector<double> StrongestLines(const std::vector<StepPeaks>& Steps, size_t Count,
+                                   double ToleranceHz) {
+  std::vector<SpectrumPeak> Candidates;
+  for (const StepPeaks& Step : Steps)
+    Candidates.insert(Candidates.end(), Step.Peaks.begin(), Step.Peaks.end());
+  std::stable_sort(
+      Candidates.begin(), Candidates.end(),
+      [](const SpectrumPeak& A, const SpectrumPeak& B) { return A.LevelDbfs > B.LevelDbfs; });
+  std::vector<double> Lines;
+  std::vector<double> Tried;  // lines followed and found too seldom
+  const auto Near = [ToleranceHz](const std::vector<double>& Known, double Hz) {
+    return std::any_of(Known.begin(), Known.end(),
+                       [&](double Each) { return std::abs(Each - Hz) <= ToleranceHz; });
+  };
+  for (const SpectrumPeak& Peak : Candidates) {
+    if (Lines.size() == Count) break;
+    if (Near(Lines, Peak.FrequencyHz) || Near(Tried, Peak.FrequencyHz)) continue;
+    const FrequencyTrack Track = TrackNear(Steps, Peak.FrequencyHz, ToleranceHz);
+    const size_t Found =
+        static_cast<size_t>(std::count_if(Track.begin(), Track.end(), [](const TrackPoint& Point) {
+          return Point.Peak.has_value();
+        }));
+    const std::optional<double> Median = MedianFrequency(Track);
+    if (2 * Found >= Steps.size() && Median && !Near(Lines, *Median))
+      Lines.push_back(*Median);
+    else
+      Tried.push_back(Peak.FrequencyHz);
+  }
+  return Lines;
+}

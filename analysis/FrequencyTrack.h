@@ -104,6 +104,13 @@ using FrequencyTrack = std::vector<TrackPoint>;
 FrequencyTrack TrackNear(const std::vector<StepPeaks>& Steps, double Hz, double ToleranceHz = 0.5,
                          double MinProminenceDb = TrackProminenceDb);
 
+// The lines that the steps hold most strongly, strongest first: from the strongest peak
+// of any step down, each peak's line is followed through the recording, and kept when it
+// is found in at least half the steps and lies more than ToleranceHz from every line kept
+// before it; at most Count. Their tracks are TrackNear(Steps, Hz) of each.
+std::vector<double> StrongestLines(const std::vector<StepPeaks>& Steps, size_t Count,
+                                   double ToleranceHz = 0.5);
+
 // The median of Values (not empty): of an even count, the mean of the middle two.
 double MedianOf(std::vector<double> Values);
 

@@ -16,6 +16,8 @@ namespace {
 
 // The band tracked holds the mains harmonics and the hum.
 constexpr double MainsTopHz = 250;
+// The strongest lines named beside the track, other hums to follow.
+constexpr size_t HeldLinesShown = 5;
 
 std::string Seconds(double Value) { return FixedPoint(Value, 1); }
 
@@ -106,7 +108,11 @@ bool PrintTracks(const std::vector<std::string>& Files, const TrackOptions& Opti
         if (Mains)
           std::cout << " (mains line at " << FixedPoint(Mains->Harmonic * Mains->GridHz, 0)
                     << " Hz)";
-        std::cout << "\n";
+        std::cout << "\n  lines held through the recording:";
+        const std::vector<double> Lines = StrongestLines(Measured.Steps, HeldLinesShown);
+        for (size_t Line = 0; Line < Lines.size(); ++Line)
+          std::cout << (Line == 0 ? " " : ", ") << FixedPoint(Lines[Line], 2);
+        std::cout << (Lines.empty() ? " none\n" : " Hz\n");
       }
       if (Options.Presence)
         PrintPresence(File, PresenceOf(Hum, Options.PresenceProminenceDb), Options.Format);

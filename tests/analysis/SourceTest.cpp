@@ -129,6 +129,18 @@ TEST(FrequencyTrack, StepsFollowTheChosenLengthAndAHalfStepAtTheEndCounts) {
   EXPECT_DOUBLE_EQ(Measured[6].Seconds, 2);
 }
 
+TEST(FrequencyTrack, StrongestLinesAreThoseHeldThroughTheRecording) {
+  // A loud tone in the first step alone is no line of the recording.
+  const auto Burst = [](double T) { return T < 10 ? 0.5 : 0.0; };
+  const std::vector<StepPeaks> Measured = Steps(Signal(
+      60, {{Steady(38.5), Steady(0.1)}, {Steady(71.3), Steady(0.03)}, {Steady(90), Burst}}, 0.01));
+  const std::vector<double> Lines = StrongestLines(Measured, 5);
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_NEAR(Lines[0], 38.5, TrackPrecisionHz);
+  EXPECT_NEAR(Lines[1], 71.3, TrackPrecisionHz);
+  EXPECT_EQ(StrongestLines(Measured, 1).size(), 1u);
+}
+
 TEST(FrequencyTrack, RefusesAChannelOrABandTheRecordingCannotGive) {
   TrackSearch Asked = Search();
   Asked.Channel = 2;

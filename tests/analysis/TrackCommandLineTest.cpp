@@ -48,7 +48,8 @@ TEST_F(AnalyseTrack, TextSaysWhyASteadyGridGivesNoVerdictAndCalibrationGivesSoun
   EXPECT_THAT(
       Run.Out,
       HasSubstr("  the mains line held too still to compare with (±0.000 Hz); 2.00 × the grid "
-                "frequency (mains line at 50 Hz)\n"));
+                "frequency (mains line at 50 Hz)\n"
+                "  lines held through the recording: 100.00, 50.00 Hz\n"));
   EXPECT_THAT(
       Run.Out,
       testing::MatchesRegex(
