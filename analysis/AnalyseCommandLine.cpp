@@ -20,6 +20,8 @@
 #include "settings/CalibrationSettings.h"
 #include "support/JsonText.h"
 #include "support/StandardInputCopy.h"
+#include "analysis/FrequencyTrack.h"
+#include "analysis/TrackCommand.h"
 #include "support/Terminal.h"
 #include "support/TextLines.h"
 #include "support/UsableCores.h"
@@ -136,6 +138,18 @@ const char* HelpFooter =
     "  japan: Ministry of the Environment 2004, reference values for mental and physical\n"
     "    complaints, 10 to 80 Hz.\n"
     "--control marks a control recording (a day, a room without the hum) in the verdict.\n"
+    "--track HZ follows the line nearest HZ through the recording, step by step (--step S,\n"
+    "10 s unless given): its frequency (RMS error within 0.005 Hz at 20 dB prominence\n"
+    "over a 10 s step), its level and the grid frequency from the mains line of the same\n"
+    "recording (50 or 60 Hz or a harmonic, whichever it holds; --mains HZ names the grid).\n"
+    "text adds whether the hum follows the mains: r (Pearson) of the two tracks'\n"
+    "deviations, the hum's drift per hertz of the grid's and its ratio to the grid\n"
+    "frequency, and the strongest lines held through the recording. tsv columns: file,\n"
+    "time (s from the start), frequency_hz, level_db,\n"
+    "mains_hz; empty where the line was not found. --presence prints instead when the\n"
+    "hum was there: the steps whose peak stands --prominence DB (10 unless given) above\n"
+    "the local floor, two or more in a row, one missing step bridged (tsv: file,\n"
+    "start_s, stop_s).\n"
     "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";
@@ -206,6 +220,18 @@ int main(int argc, char** argv) {
   std::string StartText;
   App.add_option("--start", StartText,
                  "When the recording started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
+  TrackOptions Track;
+  App.add_option("--track", Track.HumHz, "Follow the line nearest HZ through the recording, step by step")
+      ->check(Hertz(true));
+  App.add_option("--step", Track.StepSeconds, "With --track: seconds per step")
+      ->check(Finite & CLI::Range(0.5, 3600.0))
+      ->capture_default_str();
+  App.add_option("--mains", Track.GridHz, "With --track: the grid frequency, 50 or 60 Hz")
+      ->check(CLI::IsMember({50.0, 60.0}));
+  App.add_flag("--presence", Track.Presence, "With --track: when the hum was there instead of its steps");
+  App.add_option("--prominence", Track.PresenceProminenceDb, "With --presence: dB above the floor that count as present")
+      ->check(Finite & CLI::Range(TrackProminenceDb, 60.0))
+      ->capture_default_str();
   App.add_option("FILE", Files, "Recordings to analyse")->required();
 
   try {
@@ -216,8 +242,8 @@ int main(int argc, char** argv) {
     if (Search.ToHz - Search.FromHz < MinBandWidthHz)
       throw CLI::ValidationError("--to", "must lie at least " + FixedPoint(MinBandWidthHz, 0) +
                                              " Hz above --from");
-    if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds)
-      throw CLI::ValidationError("--calibration", "needs --bands or --interval");
+    if (Evidence.CalibrationDb && !Evidence.Bands && !Evidence.IntervalSeconds && App.count("--track") == 0)
+      throw CLI::ValidationError("--calibration", "needs --bands, --interval or --track");
     if (Evidence.Channel != 1 && !Evidence.Wanted())
       throw CLI::ValidationError("--channel", "needs --bands, --interval or --spectrogram (peaks are of all channels)");
     if (!Evidence.SpectrogramPath.empty() && Files.size() != 1)
@@ -239,12 +265,28 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("--start", "needs --diary or an assessment");
     if (!StartText.empty() && !(Evidence.Start = ParseDiaryTime(StartText)))
       throw CLI::ValidationError("--start", "not a time such as 2026-12-16T23:00:00: " + StartText);
+    const bool Tracked = App.count("--track") > 0;
+    for (const char* Option : {"--step", "--mains", "--presence"})
+      if (App.count(Option) > 0 && !Tracked) throw CLI::ValidationError(Option, "needs --track");
+    if (App.count("--prominence") > 0 && !Track.Presence)
+      throw CLI::ValidationError("--prominence", "needs --presence");
+    if (Tracked && (Evidence.Wanted() || !Evidence.DiaryPath.empty()))
+      throw CLI::ValidationError("--track", "takes no --bands, --interval, --spectrogram or --diary");
+    if (Tracked && Format == "json") throw CLI::ValidationError("--track", "prints text or tsv, not json");
   } catch (const CLI::ParseError& Error) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
   Search.MaxCount = static_cast<size_t>(Top);
 
   ProgressLine Progress(IsTerminal(StandardError));
+  if (Track.HumHz > 0) {
+    Track.Format = Format;
+    Track.CalibrationDb = Evidence.CalibrationDb;
+    const bool Done = PrintTracks(Files, Track,
+                                  {[&](const std::string& File, double Fraction) { Progress.Show(File, Fraction); },
+                                   [&] { Progress.Clear(); }});
+    return Done ? 0 : ExitFailed;
+  }
   if (Evidence.Wanted()) {
     Evidence.Format = Format;
     const bool Done = PrintEvidence(Files, Evidence,

@@ -67,7 +67,8 @@ std::vector<SpectrumPeak> FindPeaks(const PowerSpectrum& Spectrum, const PeakSea
   });
   // What noise alone would reach in some bin of the band. Counting every bin, the
   // zero-padded ones too, errs on the safe side: neighbouring bins are not independent.
-  const double Needed = SignificantProminenceDb(Spectrum.Windows, static_cast<double>(Last + 1 - First));
+  const double Needed = Search.MinProminenceDb.value_or(
+      SignificantProminenceDb(Spectrum.Windows, static_cast<double>(Last + 1 - First)));
   std::vector<float> Scratch;
   for (Candidate& Each : Candidates) {
     if (Peaks.size() == Search.MaxCount) break;

@@ -3,6 +3,7 @@
 // stand above the local noise floor.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "analysis/WelchSpectrum.h"
@@ -23,6 +24,9 @@ struct PeakSearch {
   // With ResolutionHz 0: the half-overlapping windows the recording is cut into and
   // averaged (more give a smoother floor at a coarser resolution).
   size_t AveragedWindows = 5;
+  // When given, the prominence a peak needs instead of the significance rule below: for a
+  // caller that sets its own (a frequency track of single-window steps).
+  std::optional<double> MinProminenceDb;
 };
 
 // The strongest peaks between FromHz and ToHz, strongest first. A peak is the highest
