@@ -70,8 +70,12 @@ struct Writer {
   IniFile& Ini;
   // A folder that is the default is written empty, so it follows a later change of the
   // user's XDG folders.
+  // A folder whose name ends in a blank keeps its delimiter, which reading takes off
+  // again: the settings file trims a value's blanks, and the folder's own would be lost.
   void Folder(const char* S, const char* K, const std::string& Field, const std::string& Default) {
-    Ini.WriteString(S, K, Field == NormalizeFolderName(Default) ? "" : Field);
+    if (Field == NormalizeFolderName(Default)) return Ini.WriteString(S, K, "");
+    const bool EndsInBlank = !Field.empty() && TrimBlanks(Field.substr(Field.size() - 1)).empty();
+    Ini.WriteString(S, K, EndsInBlank ? Field + PathDelimiter() : Field);
   }
   void String(const char* S, const char* K, const std::string& Field, const std::string&) {
     Ini.WriteString(S, K, Field);

@@ -103,6 +103,20 @@ TEST_F(OptionsTest, FoldersNeverChosenFollowTheXdgFolders) {
   EXPECT_NE(File.find("Protocol Folder=\nBatch Folder=" + Chosen + "\n"), std::string::npos);
 }
 
+// A folder whose name ends in a blank (Linux allows it) is the same folder after a save
+// and a load, and after a second save and load.
+TEST_F(OptionsTest, AFolderEndingInABlankKeepsItsBlank) {
+  const std::string Folder = TestHomeFolder() + "/houce /9=kitcj ";
+  Load();
+  Options.ProtocolFolder = Folder;
+  for (int Round = 0; Round < 2; ++Round) {
+    Save();
+    Options = TOptions{};
+    Load();
+    EXPECT_EQ(Options.ProtocolFolder, Folder) << Round;
+  }
+}
+
 TEST_F(OptionsTest, OnlyTheDefaultTempFolderIsMadeAtLoad) {
   const std::string Elsewhere = TestHomeFolder() + "/elsewhere";
   WriteSettings("[Paths]\nTemp Folder=" + Elsewhere + "\n");
