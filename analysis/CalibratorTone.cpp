@@ -6,7 +6,8 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/LevelScale.h"
 #include "analysis/PeakReport.h"
-#include "analysis/SoundFile.h"
+#include "analysis/MonoReader.h"
+#include "analysis/RecordingReader.h"
 
 namespace {
 
@@ -113,10 +114,11 @@ CalibrationResult CalibratorTone::Result(double CalibratorDb, const std::string&
 
 CalibrationResult CalibrateFromFile(const std::string& Path, double CalibratorDb) {
   try {
-    SoundFileReader Reader(Path);
-    CalibratorTone Tone(Reader.SampleRate());
+    const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
+    CalibratorTone Tone(Reader->SampleRate());
+    MonoReader Mono(*Reader);
     std::vector<float> Block(1 << 16);
-    for (size_t Count; (Count = Reader.ReadMono(Block)) > 0;) Tone.Push(Block.data(), Count);
+    for (size_t Count; (Count = Mono.Read(Block)) > 0;) Tone.Push(Block.data(), Count);
     return Tone.Result(CalibratorDb, Path);
   } catch (const AnalysisError& Error) {
     CalibrationResult Result;

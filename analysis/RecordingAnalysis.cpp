@@ -6,7 +6,8 @@
 #include <cstdio>
 
 #include "analysis/AnalysisError.h"
-#include "analysis/SoundFile.h"
+#include "analysis/MonoReader.h"
+#include "analysis/RecordingReader.h"
 #include "analysis/SpectrumAnalyser.h"
 
 namespace {
@@ -117,9 +118,10 @@ RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
 
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
                               const AnalysisProgress& Progress) {
-  SoundFileReader Reader(Path);
-  return Analyse(Reader.SampleRate(), static_cast<double>(Reader.Frames()), Search, Path,
-                 Progress, [&Reader](std::vector<float>& Block) { return Reader.ReadMono(Block); });
+  const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
+  MonoReader Mono(*Reader);
+  return Analyse(Reader->SampleRate(), static_cast<double>(Reader->Frames()), Search, Path,
+                 Progress, [&Mono](std::vector<float>& Block) { return Mono.Read(Block); });
 }
 
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "analysis/AnalysisError.h"
-#include "analysis/SoundFile.h"
+#include "analysis/MonoReader.h"
+#include "analysis/RecordingReader.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr size_t BlocksAhead = 4;
 // measurement, so that decoding (FLAC, MP3) and measuring run on two cores at once.
 class ReadAhead {
  public:
-  explicit ReadAhead(SoundFileReader& Reader) : Thread([this, &Reader] { Read(Reader); }) {}
+  explicit ReadAhead(MonoReader& Reader) : Thread([this, &Reader] { Read(Reader); }) {}
   ~ReadAhead() {
     {
       const std::lock_guard Guard(Lock);
@@ -54,11 +55,11 @@ class ReadAhead {
     size_t Count;
   };
 
-  void Read(SoundFileReader& Reader) {
+  void Read(MonoReader& Reader) {
     try {
       for (;;) {
         std::vector<float> Block(BlockFrames);
-        const size_t Count = Reader.ReadMono(Block);
+        const size_t Count = Reader.Read(Block);
         std::unique_lock Guard(Lock);
         if (Count == 0 || Stopping) break;
         Ready.push_back({std::move(Block), Count});
@@ -151,10 +152,11 @@ RecordingEvidence Gather(const EvidenceRequest& Request, Job Run) {
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress) {
   return Gather(Request, [&](RecordingEvidence& Result) {
-    SoundFileReader Reader(Path);
+    const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
     Result.Start = RecordingStart(Path);
-    ReadAhead Blocks(Reader);
-    Measure(Result, Path, Reader.SampleRate(), static_cast<double>(Reader.Frames()), Request, Progress,
+    MonoReader Mono(*Reader);
+    ReadAhead Blocks(Mono);
+    Measure(Result, Path, Reader->SampleRate(), static_cast<double>(Reader->Frames()), Request, Progress,
             [&Blocks](std::vector<float>& Block) { return Blocks.Next(Block); });
   });
 }

@@ -12,7 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "analysis/AnalysisError.h"
 #include "support/ReplacingFile.h"
@@ -57,9 +56,6 @@ class DecoderNotesSilenced {
   int Saved = -1;
 };
 
-// Interleaved samples read at once: a file of many channels is read in fewer frames.
-constexpr size_t MaxInterleavedSamples = size_t{1} << 18;
-
 // A file in memory for libsndfile's virtual input and output.
 struct MemoryFile {
   std::vector<char> Bytes;
@@ -100,18 +96,41 @@ struct MemoryFile {
   static MemoryFile& Of(void* Data) { return *static_cast<MemoryFile*>(Data); }
 };
 
-// Mixes Count frames of Channels interleaved samples to one channel: their sum times Scale.
-template <typename Sample>
-void MixDown(const Sample* Frames, size_t Count, int Channels, float Scale, float* Mono) {
-  if (Channels == 2) {  // the common case, in a loop the compiler vectorises
-    for (size_t I = 0; I < Count; ++I)
-      Mono[I] = (static_cast<float>(Frames[2 * I]) + static_cast<float>(Frames[2 * I + 1])) * Scale;
-    return;
+// The magnitude a full-scale sample reaches as a normalised float: (2^(N-1) - 1) / 2^(N-1)
+// for N-bit integer samples, 1 for floats and the lossy codings.
+float FullScaleOf(int Format) {
+  switch (Format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 127.0f / 128;
+    case SF_FORMAT_PCM_16:
+      return 32767.0f / 32768;
+    case SF_FORMAT_PCM_24:
+      return static_cast<float>(8388607.0 / 8388608);
+    case SF_FORMAT_PCM_32:
+      return static_cast<float>(2147483647.0 / 2147483648.0);
+    default:
+      return 1;
   }
-  for (size_t I = 0; I < Count; ++I, Frames += Channels) {
-    float Sum = 0;
-    for (int Channel = 0; Channel < Channels; ++Channel) Sum += static_cast<float>(Frames[Channel]);
-    Mono[I] = Sum * Scale;
+}
+
+bool IsLossy(int Format) {
+  switch (Format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+    case SF_FORMAT_IMA_ADPCM:
+    case SF_FORMAT_MS_ADPCM:
+    case SF_FORMAT_GSM610:
+    case SF_FORMAT_VOX_ADPCM:
+    case SF_FORMAT_G721_32:
+    case SF_FORMAT_G723_24:
+    case SF_FORMAT_G723_40:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -141,13 +160,15 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
                         Code == SF_ERR_UNSUPPORTED_ENCODING;
     const std::string Why =
         Public ? Reason(nullptr) : "its content is damaged or of a format that cannot be read";
-    throw AnalysisError(Path + ": not a readable recording (" + Why + ").");
+    throw UnknownRecordingFormat(Path + ": not a readable recording (" + Why + ").");
   }
   Rate = Info.samplerate;
   ChannelCount = Info.channels;
   FrameCount = Info.frames;
   Mpeg = (Info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
-  Whole16 = (Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  CanSeek = Info.seekable != 0;
+  Scale = FullScaleOf(Info.format);
+  LossyCoding = IsLossy(Info.format);
   if (Rate <= 0 || ChannelCount <= 0) {
     sf_close(File);
     throw AnalysisError(Path + ": the file gives no sample rate or channels.");
@@ -164,39 +185,18 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
 
 SoundFileReader::~SoundFileReader() { sf_close(File); }
 
-template <class Sample>
-int64_t SoundFileReader::ReadFrames(Sample* Samples, size_t Frames) {
+size_t SoundFileReader::Read(float* Interleaved, size_t Frames) {
   std::optional<DecoderNotesSilenced> Quiet;
   if (Mpeg) Quiet.emplace();
-  sf_count_t Read;
-  if constexpr (std::is_same_v<Sample, int16_t>)
-    Read = sf_readf_short(File, Samples, static_cast<sf_count_t>(Frames));
-  else
-    Read = sf_readf_float(File, Samples, static_cast<sf_count_t>(Frames));
+  const sf_count_t Read = sf_readf_float(File, Interleaved, static_cast<sf_count_t>(Frames));
   if (Read < 0 || sf_error(File) != SF_ERR_NO_ERROR)
     throw AnalysisError(Path + ": read error (" + Reason(File) + ").");
-  return Read;
+  return static_cast<size_t>(Read);
 }
 
-size_t SoundFileReader::ReadMono(std::vector<float>& Mono) {
-  if (ChannelCount == 1) return static_cast<size_t>(ReadFrames(Mono.data(), Mono.size()));
-  const size_t Wanted =
-      std::min(Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(ChannelCount)));
-  const size_t Samples = Wanted * static_cast<size_t>(ChannelCount);
-  const float Mix = 1.0f / static_cast<float>(ChannelCount);
-  int64_t Read;
-  if (Whole16) {
-    // The 16-bit samples as they are, scaled while mixed: the same values as libsndfile's
-    // normalised floats (a full-scale sample is 32768), in one pass less.
-    WholeInterleaved.resize(Samples);
-    Read = ReadFrames(WholeInterleaved.data(), Wanted);
-    if (Read > 0) MixDown(WholeInterleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix / 32768, Mono.data());
-  } else {
-    Interleaved.resize(Samples);
-    Read = ReadFrames(Interleaved.data(), Wanted);
-    if (Read > 0) MixDown(Interleaved.data(), static_cast<size_t>(Read), ChannelCount, Mix, Mono.data());
-  }
-  return static_cast<size_t>(Read);
+void SoundFileReader::Seek(int64_t Frame) {
+  if (!CanSeek || sf_seek(File, Frame, SEEK_SET) < 0)
+    throw AnalysisError(Path + ": cannot be read from a chosen point (" + Reason(File) + ").");
 }
 
 void WriteMonoWav(const std::string& Path, const std::vector<float>& Samples, double SampleRate) {

@@ -1,10 +1,12 @@
 #pragma once
-// Sound files through libsndfile: a reader that streams a recording as mono blocks, and
-// a writer for a mono recording as a 16-bit WAV file.
+// Sound files through libsndfile: a reader that streams a recording, and a writer for a
+// mono recording as a 16-bit WAV file.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "analysis/RecordingReader.h"
 
 struct sf_private_tag;
 
@@ -13,30 +15,28 @@ struct sf_private_tag;
 constexpr int MaxRecordingSampleRate = 768000;
 
 // Reads WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other formats of libsndfile block by
-// block, mixing the channels to mono (their mean), so a file is never held whole.
-class SoundFileReader {
+// block, so a file is never held whole.
+class SoundFileReader : public RecordingReader {
  public:
-  // Throws AnalysisError naming the file when it cannot be opened as sound or its sample
-  // rate lies above MaxRecordingSampleRate.
+  // Throws UnknownRecordingFormat naming the file when libsndfile cannot open it as sound,
+  // AnalysisError when it is no regular file or its sample rate lies above
+  // MaxRecordingSampleRate.
   explicit SoundFileReader(const std::string& Path);
-  ~SoundFileReader();
+  ~SoundFileReader() override;
   SoundFileReader(const SoundFileReader&) = delete;
   SoundFileReader& operator=(const SoundFileReader&) = delete;
 
-  double SampleRate() const { return Rate; }
-  int Channels() const { return ChannelCount; }
-  // Frames the file announces; 0 when it holds no sound.
-  int64_t Frames() const { return FrameCount; }
+  double SampleRate() const override { return Rate; }
+  int Channels() const override { return ChannelCount; }
+  int64_t Frames() const override { return FrameCount; }
+  bool Seekable() const override { return CanSeek; }
+  float FullScale() const override { return Scale; }
+  bool Lossy() const override { return LossyCoding; }
 
-  // Reads up to Mono.size() frames into Mono (fewer from a file of many channels);
-  // answers the count read, 0 at the end. Throws AnalysisError on a read error.
-  size_t ReadMono(std::vector<float>& Mono);
+  size_t Read(float* Interleaved, size_t Frames) override;
+  void Seek(int64_t Frame) override;
 
  private:
-  // Reads up to Frames frames (float or 16-bit samples) with the decoder's notes silenced
-  // where it talks; the count read. Throws AnalysisError on a read error.
-  template <class Sample>
-  int64_t ReadFrames(Sample* Samples, size_t Frames);
 
   std::string Path;
   sf_private_tag* File = nullptr;
@@ -44,9 +44,9 @@ class SoundFileReader {
   int ChannelCount = 0;
   int64_t FrameCount = 0;
   bool Mpeg = false;  // decoded by libmpg123, which talks on standard error
-  bool Whole16 = false;  // 16-bit integer samples
-  std::vector<float> Interleaved;
-  std::vector<int16_t> WholeInterleaved;
+  bool CanSeek = false;
+  float Scale = 1;
+  bool LossyCoding = false;
 };
 
 // Writes Samples (-1 to 1) as a mono 16-bit WAV file, as ReplacingFile writes: an

@@ -11,6 +11,7 @@ PACKAGES=(
   libsimpleini-dev                # ini files
   libcli11-dev                    # command line of veltrone-batch and veltrone-analyse
   libsndfile1-dev                 # reading recordings for the spectrum (WAV, FLAC, Ogg, MP3)
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev  # phone and video files
   libfftw3-dev                    # the transforms of the spectrum
   zlib1g-dev                      # the PNG pictures of veltrone-analyse
   libzip-dev                      # the ZIP archive of the evidence pack

@@ -16,6 +16,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingAnalysis.h"
+#include "analysis/MonoReader.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "tests/analysis/SyntheticRecording.h"
@@ -124,8 +125,9 @@ TEST(Analysis, ChannelsAreMixedToTheirMeanInEveryFormat) {
       sf_close(File);
 
       SoundFileReader Reader(Path);
+      MonoReader Mixed(Reader);
       std::vector<float> Mono(static_cast<size_t>(Info.frames) + 7);
-      ASSERT_EQ(Reader.ReadMono(Mono), static_cast<size_t>(Info.frames));
+      ASSERT_EQ(Mixed.Read(Mono), static_cast<size_t>(Info.frames));
       size_t Differ = 0;
       for (size_t Frame = 0; Frame < static_cast<size_t>(Info.frames); ++Frame) {
         float Sum = 0;

@@ -8,6 +8,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingWriter.h"
+#include "analysis/MonoReader.h"
 #include "analysis/SoundFile.h"
 #include "tests/testkit/SmallDisk.h"
 #include "tests/testkit/TestHome.h"
@@ -33,8 +34,9 @@ std::vector<float> Block(size_t Count, size_t First) {
 // Reads the whole file back.
 std::vector<float> ReadBack(const std::string& Path) {
   SoundFileReader Reader(Path);
+  MonoReader Mono(Reader);
   std::vector<float> All, Part(1 << 16);
-  for (size_t Count; (Count = Reader.ReadMono(Part)) > 0;) All.insert(All.end(), Part.begin(), Part.begin() + static_cast<std::ptrdiff_t>(Count));
+  for (size_t Count; (Count = Mono.Read(Part)) > 0;) All.insert(All.end(), Part.begin(), Part.begin() + static_cast<std::ptrdiff_t>(Count));
   return All;
 }
 
