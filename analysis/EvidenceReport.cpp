@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/Criteria.h"
+#include "analysis/LossyCoding.h"
 #include "analysis/PeakReport.h"
 #include "support/JsonText.h"
 
@@ -67,14 +68,18 @@ std::string FileLine(const std::string& File, const RecordingEvidence& Evidence)
   std::string Line = File + ": " + FixedPoint(Evidence.Seconds, 1) + " s at " +
                      FixedPoint(Evidence.SampleRate, 0) + " Hz";
   if (Evidence.Start) Line += ", started " + Evidence.Start->Text();
-  return Line + ", " + UnitLine(Evidence) + "\n";
+  Line += ", " + UnitLine(Evidence) + "\n";
+  if (const std::string Lossy = LossyRecordingNote(Evidence); !Lossy.empty()) Line += Lossy + "\n";
+  return Line;
 }
 
 std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence) {
+  const std::string Lossy = LossyRecordingNote(Evidence);
   return "{\"file\": " + JsonString(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
          ", \"seconds\": " + FixedPoint(Evidence.Seconds, 3) + ", \"unit\": " +
          JsonString(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
-         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null"));
+         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null")) +
+         ", \"lossy_note\": " + (Lossy.empty() ? std::string("null") : JsonString(Lossy));
 }
 
 }  // namespace

@@ -64,14 +64,14 @@ float FullScaleOf(const AVCodecParameters& Parameters, int SampleFormat, bool Lo
 FfmpegReader::FfmpegReader(const std::string& Path) : Path(Path) {
   KeepFfmpegQuiet();
   try {
-    // What the file is comes from its first bytes (and its name's ending), before the
-    // container is opened: a file of a container not taken here is left unopened.
+    // What the file is comes from its first bytes alone, never its name's ending, before
+    // the container is opened: a file of a container not taken here is left unopened.
     // Named as a file, so that a name like "http:x" never reads as an address.
     const std::string Url = "file:" + Path;
     AVIOContext* Input = nullptr;
     if (avio_open(&Input, Url.c_str(), AVIO_FLAG_READ) < 0) throw Unknown();
     const AVInputFormat* Container = nullptr;
-    const int Probed = av_probe_input_buffer2(Input, &Container, Url.c_str(), nullptr, 0, 0);
+    const int Probed = av_probe_input_buffer2(Input, &Container, "", nullptr, 0, 0);
     avio_closep(&Input);
     if (Probed < 0 || Container == nullptr || !IsContainerTaken(Container->name))
       throw Unknown();

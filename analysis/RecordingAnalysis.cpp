@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/LossyCoding.h"
 #include "analysis/MonoReader.h"
 #include "analysis/RecordingReader.h"
 #include "analysis/SpectrumAnalyser.h"
@@ -120,8 +121,14 @@ RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
                               const AnalysisProgress& Progress) {
   const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
   MonoReader Mono(*Reader);
-  return Analyse(Reader->SampleRate(), static_cast<double>(Reader->Frames()), Search, Path,
-                 Progress, [&Mono](std::vector<float>& Block) { return Mono.Read(Block); });
+  RecordingAnalysis Result = Analyse(Reader->SampleRate(), static_cast<double>(Reader->Frames()), Search, Path,
+                                     Progress, [&Mono](std::vector<float>& Block) { return Mono.Read(Block); });
+  if (Reader->Lossy() && !Result.Peaks.empty()) {
+    double Strongest = Result.Peaks.front().LevelDbfs;
+    for (const SpectrumPeak& Peak : Result.Peaks) Strongest = std::max(Strongest, Peak.LevelDbfs);
+    Result.Notes.push_back(LossyRecordingNote(Strongest - LossyReliableRangeDb, "dBFS"));
+  }
+  return Result;
 }
 
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,

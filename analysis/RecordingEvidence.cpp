@@ -154,6 +154,7 @@ RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest&
   return Gather(Request, [&](RecordingEvidence& Result) {
     const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
     Result.Start = RecordingStart(Path);
+    Result.Lossy = Reader->Lossy();
     MonoReader Mono(*Reader);
     ReadAhead Blocks(Mono);
     Measure(Result, Path, Reader->SampleRate(), static_cast<double>(Reader->Frames()), Request, Progress,

@@ -26,6 +26,7 @@ struct RecordingEvidence {
   std::string Error;  // empty when the recording was measured; else the reason, naming the file
   double SampleRate = 0;
   double Seconds = 0;
+  bool Lossy = false;  // of a lossy coding (AAC, MP3, ...): see LossyRecordingNote
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
   BandTable Bands;

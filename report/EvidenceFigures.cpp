@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/Criteria.h"
+#include "analysis/LossyCoding.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "widgets/SpectrogramWidget.h"
@@ -45,9 +46,12 @@ QString Unit(const RecordingEvidence* Evidence) {
 }
 
 QString TableNote(const RecordingEvidence* Evidence) {
-  return QStringLiteral("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
-                        "UK curve: %2. Threshold: %3.")
-      .arg(Unit(Evidence), QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source));
+  QString Note = QStringLiteral("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
+                                "UK curve: %2. Threshold: %3.")
+                     .arg(Unit(Evidence), QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source));
+  if (const QString Lossy = Evidence ? QtText(LossyRecordingNote(*Evidence)) : QString(); !Lossy.isEmpty())
+    Note += QLatin1Char(' ') + Lossy.left(1).toUpper() + Lossy.mid(1) + QLatin1Char('.');
+  return Note;
 }
 
 void DrawBandLevels(TPlotWidget& Plot, const RecordingEvidence* Evidence, size_t Band,
