@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/FfmpegReader.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/SoundFile.h"
 #include "diary/DiaryFile.h"
@@ -70,6 +72,26 @@ void FeedRecording(std::string_view Input, const std::string& Folder) {
   }
 }
 
+// Phone and video files straight into FFmpeg's reader (the recording reader hands it only
+// what libsndfile refuses): what it opens has a rate and channels recordings have, and it
+// reads to the end in blocks no larger than asked for.
+void FeedContainer(std::string_view Input, const std::string& Folder) {
+  const std::string Path = Folder + "/input";
+  WriteInput(Path, Input);
+  try {
+    FfmpegReader Reader(Path);
+    Require(Reader.SampleRate() > 0 && Reader.SampleRate() <= MaxRecordingSampleRate && Reader.Channels() >= 1 &&
+                Reader.Frames() >= 0,
+            "a sample rate, channels and a length that recordings have");
+    constexpr size_t Frames = 4096;
+    std::vector<float> Block(Frames * static_cast<size_t>(Reader.Channels()));
+    for (size_t Count; (Count = Reader.Read(Block.data(), Frames)) > 0;)
+      Require(Count <= Frames, "no more frames than asked for");
+  } catch (const AnalysisError&) {
+    // Refused with a message: what an unreadable recording gets.
+  }
+}
+
 // What the reader takes, the writer writes and the reader takes back alike (texts cut to
 // what a line holds), and every time reads back as written.
 void FeedDiary(std::string_view Input, const std::string& Folder) {
@@ -115,6 +137,8 @@ void FeedReader(const std::string& Reader, std::string_view Input, const std::st
     FeedProtocol(Input);
   else if (Reader == "recording")
     FeedRecording(Input, Folder);
+  else if (Reader == "container")
+    FeedContainer(Input, Folder);
   else if (Reader == "ini")
     FeedIni(Input, Folder);
   else if (Reader == "diary")

@@ -7,6 +7,6 @@
 #include <string>
 #include <string_view>
 
-// The readers by name: "protocol", "recording", "ini", "diary".
+// The readers by name: "protocol", "recording", "container" (FFmpeg's reader alone), "ini", "diary".
 // Folder is a private folder for the files a reader needs the input written to.
 void FeedReader(const std::string& Reader, std::string_view Input, const std::string& Folder);

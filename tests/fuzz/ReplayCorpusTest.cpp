@@ -31,7 +31,7 @@ TEST_P(Corpus, EveryInputIsReadOrRefused) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, Corpus, testing::Values("protocol", "recording", "ini", "diary"),
+INSTANTIATE_TEST_SUITE_P(Readers, Corpus, testing::Values("protocol", "recording", "container", "ini", "diary"),
                          [](const auto& Info) { return std::string(Info.param); });
 
 }  // namespace
