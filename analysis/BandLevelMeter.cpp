@@ -77,6 +77,14 @@ void BandLevelMeter::Finish() {
   if (Intervals.Frames > 0) Intervals.Close(BandCount());
 }
 
+void BandLevelMeter::ScaleBands(const std::vector<double>& Gains) {
+  const size_t Bands = BandCount();
+  for (std::vector<float>* Values : {&Seconds.Values, &Intervals.Values})
+    for (size_t I = 0; I < Values->size(); ++I)
+      (*Values)[I] = static_cast<float>((*Values)[I] * Gains[I % Bands]);
+  for (size_t Band = 0; Band < Totals.size(); ++Band) Totals[Band] *= Gains[Band];
+}
+
 std::vector<double> BandLevelMeter::TotalMeanSquares() const {
   std::vector<double> Result(BandCount(), 0.0);
   if (TotalFrames == 0) return Result;

@@ -25,6 +25,9 @@ class BandLevelMeter {
   // closes the last interval when it holds samples (it then covers less than
   // IntervalSeconds). A second that is not complete is left out of SecondMeanSquares().
   void Finish();
+  // After Finish: multiplies every mean square of each band (seconds, intervals, the
+  // total) by Gains[Band], one per band: a microphone's correction.
+  void ScaleBands(const std::vector<double>& Gains);
 
   static size_t BandCount() { return HumBands().size(); }
   // False for a band the input rate cannot hold (its upper edge above a quarter of the

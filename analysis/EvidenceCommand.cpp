@@ -76,6 +76,8 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
                    const EvidenceProgress& Progress) {
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Options.CalibrationDb;
+  Request.Microphone = Options.Microphone;
+  if (!Request.Scale.OffsetDb && Options.Microphone) Request.Scale.OffsetDb = Options.Microphone->CalibrationOffsetDb();
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
   const bool Intervals = Options.IntervalSeconds.has_value();

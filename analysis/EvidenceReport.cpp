@@ -69,17 +69,33 @@ std::string FileLine(const std::string& File, const RecordingEvidence& Evidence)
                      FixedPoint(Evidence.SampleRate, 0) + " Hz";
   if (Evidence.Start) Line += ", started " + Evidence.Start->Text();
   Line += ", " + UnitLine(Evidence) + "\n";
+  if (Evidence.Microphone)
+    Line += "microphone response " + Evidence.Microphone->Path + " (first line: " + Evidence.Microphone->FirstLine +
+            "), corrected at each band's mid frequency from " + FixedPoint(Evidence.Microphone->LowestHz(), 1) +
+            " to " + FixedPoint(Evidence.Microphone->HighestHz(), 1) + " Hz\n";
   if (const std::string Lossy = LossyRecordingNote(Evidence); !Lossy.empty()) Line += Lossy + "\n";
   return Line;
 }
 
 std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence) {
-  const std::string Lossy = LossyRecordingNote(Evidence);
   return "{\"file\": " + JsonString(File) + ", \"sample_rate_hz\": " + FixedPoint(Evidence.SampleRate, 0) +
          ", \"seconds\": " + FixedPoint(Evidence.Seconds, 3) + ", \"unit\": " +
          JsonString(Evidence.Scale.Unit()) + ", \"calibration_db\": " + JsonLevel(Evidence.Scale.OffsetDb) +
-         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null")) +
-         ", \"lossy_note\": " + (Lossy.empty() ? std::string("null") : JsonString(Lossy));
+         ", \"start\": " + (Evidence.Start ? JsonString(Evidence.Start->Text()) : std::string("null"));
+}
+
+// What the object closes with: the lossy note, the microphone's file and the bands outside
+// its range.
+std::string JsonTail(const RecordingEvidence& Evidence) {
+  const std::string Lossy = LossyRecordingNote(Evidence);
+  std::string Outside;
+  for (size_t Band = 0; Band < HumBands().size(); ++Band)
+    if (Evidence.OutsideMicrophoneRange(Band)) Outside += (Outside.empty() ? "" : ", ") + HumBands()[Band].Label();
+  return ", \"lossy_note\": " + (Lossy.empty() ? std::string("null") : JsonString(Lossy)) +
+         ", \"microphone_file\": " + (Evidence.Microphone ? JsonString(Evidence.Microphone->Path) : "null") +
+         ", \"microphone_first_line\": " +
+         (Evidence.Microphone ? JsonString(Evidence.Microphone->FirstLine) : "null") +
+         ", \"outside_calibrated_range_hz\": [" + Outside + "]}";
 }
 
 }  // namespace
@@ -127,7 +143,8 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
     const ThirdOctaveBand& Band = HumBands()[I];
     Text += Padded(Band.Label(), 10);
     if (!Evidence.Bands.Measured[I]) {
-      Text += "   not measured (the sample rate is too low)\n";
+      Text += Evidence.OutsideMicrophoneRange(I) ? "   outside the microphone's calibrated range\n"
+                                                 : "   not measured (the sample rate is too low)\n";
       continue;
     }
     const BandFigures& Figures = Evidence.Bands.Bands[I];
@@ -182,7 +199,7 @@ std::string BandsAsJson(const std::string& File, const RecordingEvidence& Eviden
     }
     Text += "}";
   }
-  return Text + "]}";
+  return Text + "]" + JsonTail(Evidence);
 }
 
 std::string IntervalsTsvHeader() { return "file\tstart_s\tband_hz\tleq_db\n"; }
@@ -236,5 +253,5 @@ std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Ev
                                              : "null");
     Text += "]}";
   }
-  return Text + "]}";
+  return Text + "]" + JsonTail(Evidence);
 }

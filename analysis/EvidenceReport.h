@@ -20,7 +20,8 @@ std::string BandsTsvHeader(bool WithDiary = false);
 std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidence,
                        const DiaryAgreement* Agreement = nullptr);
 
-// A line naming the file, its length and the unit (and for a lossy recording the line of
+// A line naming the file, its length and the unit (then a line naming the microphone's
+// response file when one corrects the levels, and for a lossy recording the line of
 // LossyRecordingNote), then one line per band with both
 // criteria and how far the Leq lies above each; with the diary a line on its entries,
 // the columns "r", "heard" and "not heard", and a last line naming the band that follows
@@ -28,9 +29,10 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
 std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
                         const DiaryAgreement* Agreement = nullptr);
 
-// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start", "lossy_note",
+// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start",
 //  "bands": [{"band_hz", "leq_db", "lmax_db", "l90_db", "reference_db", "excess_db",
-//             "threshold_db", "above_threshold_db"}, ...]}; with the diary each band also
+//             "threshold_db", "above_threshold_db"}, ...],
+//  "lossy_note", "microphone_file", "microphone_first_line", "outside_calibrated_range_hz"}; with the diary each band also
 // has "r", "point_biserial_r", "leq_heard_db", "leq_not_heard_db", and the object
 // "diary_entries" and "best_band_hz".
 std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence,
@@ -45,6 +47,7 @@ std::string IntervalsAsTsv(const std::string& File, const RecordingEvidence& Evi
 // A line naming the file, then one line per interval: its start and the band levels
 // under a header of the bands.
 std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Evidence);
-// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start", "lossy_note", "interval_s", "bands_hz": [...],
-//  "intervals": [{"start_s", "leq_db": [...]}, ...]}
+// {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start", "interval_s",
+//  "bands_hz": [...], "intervals": [{"start_s", "leq_db": [...]}, ...], and the closing
+//  keys of the band table's object}
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence);

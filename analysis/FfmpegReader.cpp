@@ -27,6 +27,11 @@ namespace {
 constexpr const char* Containers =
     "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,asf,amr,amrnb,amrwb,aac,avi,mpeg,mpegts,flv,wv,ape";
 
+// How sure FFmpeg's guess of the container must be: the marks of MP4, Matroska, ASF and AMR
+// give its highest score, while bytes that are no container (a damaged MP3, noise) can
+// look a little like an MPEG transport stream.
+constexpr int MinProbeScore = AVPROBE_SCORE_EXTENSION + 1;
+
 // FFmpeg's notes on what it decodes ("Invalid data found", "Header missing") would reach
 // standard error between the program's own lines; the reader's message says what went
 // wrong instead.
@@ -73,7 +78,7 @@ FfmpegReader::FfmpegReader(const std::string& Path) : Path(Path) {
     const AVInputFormat* Container = nullptr;
     const int Probed = av_probe_input_buffer2(Input, &Container, "", nullptr, 0, 0);
     avio_closep(&Input);
-    if (Probed < 0 || Container == nullptr || !IsContainerTaken(Container->name))
+    if (Probed < MinProbeScore || Container == nullptr || !IsContainerTaken(Container->name))
       throw Unknown();
 
     AVDictionary* Options = nullptr;

@@ -7,6 +7,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/LossyCoding.h"
+#include "analysis/MicrophoneCorrection.h"
 #include "analysis/MonoReader.h"
 #include "analysis/RecordingReader.h"
 #include "analysis/SpectrumAnalyser.h"
@@ -91,7 +92,7 @@ class UnusableSamples {
 template <typename NextBlock>
 RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
                           const std::string& Name, const AnalysisProgress& Progress,
-                          NextBlock Next) {
+                          NextBlock Next, const MicrophoneResponse* Microphone = nullptr) {
   RecordingAnalysis Result;
   const PeakSearch Band = CheckedBand(Search, Rate, Frames, Name, Result.Notes);
   SpectrumAnalyser Analyser(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz, Band.AveragedWindows);
@@ -111,6 +112,13 @@ RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
   Result.SampleRate = Rate;
   Result.Seconds = Done / Rate;
   Result.Spectrum = Analyser.Average();
+  if (Microphone) {
+    CorrectSpectrum(Result.Spectrum, *Microphone);
+    Result.Notes.push_back("levels corrected by the microphone response " + Microphone->Path +
+                           " (first line: " + Microphone->FirstLine + ")");
+    if (const std::string Outside = SpectrumRangeNote(*Microphone, Band.FromHz, Band.ToHz); !Outside.empty())
+      Result.Notes.push_back(Outside);
+  }
   Result.Peaks = FindPeaks(Result.Spectrum, Band);
   return Result;
 }
@@ -118,11 +126,11 @@ RecordingAnalysis Analyse(double Rate, double Frames, const PeakSearch& Search,
 }  // namespace
 
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
-                              const AnalysisProgress& Progress) {
+                              const AnalysisProgress& Progress, const MicrophoneResponse* Microphone) {
   const std::unique_ptr<RecordingReader> Reader = OpenRecording(Path);
   MonoReader Mono(*Reader);
   RecordingAnalysis Result = Analyse(Reader->SampleRate(), static_cast<double>(Reader->Frames()), Search, Path,
-                                     Progress, [&Mono](std::vector<float>& Block) { return Mono.Read(Block); });
+                                     Progress, [&Mono](std::vector<float>& Block) { return Mono.Read(Block); }, Microphone);
   if (Reader->Lossy() && !Result.Peaks.empty()) {
     double Strongest = Result.Peaks.front().LevelDbfs;
     for (const SpectrumPeak& Peak : Result.Peaks) Strongest = std::max(Strongest, Peak.LevelDbfs);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/MicrophoneResponse.h"
 #include "analysis/PeakFinder.h"
 #include "analysis/WelchSpectrum.h"
 
@@ -35,8 +36,10 @@ using AnalysisProgress = std::function<bool(double Fraction)>;
 // unusable samples, is too short, or when the band is no band (not numbers, narrower than
 // MinBandWidthHz, or above half the sample rate), which is checked before any filter is
 // built.
+// With Microphone, its response corrects the spectrum before the peaks are found.
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
-                              const AnalysisProgress& Progress = {});
+                              const AnalysisProgress& Progress = {},
+                              const MicrophoneResponse* Microphone = nullptr);
 
 // The same for a mono recording in memory; Name stands for the file in messages.
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/MicrophoneCorrection.h"
 #include "analysis/MonoReader.h"
 #include "analysis/RecordingReader.h"
 
@@ -127,9 +128,12 @@ void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, do
     Take(Decimated.data(), Decimated.size());
   }
   Result.Meter->Finish();
+  if (Request.Microphone) Result.Meter->ScaleBands(BandPowerGains(*Request.Microphone));
   if (Result.Picture) Result.Picture->Finish();
   Result.Seconds = Done / Rate;
   Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
+  for (size_t Band = 0; Band < Result.Bands.Measured.size(); ++Band)
+    if (Result.OutsideMicrophoneRange(Band)) Result.Bands.Measured[Band] = false;
 }
 
 // Runs Job, turning its exceptions into the result's error.
@@ -137,6 +141,7 @@ template <typename Job>
 RecordingEvidence Gather(const EvidenceRequest& Request, Job Run) {
   RecordingEvidence Result;
   Result.Scale = Request.Scale;
+  Result.Microphone = Request.Microphone;
   try {
     Run(Result);
   } catch (const AnalysisError& Error) {

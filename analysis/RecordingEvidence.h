@@ -11,6 +11,7 @@
 #include "analysis/BandLevelMeter.h"
 #include "analysis/BandStatistics.h"
 #include "analysis/LevelScale.h"
+#include "analysis/MicrophoneResponse.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/Spectrogram.h"
@@ -20,20 +21,28 @@ struct EvidenceRequest {
   double IntervalSeconds = 1;  // of the band levels over time
   bool WithSpectrogram = false;
   double ColumnSeconds = 1;    // of the spectrogram
+  // When given, its response corrects the band levels (MicrophoneCorrection.h).
+  std::shared_ptr<const MicrophoneResponse> Microphone;
 };
 
 struct RecordingEvidence {
   std::string Error;  // empty when the recording was measured; else the reason, naming the file
   double SampleRate = 0;
   double Seconds = 0;
+  std::shared_ptr<const MicrophoneResponse> Microphone;  // the correction applied, if any
   bool Lossy = false;  // of a lossy coding (AAC, MP3, ...): see LossyRecordingNote
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
-  BandTable Bands;
+  BandTable Bands;  // bands outside the microphone's range count as not measured
   std::unique_ptr<BandLevelMeter> Meter;  // the levels over time
   std::unique_ptr<Spectrogram> Picture;   // when asked for
 
   bool Ok() const { return Error.empty(); }
+  // True for a band of HumBands() whose mid frequency lies outside the range of the
+  // microphone's file: its levels are left uncorrected and are not shown as measured.
+  bool OutsideMicrophoneRange(size_t Band) const {
+    return Microphone && !Microphone->Covers(HumBands()[Band].MidHz);
+  }
 };
 
 // Progress as for the peaks; when it answers false the result carries "cancelled".

@@ -24,6 +24,7 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     const ThirdOctaveBand& Band = HumBands()[I];
     BandRow& Cells = Rows.emplace_back();
     Cells[Column::Band] = QtText(Band.Label());
+    if (Evidence && Evidence->OutsideMicrophoneRange(I)) Cells[Leq] = "outside the microphone's calibrated range";
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
     Cells[Leq] = LevelCell(Figures.LeqDb);
