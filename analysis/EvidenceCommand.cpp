@@ -6,7 +6,6 @@
 #include <map>
 
 #include "analysis/EvidenceReport.h"
-#include "analysis/LossyCoding.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
 #include "support/ReplacingFile.h"
@@ -117,8 +116,8 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     }
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
     // The text and JSON tables carry it in their heads; a spreadsheet's lines cannot.
-    if (const std::string Lossy = LossyRecordingNote(Evidence); Table && Options.Format == "tsv" && !Lossy.empty())
-      std::cerr << "veltrone-analyse: " << File << ": " << Lossy << "\n";
+    if (Table && Options.Format == "tsv")
+      for (const std::string& Note : EvidenceNotes(Evidence)) std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
     if (Table) {
       if (Options.Format == "text")
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));

@@ -73,7 +73,7 @@ std::string FileLine(const std::string& File, const RecordingEvidence& Evidence)
     Line += "microphone response " + Evidence.Microphone->Path + " (first line: " + Evidence.Microphone->FirstLine +
             "), corrected at each band's mid frequency from " + FixedPoint(Evidence.Microphone->LowestHz(), 1) +
             " to " + FixedPoint(Evidence.Microphone->HighestHz(), 1) + " Hz\n";
-  if (const std::string Lossy = LossyRecordingNote(Evidence); !Lossy.empty()) Line += Lossy + "\n";
+  for (const std::string& Note : EvidenceNotes(Evidence)) Line += Note + "\n";
   return Line;
 }
 
@@ -87,11 +87,12 @@ std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence)
 // What the object closes with: the lossy note, the microphone's file and the bands outside
 // its range.
 std::string JsonTail(const RecordingEvidence& Evidence) {
-  const std::string Lossy = LossyRecordingNote(Evidence);
+  std::string Notes;
+  for (const std::string& Note : EvidenceNotes(Evidence)) Notes += (Notes.empty() ? "" : ", ") + JsonString(Note);
   std::string Outside;
   for (size_t Band = 0; Band < HumBands().size(); ++Band)
     if (Evidence.OutsideMicrophoneRange(Band)) Outside += (Outside.empty() ? "" : ", ") + HumBands()[Band].Label();
-  return ", \"lossy_note\": " + (Lossy.empty() ? std::string("null") : JsonString(Lossy)) +
+  return ", \"notes\": [" + Notes + "]" +
          ", \"microphone_file\": " + (Evidence.Microphone ? JsonString(Evidence.Microphone->Path) : "null") +
          ", \"microphone_first_line\": " +
          (Evidence.Microphone ? JsonString(Evidence.Microphone->FirstLine) : "null") +
@@ -99,6 +100,13 @@ std::string JsonTail(const RecordingEvidence& Evidence) {
 }
 
 }  // namespace
+
+std::vector<std::string> EvidenceNotes(const RecordingEvidence& Evidence) {
+  std::vector<std::string> Notes;
+  for (std::string Note : {LossyRecordingNote(Evidence), Evidence.Phone.RollOffNote(), Evidence.Phone.LevelControlNote()})
+    if (!Note.empty()) Notes.push_back(std::move(Note));
+  return Notes;
+}
 
 std::string BandsTsvHeader(bool WithDiary) {
   return std::string("file\tband_hz\tleq_db\tlmax_db\tl90_db\treference_db\texcess_db") +
@@ -144,7 +152,10 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
     Text += Padded(Band.Label(), 10);
     if (!Evidence.Bands.Measured[I]) {
       Text += Evidence.OutsideMicrophoneRange(I) ? "   outside the microphone's calibrated range\n"
-                                                 : "   not measured (the sample rate is too low)\n";
+              : I < Evidence.Phone.RollOffBand.value_or(0)
+                  ? "   not measured (the recording falls off below " +
+                        HumBands()[*Evidence.Phone.RollOffBand].Label() + " Hz)\n"
+                  : "   not measured (the sample rate is too low)\n";
       continue;
     }
     const BandFigures& Figures = Evidence.Bands.Bands[I];

@@ -5,6 +5,7 @@
 // nothing is compared with a criterion (its fields stay empty, or null in JSON).
 
 #include <string>
+#include <vector>
 
 #include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingEvidence.h"
@@ -22,17 +23,21 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
 
 // A line naming the file, its length and the unit (then a line naming the microphone's
 // response file when one corrects the levels, and for a lossy recording the line of
-// LossyRecordingNote), then one line per band with both
+// each of EvidenceNotes), then one line per band with both
 // criteria and how far the Leq lies above each; with the diary a line on its entries,
 // the columns "r", "heard" and "not heard", and a last line naming the band that follows
 // the diary best.
 std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
                         const DiaryAgreement* Agreement = nullptr);
 
+// What the band table's head says of the recording, as sentences: a lossy coding
+// (LossyRecordingNote), a phone's roll-off and level control (PhoneTraits).
+std::vector<std::string> EvidenceNotes(const RecordingEvidence& Evidence);
+
 // {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start",
 //  "bands": [{"band_hz", "leq_db", "lmax_db", "l90_db", "reference_db", "excess_db",
 //             "threshold_db", "above_threshold_db"}, ...],
-//  "lossy_note", "microphone_file", "microphone_first_line", "outside_calibrated_range_hz"}; with the diary each band also
+//  "notes", "microphone_file", "microphone_first_line", "outside_calibrated_range_hz"}; with the diary each band also
 // has "r", "point_biserial_r", "leq_heard_db", "leq_not_heard_db", and the object
 // "diary_entries" and "best_band_hz".
 std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence,

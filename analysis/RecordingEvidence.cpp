@@ -134,6 +134,8 @@ void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, do
   Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
   for (size_t Band = 0; Band < Result.Bands.Measured.size(); ++Band)
     if (Result.OutsideMicrophoneRange(Band)) Result.Bands.Measured[Band] = false;
+  Result.Phone = FindPhoneTraits(*Result.Meter, Result.Bands);
+  for (size_t Band = 0; Band < Result.Phone.RollOffBand.value_or(0); ++Band) Result.Bands.Measured[Band] = false;
 }
 
 // Runs Job, turning its exceptions into the result's error.

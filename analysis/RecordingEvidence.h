@@ -12,6 +12,7 @@
 #include "analysis/BandStatistics.h"
 #include "analysis/LevelScale.h"
 #include "analysis/MicrophoneResponse.h"
+#include "analysis/PhoneRecording.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/Spectrogram.h"
@@ -30,6 +31,7 @@ struct RecordingEvidence {
   double SampleRate = 0;
   double Seconds = 0;
   std::shared_ptr<const MicrophoneResponse> Microphone;  // the correction applied, if any
+  PhoneTraits Phone;  // bands below its roll-off count as not measured
   bool Lossy = false;  // of a lossy coding (AAC, MP3, ...): see LossyRecordingNote
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analysis/Criteria.h"
-#include "analysis/LossyCoding.h"
+#include "analysis/EvidenceReport.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "widgets/SpectrogramWidget.h"
@@ -25,6 +25,7 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     BandRow& Cells = Rows.emplace_back();
     Cells[Column::Band] = QtText(Band.Label());
     if (Evidence && Evidence->OutsideMicrophoneRange(I)) Cells[Leq] = "outside the microphone's calibrated range";
+    else if (Evidence && I < Evidence->Phone.RollOffBand.value_or(0)) Cells[Leq] = "below the recording's roll-off";
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
     Cells[Leq] = LevelCell(Figures.LeqDb);
@@ -50,8 +51,11 @@ QString TableNote(const RecordingEvidence* Evidence) {
   QString Note = QStringLiteral("Levels in %1. Leq over the recording; Lmax and L90 of its 1-second Leq values. "
                                 "UK curve: %2. Threshold: %3.")
                      .arg(Unit(Evidence), QtText(DefraReferenceCurve().Source), QtText(HearingThreshold().Source));
-  if (const QString Lossy = Evidence ? QtText(LossyRecordingNote(*Evidence)) : QString(); !Lossy.isEmpty())
-    Note += QLatin1Char(' ') + Lossy.left(1).toUpper() + Lossy.mid(1) + QLatin1Char('.');
+  if (Evidence)
+    for (const std::string& Text : EvidenceNotes(*Evidence)) {
+      const QString Sentence = QtText(Text);
+      Note += QLatin1Char(' ') + Sentence.left(1).toUpper() + Sentence.mid(1) + QLatin1Char('.');
+    }
   return Note;
 }
 

@@ -179,7 +179,7 @@ TEST(LossyRecording, BandsWithinTheReliableRangeOfTheLoudestHoldToOneDb) {
     EXPECT_THAT(BandsAsText("steps.m4a", Coded),
                 HasSubstr("\na lossy recording: levels above -36.1 dBFS are reliable to about ±1 dB; the hum's "
                           "frequency is exact\n"));
-    EXPECT_THAT(BandsAsJson("steps.m4a", Coded), HasSubstr("\"lossy_note\": \"a lossy recording: levels above"));
+    EXPECT_THAT(BandsAsJson("steps.m4a", Coded), HasSubstr("\"notes\": [\"a lossy recording: levels above"));
   }
 }
 
