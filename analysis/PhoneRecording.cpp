@@ -17,6 +17,7 @@ constexpr double LevelFloorDb = 6;
 // Level control: how strongly a steady band moves against the others, and how far.
 constexpr double ControlledCorrelation = -0.65;
 constexpr double ControlledSwingDb = 6;
+constexpr double ControlledBelowLoudestDb = 30;
 constexpr size_t ControlledMinSeconds = 20;
 
 double Db(double MeanSquare) { return 10 * std::log10(std::max(MeanSquare, 1e-30)); }
@@ -40,6 +41,10 @@ std::optional<size_t> FindRollOff(const BandTable& Bands) {
   return std::nullopt;
 }
 
+double Swing(const std::vector<double>& Levels) {
+  return *std::max_element(Levels.begin(), Levels.end()) - *std::min_element(Levels.begin(), Levels.end());
+}
+
 double Correlation(const std::vector<double>& X, const std::vector<double>& Y) {
   const double N = static_cast<double>(X.size());
   double MeanX = 0, MeanY = 0;
@@ -61,6 +66,12 @@ std::optional<size_t> FindLevelControl(const BandLevelMeter& Meter) {
   const std::vector<float>& Values = Meter.SecondMeanSquares();
   const size_t Seconds = Values.size() / Bands;
   if (Seconds < ControlledMinSeconds) return std::nullopt;
+  // Only a band that carries sound of its own can be seen to follow the others: not one
+  // that holds only the leakage of its neighbours or a coder's noise.
+  const std::vector<double> Totals = Meter.TotalMeanSquares();
+  double LoudestDb = -300;
+  for (size_t Band = 0; Band < Bands; ++Band)
+    if (Meter.Measured(Band)) LoudestDb = std::max(LoudestDb, Db(Totals[Band]));
   std::optional<size_t> Found;
   double Strongest = ControlledCorrelation;
   for (size_t Band = 0; Band < Bands; ++Band) {
@@ -74,9 +85,9 @@ std::optional<size_t> FindLevelControl(const BandLevelMeter& Meter) {
       Own.push_back(Db(Values[Second * Bands + Band]));
       Others.push_back(Db(Rest));
     }
-    const double Swing = *std::max_element(Own.begin(), Own.end()) - *std::min_element(Own.begin(), Own.end());
     const double R = Correlation(Own, Others);
-    if (Swing >= ControlledSwingDb && R <= Strongest) {
+    if (Swing(Own) >= ControlledSwingDb && Swing(Others) >= ControlledSwingDb &&
+        Db(Totals[Band]) >= LoudestDb - ControlledBelowLoudestDb && R <= Strongest) {
       Strongest = R;
       Found = Band;
     }

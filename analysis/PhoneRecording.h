@@ -8,8 +8,9 @@
 //   either side, has no level above it;
 // - level control: the second-by-second level of a steady band sinks while the bands an
 //   octave and more away grow loud, so the two move against each other (Pearson r of
-//   their 1 s levels in dB of -0.65 or lower, with a swing of 6 dB or more), where a
-//   steady sound and other sounds in a room are independent or rise together.
+//   their 1 s levels in dB of -0.65 or lower, both swinging by 6 dB or more, the band's
+//   Leq within 30 dB of the loudest band's), where a steady sound and other sounds in a
+//   room are independent or rise together.
 
 #include <cstddef>
 #include <optional>

@@ -255,7 +255,7 @@ void TFrmReport::ExportEvidence() {
     Pack.Facts.Version = DisplayGeneral(ProgramVersion);
     Pack.Facts.MadeUtc = UtcNowText();
     Pack.Facts.Equipment = Material.Request.Equipment;
-    Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
+    Pack.Facts.CalibrationDb = Material.CalibrationDb;
     for (const RecordingMaterial& Recording : Material.Recordings)
       Pack.Facts.Recordings.push_back(
           {"", Recording.Evidence.Start ? Recording.Evidence.Start->Text() : std::string(), Recording.Evidence.Seconds});

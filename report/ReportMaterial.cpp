@@ -1,6 +1,7 @@
 #include "report/ReportMaterial.h"
 
 #include "analysis/AnalysisError.h"
+#include "pack/Sha256.h"
 #include "report/SpectrumFigure.h"
 
 namespace {
@@ -23,6 +24,17 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
     if (!Diary.Ok()) return Diary.Problem();
     Material.Diary = std::move(Diary.Value());
   }
+  Material.CalibrationDb = Request.CalibrationDb;
+  if (Request.MicrophoneFile) {
+    Result<MicrophoneResponse> Response = ReadMicrophoneResponse(*Request.MicrophoneFile);
+    if (!Response.Ok()) return MaterialFailure(Response.Problem().Text);
+    Result<std::string> Digest = Sha256OfFile(*Request.MicrophoneFile);
+    if (!Digest.Ok()) return MaterialFailure(Digest.Problem().Text);
+    Material.Microphone = MicrophoneMaterial{std::make_shared<const MicrophoneResponse>(std::move(Response.Value())),
+                                            Digest.Value()};
+    if (!Material.CalibrationDb) Material.CalibrationDb = Material.Microphone->Response->CalibrationOffsetDb();
+  }
+  const MicrophoneResponse* Microphone = Material.Microphone ? Material.Microphone->Response.get() : nullptr;
   const double Count = static_cast<double>(Request.Recordings.size());
   for (size_t I = 0; I < Request.Recordings.size(); ++I) {
     const std::string& Path = Request.Recordings[I];
@@ -31,9 +43,10 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
       return [&, Offset](double F) { return !Progress || Progress((static_cast<double>(I) + Offset + F / 2) / Count); };
     };
     try {
-      RecordingAnalysis Analysis = AnalyseFile(Path, SpectrumFigure::HumBandSearch(), Part(0));
+      RecordingAnalysis Analysis = AnalyseFile(Path, SpectrumFigure::HumBandSearch(), Part(0), Microphone);
       EvidenceRequest Measure;
-      Measure.Scale.OffsetDb = Request.CalibrationDb;
+      Measure.Scale.OffsetDb = Material.CalibrationDb;
+      if (Material.Microphone) Measure.Microphone = Material.Microphone->Response;
       RecordingEvidence Evidence = GatherEvidence(Path, Measure, Part(0.5));
       if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
       if (Request.Start) Evidence.Start = Request.Start;

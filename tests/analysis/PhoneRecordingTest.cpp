@@ -167,6 +167,11 @@ TEST(PhoneLevelControl, IsNotFoundWithoutIt) {
   std::vector<float> Steady = WhiteNoise(60, 0.01, 3);
   AddSine(Steady, 40, 0.05);
   EXPECT_FALSE(Measured(Steady).Phone.LevelControlledBand);
+  // A clean tone: the bands beside it hold only its leakage, which a coder's noise or
+  // the filters' ripple moves at random.
+  std::vector<float> Tone = WhiteNoise(30, 1e-6, 19);
+  AddSine(Tone, 38.5, 0.1);
+  EXPECT_FALSE(Measured(Tone).Phone.LevelControlledBand);
   // Too short to tell.
   std::vector<float> Short = HumAndBursts();
   Short.resize(static_cast<size_t>(15 * Rate));
