@@ -5,8 +5,8 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/LevelScale.h"
-#include "analysis/PeakReport.h"
 #include "analysis/MonoReader.h"
+#include "analysis/PeakReport.h"
 #include "analysis/RecordingReader.h"
 
 namespace {

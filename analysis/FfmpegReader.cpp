@@ -10,8 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -57,8 +57,9 @@ float FullScaleOf(const AVCodecParameters& Parameters, int SampleFormat, bool Lo
   const AVSampleFormat Packed = av_get_packed_sample_fmt(Format);
   if (Lossy || Packed == AV_SAMPLE_FMT_FLT || Packed == AV_SAMPLE_FMT_DBL) return 1;
   const int StoredBits = 8 * av_get_bytes_per_sample(Format);
-  const int Bits = Parameters.bits_per_raw_sample > 0 ? std::min(Parameters.bits_per_raw_sample, StoredBits)
-                                                      : StoredBits;
+  const int Bits = Parameters.bits_per_raw_sample > 0
+                       ? std::min(Parameters.bits_per_raw_sample, StoredBits)
+                       : StoredBits;
   if (Bits <= 0) return 1;
   const double Step = std::ldexp(1.0, -(Bits - 1));
   return static_cast<float>(1 - Step);
@@ -84,7 +85,8 @@ FfmpegReader::FfmpegReader(const std::string& Path) : Path(Path) {
     AVDictionary* Options = nullptr;
     av_dict_set(&Options, "protocol_whitelist", "file", 0);
     av_dict_set(&Options, "format_whitelist", Containers, 0);
-    const std::string BadContainer = std::string("its ") + Container->long_name + " container is damaged or cut short";
+    const std::string BadContainer =
+        std::string("its ") + Container->long_name + " container is damaged or cut short";
     int Code = avformat_open_input(&Format, Url.c_str(), Container, &Options);
     av_dict_free(&Options);
     if (Code < 0) {
@@ -121,9 +123,11 @@ FfmpegReader::FfmpegReader(const std::string& Path) : Path(Path) {
                           std::to_string(MaxRecordingSampleRate) + " Hz that recordings have).");
     Scale = FullScaleOf(*Stream.codecpar, Frame->format, LossyCoding);
     if (Stream.duration != AV_NOPTS_VALUE && Stream.duration > 0)
-      FrameCount = av_rescale_q(Stream.duration, Stream.time_base, AVRational{1, Frame->sample_rate});
+      FrameCount =
+          av_rescale_q(Stream.duration, Stream.time_base, AVRational{1, Frame->sample_rate});
     else if (Format->duration != AV_NOPTS_VALUE && Format->duration > 0)
-      FrameCount = av_rescale_q(Format->duration, AVRational{1, AV_TIME_BASE}, AVRational{1, Frame->sample_rate});
+      FrameCount = av_rescale_q(Format->duration, AVRational{1, AV_TIME_BASE},
+                                AVRational{1, Frame->sample_rate});
   } catch (...) {
     Close();
     throw;
@@ -141,7 +145,8 @@ void FfmpegReader::Close() {
 }
 
 UnknownRecordingFormat FfmpegReader::Unknown() const {
-  return UnknownRecordingFormat(Path + ": not a readable recording (not a kind of sound file that can be read).");
+  return UnknownRecordingFormat(
+      Path + ": not a readable recording (not a kind of sound file that can be read).");
 }
 
 void FfmpegReader::Damaged(const std::string& What, int Code) const {
@@ -160,7 +165,8 @@ bool FfmpegReader::DecodeNext() {
       if (ChannelCount == 0) {
         Rate = Frame->sample_rate;
         ChannelCount = Frame->ch_layout.nb_channels;
-      } else if (Frame->sample_rate != static_cast<int>(Rate) || Frame->ch_layout.nb_channels != ChannelCount) {
+      } else if (Frame->sample_rate != static_cast<int>(Rate) ||
+                 Frame->ch_layout.nb_channels != ChannelCount) {
         throw AnalysisError(Path + ": read error (the sound changes its sample rate or channels " +
                             std::to_string(FramesDecoded / static_cast<int64_t>(Rate)) + " s in).");
       }
@@ -181,7 +187,8 @@ bool FfmpegReader::DecodeNext() {
       if (Packet->stream_index == StreamIndex) Code = avcodec_send_packet(Codec, Packet);
       av_packet_unref(Packet);
     }
-    if (Code < 0 && Code != AVERROR(EAGAIN) && Code != AVERROR_EOF) Damaged("its sound is damaged", Code);
+    if (Code < 0 && Code != AVERROR(EAGAIN) && Code != AVERROR_EOF)
+      Damaged("its sound is damaged", Code);
   }
 }
 
@@ -192,8 +199,9 @@ void FfmpegReader::Convert() {
     // Same rate and channels in and out: only the sample format changes.
     AVChannelLayout Layout{};
     av_channel_layout_default(&Layout, Channels);
-    int Code = swr_alloc_set_opts2(&Converter, &Layout, AV_SAMPLE_FMT_FLT, Frame->sample_rate, &Layout,
-                                   static_cast<AVSampleFormat>(Frame->format), Frame->sample_rate, 0, nullptr);
+    int Code = swr_alloc_set_opts2(&Converter, &Layout, AV_SAMPLE_FMT_FLT, Frame->sample_rate,
+                                   &Layout, static_cast<AVSampleFormat>(Frame->format),
+                                   Frame->sample_rate, 0, nullptr);
     if (Code >= 0) Code = swr_init(Converter);
     av_channel_layout_uninit(&Layout);
     if (Code < 0) Damaged("its samples cannot be converted", Code);
@@ -206,8 +214,9 @@ void FfmpegReader::Convert() {
   const size_t Start = Pending.size();
   Pending.resize(Start + static_cast<size_t>(Frame->nb_samples) * static_cast<size_t>(Channels));
   auto* Out = reinterpret_cast<uint8_t*>(Pending.data() + Start);
-  const int Converted = swr_convert(Converter, &Out, Frame->nb_samples,
-                                    const_cast<const uint8_t**>(Frame->extended_data), Frame->nb_samples);
+  const int Converted =
+      swr_convert(Converter, &Out, Frame->nb_samples,
+                  const_cast<const uint8_t**>(Frame->extended_data), Frame->nb_samples);
   if (Converted < 0) Damaged("its samples cannot be converted", Converted);
   Pending.resize(Start + static_cast<size_t>(Converted) * static_cast<size_t>(Channels));
 }
@@ -226,5 +235,6 @@ size_t FfmpegReader::Read(float* Interleaved, size_t Frames) {
 }
 
 void FfmpegReader::Seek(int64_t) {
-  throw AnalysisError(Path + ": cannot be read from a chosen point (its sound is read from the start only).");
+  throw AnalysisError(
+      Path + ": cannot be read from a chosen point (its sound is read from the start only).");
 }

@@ -7,7 +7,8 @@
 std::optional<double> LossyReliableFromDb(const BandTable& Bands) {
   std::optional<double> Loudest;
   for (size_t I = 0; I < Bands.Bands.size(); ++I)
-    if (Bands.Measured[I]) Loudest = std::max(Loudest.value_or(Bands.Bands[I].LeqDb), Bands.Bands[I].LeqDb);
+    if (Bands.Measured[I])
+      Loudest = std::max(Loudest.value_or(Bands.Bands[I].LeqDb), Bands.Bands[I].LeqDb);
   if (!Loudest) return std::nullopt;
   return *Loudest - LossyReliableRangeDb;
 }

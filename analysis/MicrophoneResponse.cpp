@@ -47,12 +47,14 @@ std::string Lower(std::string_view Text) {
 
 // The first number in Text after From that stands on its own (after a space, "=", ":",
 // "(", a comma or a semicolon, so not the 1 of "UMIK-1"), skipping one equal to Skip.
-std::optional<double> NumberIn(std::string_view Text, size_t From, std::optional<double> Skip = {}) {
+std::optional<double> NumberIn(std::string_view Text, size_t From,
+                               std::optional<double> Skip = {}) {
   for (size_t At = From; At < Text.size(); ++At) {
     const char C = Text[At];
     if (At > 0 && std::strchr(" \t=:(,;", Text[At - 1]) == nullptr) continue;
-    if (!(std::isdigit(static_cast<unsigned char>(C)) || ((C == '-' || C == '+') && At + 1 < Text.size() &&
-                                                         std::isdigit(static_cast<unsigned char>(Text[At + 1])))))
+    if (!(std::isdigit(static_cast<unsigned char>(C)) ||
+          ((C == '-' || C == '+') && At + 1 < Text.size() &&
+           std::isdigit(static_cast<unsigned char>(Text[At + 1])))))
       continue;
     const char* Begin = Text.data() + At + (C == '+' ? 1 : 0);
     double Value = 0;
@@ -80,8 +82,9 @@ std::optional<double> SensitivityIn(std::string_view Comment) {
 
 std::optional<double> MicrophoneResponse::ResponseAt(double Hz) const {
   if (!Covers(Hz)) return std::nullopt;
-  const auto Above = std::lower_bound(Points.begin(), Points.end(), Hz,
-                                      [](const ResponsePoint& Point, double F) { return Point.Hz < F; });
+  const auto Above =
+      std::lower_bound(Points.begin(), Points.end(), Hz,
+                       [](const ResponsePoint& Point, double F) { return Point.Hz < F; });
   if (Above->Hz == Hz || Above == Points.begin()) return Above->Db;
   const ResponsePoint& Below = *(Above - 1);
   const double Along = std::log(Hz / Below.Hz) / std::log(Above->Hz / Below.Hz);
@@ -104,11 +107,14 @@ Result<MicrophoneResponse> ReadMicrophoneResponse(const std::string& Path) {
     if (First) Response.FirstLine = std::string(Line.Text);
     First = false;
     std::string_view Text = Line.Text;
-    while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front()))) Text.remove_prefix(1);
-    while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.back()))) Text.remove_suffix(1);
+    while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.front())))
+      Text.remove_prefix(1);
+    while (!Text.empty() && std::isspace(static_cast<unsigned char>(Text.back())))
+      Text.remove_suffix(1);
     if (Text.empty()) return;
     if (Text.front() == '*' || Text.front() == '"' || Text.front() == '#') {
-      if (const std::optional<double> Sensitivity = SensitivityIn(Text); Sensitivity && !Response.DbfsAt94)
+      if (const std::optional<double> Sensitivity = SensitivityIn(Text);
+          Sensitivity && !Response.DbfsAt94)
         Response.DbfsAt94 = Sensitivity;
       return;
     }
@@ -123,12 +129,17 @@ Result<MicrophoneResponse> ReadMicrophoneResponse(const std::string& Path) {
       Response.Points.push_back({Figures[0], Figures[1]});
     }
   });
-  const int Error = StreamFile(Path, MaxFileBytes, [&](std::string_view Bytes) { Lines.Add(Bytes); });
+  const int Error =
+      StreamFile(Path, MaxFileBytes, [&](std::string_view Bytes) { Lines.Add(Bytes); });
   if (Error == 0) Lines.Finish();
-  if (Error == EFBIG) return Failure{Path + ": too large for a microphone calibration file.", Caption};
-  if (Error != 0) return Failure{Path + ": cannot be read (" + std::strerror(Error) + ").", Caption};
-  if (Problem) return Failure{Path + ": not a microphone calibration file (" + *Problem + ").", Caption};
+  if (Error == EFBIG)
+    return Failure{Path + ": too large for a microphone calibration file.", Caption};
+  if (Error != 0)
+    return Failure{Path + ": cannot be read (" + std::strerror(Error) + ").", Caption};
+  if (Problem)
+    return Failure{Path + ": not a microphone calibration file (" + *Problem + ").", Caption};
   if (Response.Points.empty())
-    return Failure{Path + ": not a microphone calibration file (no line of frequency and response).", Caption};
+    return Failure{
+        Path + ": not a microphone calibration file (no line of frequency and response).", Caption};
   return Response;
 }

@@ -25,8 +25,8 @@ void MixDown(const float* Frames, size_t Count, int Channels, float Scale, float
 size_t MonoReader::Read(std::vector<float>& Mono) {
   const int Channels = Reader.Channels();
   if (Channels == 1) return Reader.Read(Mono.data(), Mono.size());
-  const size_t Wanted =
-      std::min(Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(Channels)));
+  const size_t Wanted = std::min(
+      Mono.size(), std::max<size_t>(1, MaxInterleavedSamples / static_cast<size_t>(Channels)));
   Interleaved.resize(Wanted * static_cast<size_t>(Channels));
   const size_t Read = Reader.Read(Interleaved.data(), Wanted);
   MixDown(Interleaved.data(), Read, Channels, 1.0f / static_cast<float>(Channels), Mono.data());

@@ -32,17 +32,20 @@ std::optional<size_t> FindRollOff(const BandTable& Bands) {
     if (!Measured) continue;
     const double Level = Bands.Bands[Band].LeqDb;
     const double Above1 = Bands.Bands[Band + 1].LeqDb, Above2 = Bands.Bands[Band + 2].LeqDb;
-    const bool LevelAbove = std::max({Level, Above1, Above2}) - std::min({Level, Above1, Above2}) <= LevelFloorDb;
+    const bool LevelAbove =
+        std::max({Level, Above1, Above2}) - std::min({Level, Above1, Above2}) <= LevelFloorDb;
     bool Falls = true;
     for (size_t Step = 1; Step <= FallBands; ++Step)
       Falls = Falls && Bands.Bands[Band - Step].LeqDb <= Bands.Bands[Band - Step + 1].LeqDb;
-    if (LevelAbove && Falls && Level - Bands.Bands[Band - FallBands].LeqDb >= RollOffFallDb) return Band;
+    if (LevelAbove && Falls && Level - Bands.Bands[Band - FallBands].LeqDb >= RollOffFallDb)
+      return Band;
   }
   return std::nullopt;
 }
 
 double Swing(const std::vector<double>& Levels) {
-  return *std::max_element(Levels.begin(), Levels.end()) - *std::min_element(Levels.begin(), Levels.end());
+  return *std::max_element(Levels.begin(), Levels.end()) -
+         *std::min_element(Levels.begin(), Levels.end());
 }
 
 double Correlation(const std::vector<double>& X, const std::vector<double>& Y) {
@@ -99,13 +102,16 @@ std::optional<size_t> FindLevelControl(const BandLevelMeter& Meter) {
 
 std::string PhoneTraits::RollOffNote() const {
   if (!RollOffBand) return {};
-  return "the recording falls off below " + HumBands()[*RollOffBand].Label() + " Hz: bands below it are not measured";
+  return "the recording falls off below " + HumBands()[*RollOffBand].Label() +
+         " Hz: bands below it are not measured";
 }
 
 std::string PhoneTraits::LevelControlNote() const {
   if (!LevelControlledBand) return {};
-  return "the recording's level follows the sound's loudness (automatic level control, as phones apply it): "
-         "the " + HumBands()[*LevelControlledBand].Label() +
+  return "the recording's level follows the sound's loudness (automatic level control, as phones "
+         "apply it): "
+         "the " +
+         HumBands()[*LevelControlledBand].Label() +
          " Hz band moves against the others, so levels over time are not comparable";
 }
 

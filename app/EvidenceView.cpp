@@ -20,6 +20,7 @@
 #include "analysis/EvidenceReport.h"
 #include "diary/DiaryFile.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingFormats.h"
 #include "analysis/RecordingWriter.h"
 #include "report/EvidenceFigures.h"
 #include "audio/SoundCapture.h"
@@ -379,7 +380,7 @@ void TEvidenceView::ShowLevels() {
 void TEvidenceView::CalibrateFromRecording() {
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, "Calibrator Recording",
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+       RecordingsFileFilter, {}, {}});
   if (!Chosen) return;
   const double CalibratorDb = CbCalibrator->currentIndex() == 0 ? 94 : 114;
   const CalibrationResult Result = CalibrateFromFile(*Chosen, CalibratorDb);

@@ -17,6 +17,7 @@
 #include "analysis/PeakNames.h"
 #include "app/LiveSpectrum.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingFormats.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "analysis/SpectrumTable.h"
 #include "analysis/SoundFile.h"
@@ -197,7 +198,7 @@ void TFrmSpectrum::AddRecording() {
 std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) {
   return CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, Title,
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+       RecordingsFileFilter, {}, {}});
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {

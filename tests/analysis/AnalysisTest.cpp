@@ -15,8 +15,8 @@
 #include <sndfile.h>
 
 #include "analysis/AnalysisError.h"
-#include "analysis/RecordingAnalysis.h"
 #include "analysis/MonoReader.h"
+#include "analysis/RecordingAnalysis.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrumAnalyser.h"
 #include "tests/analysis/SyntheticRecording.h"

@@ -61,17 +61,21 @@ std::string WriteAac(const std::string& Path, const std::vector<float>& Interlea
   E.Encoder = avcodec_alloc_context3(Aac);
   E.Frame = av_frame_alloc();
   E.Packet = av_packet_alloc();
-  if (E.Stream == nullptr || E.Encoder == nullptr || E.Frame == nullptr || E.Packet == nullptr) return "out of memory";
+  if (E.Stream == nullptr || E.Encoder == nullptr || E.Frame == nullptr || E.Packet == nullptr)
+    return "out of memory";
   E.Encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
   E.Encoder->sample_rate = SampleRate;
   E.Encoder->bit_rate = File.BitRate;
   E.Encoder->time_base = AVRational{1, SampleRate};
   av_channel_layout_default(&E.Encoder->ch_layout, Channels);
-  if ((E.Output->oformat->flags & AVFMT_GLOBALHEADER) != 0) E.Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if ((E.Output->oformat->flags & AVFMT_GLOBALHEADER) != 0)
+    E.Encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if ((Code = avcodec_open2(E.Encoder, Aac, nullptr)) < 0) return Reason("encoder", Code);
-  if ((Code = avcodec_parameters_from_context(E.Stream->codecpar, E.Encoder)) < 0) return Reason("stream", Code);
+  if ((Code = avcodec_parameters_from_context(E.Stream->codecpar, E.Encoder)) < 0)
+    return Reason("stream", Code);
   E.Stream->time_base = E.Encoder->time_base;
-  if ((Code = avio_open(&E.Output->pb, Path.c_str(), AVIO_FLAG_WRITE)) < 0) return Reason("file", Code);
+  if ((Code = avio_open(&E.Output->pb, Path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    return Reason("file", Code);
   if ((Code = avformat_write_header(E.Output, nullptr)) < 0) return Reason("header", Code);
 
   const int FrameSize = E.Encoder->frame_size;

@@ -49,21 +49,27 @@ TEST_P(MicrophoneFileForms, AreRead) {
   EXPECT_EQ(Microphone.HighestHz(), Case.HighestHz);
   ASSERT_EQ(Microphone.DbfsAt94.has_value(), Case.DbfsAt94.has_value());
   if (Case.DbfsAt94) EXPECT_DOUBLE_EQ(*Microphone.DbfsAt94, *Case.DbfsAt94);
-  EXPECT_EQ(Microphone.FirstLine, std::string(Case.Text).substr(0, std::string(Case.Text).find_first_of("\r\n")));
+  EXPECT_EQ(Microphone.FirstLine,
+            std::string(Case.Text).substr(0, std::string(Case.Text).find_first_of("\r\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, MicrophoneFileForms,
     testing::Values(
-        FormCase{"MiniDsp", "\"Sens Factor =-1.378dB, SERNO: 7000000\"\n10.054\t-2.1\n20.1\t-0.8\n19987\t-1.5\n", 3,
-                 10.054, 19987, -18 - 1.378},
-        FormCase{"SensitivityInDbfs", "* UMIK-1 sensitivity -19.4 dBFS @ 94 dB SPL\n5 -6 12.5\n1000 0 0\n", 2, 5,
-                 1000, -19.4},
-        FormCase{"NinetyFourFirst", "# 94 dB SPL reads -21.25 dBFS\r\n20 0.5\r\n200 0.25\r\n", 2, 20, 200, -21.25},
+        FormCase{
+            "MiniDsp",
+            "\"Sens Factor =-1.378dB, SERNO: 7000000\"\n10.054\t-2.1\n20.1\t-0.8\n19987\t-1.5\n", 3,
+            10.054, 19987, -18 - 1.378},
+        FormCase{"SensitivityInDbfs",
+                 "* UMIK-1 sensitivity -19.4 dBFS @ 94 dB SPL\n5 -6 12.5\n1000 0 0\n", 2, 5, 1000,
+                 -19.4},
+        FormCase{"NinetyFourFirst", "# 94 dB SPL reads -21.25 dBFS\r\n20 0.5\r\n200 0.25\r\n", 2,
+                 20, 200, -21.25},
         // A Dayton file's first line gives the analogue sensitivity in dBV: no calibration.
         FormCase{"DaytonDbv", "*1000Hz -40.3\n20,-0.3\n20000,1.1\n", 2, 20, 20000, std::nullopt},
-        FormCase{"CommentsAndBlankLines", "* made by a calibration service\n\n  # 0 degrees\n8;-9.5\n16;+1\n", 2, 8,
-                 16, std::nullopt}),
+        FormCase{"CommentsAndBlankLines",
+                 "* made by a calibration service\n\n  # 0 degrees\n8;-9.5\n16;+1\n", 2, 8, 16,
+                 std::nullopt}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(MicrophoneFile, IsRefusedNamingTheFileAndTheLine) {
@@ -82,21 +88,25 @@ TEST(MicrophoneFile, IsRefusedNamingTheFileAndTheLine) {
     const std::string Path = CalibrationFile(Case.Text);
     const Result<MicrophoneResponse> Read = ReadMicrophoneResponse(Path);
     ASSERT_FALSE(Read.Ok()) << Case.Text;
-    EXPECT_EQ(Read.Problem().Text.rfind(Path + ": not a microphone calibration file (", 0), 0u) << Read.Problem().Text;
+    EXPECT_EQ(Read.Problem().Text.rfind(Path + ": not a microphone calibration file (", 0), 0u)
+        << Read.Problem().Text;
     EXPECT_THAT(Read.Problem().Text, HasSubstr(Case.Reason));
   }
   const Result<MicrophoneResponse> Missing = ReadMicrophoneResponse(TestHomeFolder() + "/none.txt");
   ASSERT_FALSE(Missing.Ok());
-  EXPECT_EQ(Missing.Problem().Text, TestHomeFolder() + "/none.txt: cannot be read (No such file or directory).");
+  EXPECT_EQ(Missing.Problem().Text,
+            TestHomeFolder() + "/none.txt: cannot be read (No such file or directory).");
 }
 
 TEST(MicrophoneFile, InterpolatesOverLogFrequencyInsideItsRange) {
-  const Result<MicrophoneResponse> Read = ReadMicrophoneResponse(CalibrationFile("10 -12\n40 -2\n100 0\n"));
+  const Result<MicrophoneResponse> Read =
+      ReadMicrophoneResponse(CalibrationFile("10 -12\n40 -2\n100 0\n"));
   ASSERT_TRUE(Read.Ok());
   const MicrophoneResponse& Microphone = Read.Value();
   // 20 Hz lies half way from 10 to 40 Hz on a log scale.
   EXPECT_NEAR(*Microphone.ResponseAt(20), -7, 1e-12);
-  EXPECT_NEAR(*Microphone.ResponseAt(63), -2 + 2 * std::log(63.0 / 40) / std::log(100.0 / 40), 1e-12);
+  EXPECT_NEAR(*Microphone.ResponseAt(63), -2 + 2 * std::log(63.0 / 40) / std::log(100.0 / 40),
+              1e-12);
   EXPECT_EQ(*Microphone.ResponseAt(10), -12);
   EXPECT_EQ(*Microphone.ResponseAt(100), 0);
   EXPECT_FALSE(Microphone.ResponseAt(9.99));
@@ -109,8 +119,11 @@ class CorrectedBands : public testing::Test {
  protected:
   void SetUp() override {
     Recording = TestHomeFolder() + "/two.wav";
-    ASSERT_TRUE(WriteRecording(Recording, {20, 8000, {{{HumBands()[0].MidHz, 0.1}, {HumBands()[6].MidHz, 0.1}}}}, Wav16()));
-    const Result<MicrophoneResponse> Read = ReadMicrophoneResponse(CalibrationFile("10 -12\n40 0\n100 0\n"));
+    ASSERT_TRUE(WriteRecording(
+        Recording, {20, 8000, {{{HumBands()[0].MidHz, 0.1}, {HumBands()[6].MidHz, 0.1}}}},
+        Wav16()));
+    const Result<MicrophoneResponse> Read =
+        ReadMicrophoneResponse(CalibrationFile("10 -12\n40 0\n100 0\n"));
     ASSERT_TRUE(Read.Ok());
     Microphone = std::make_shared<const MicrophoneResponse>(Read.Value());
   }
@@ -133,7 +146,8 @@ TEST_F(CorrectedBands, RollOffRaisesTheBandAndBandsOutsideTheFileAreMarked) {
       continue;
     }
     // The response at the mid frequency, on the straight line over log frequency.
-    const double Response = Bands[B].MidHz >= 40 ? 0 : -12 + 12 * std::log(Bands[B].MidHz / 10) / std::log(4.0);
+    const double Response =
+        Bands[B].MidHz >= 40 ? 0 : -12 + 12 * std::log(Bands[B].MidHz / 10) / std::log(4.0);
     ASSERT_TRUE(Corrected.Bands.Measured[B]);
     EXPECT_NEAR(Corrected.Bands.Bands[B].LeqDb - Plain.Bands.Bands[B].LeqDb, -Response, 1e-3);
     EXPECT_NEAR(Corrected.Bands.Bands[B].L90Db - Plain.Bands.Bands[B].L90Db, -Response, 1e-3);
@@ -141,7 +155,8 @@ TEST_F(CorrectedBands, RollOffRaisesTheBandAndBandsOutsideTheFileAreMarked) {
   EXPECT_NEAR(Corrected.Bands.Bands[0].LeqDb - Plain.Bands.Bands[0].LeqDb, 12, 1e-3);
   const std::string Table = BandsAsText("two.wav", Corrected);
   EXPECT_THAT(Table, HasSubstr("\n       125   outside the microphone's calibrated range\n"));
-  EXPECT_THAT(Table, HasSubstr("microphone response " + Microphone->Path + " (first line: 10 -12), corrected at "
+  EXPECT_THAT(Table, HasSubstr("microphone response " + Microphone->Path +
+                               " (first line: 10 -12), corrected at "
                                "each band's mid frequency from 10.0 to 100.0 Hz\n"));
   const std::string Json = BandsAsJson("two.wav", Corrected);
   EXPECT_THAT(Json, HasSubstr("\"band_hz\": 125, \"leq_db\": null"));
@@ -159,30 +174,40 @@ TEST_F(CorrectedBands, TheSpectrumIsCorrectedBeforeThePeaksAreFound) {
   EXPECT_EQ(Plain.Spectrum.LevelDb.size(), Corrected.Spectrum.LevelDb.size());
   for (size_t Bin = 0; Bin < Plain.Spectrum.LevelDb.size(); ++Bin) {
     const double Hz = Plain.Spectrum.FrequencyOf(static_cast<double>(Bin));
-    const double Response = Hz < 10 || Hz > 100 ? 0 : Hz >= 40 ? 0 : -12 + 12 * std::log(Hz / 10) / std::log(4.0);
-    ASSERT_NEAR(Corrected.Spectrum.LevelDb[Bin] - Plain.Spectrum.LevelDb[Bin], -Response, 1e-3) << Hz << " Hz";
+    const double Response = Hz < 10 || Hz > 100 ? 0
+                            : Hz >= 40          ? 0
+                                                : -12 + 12 * std::log(Hz / 10) / std::log(4.0);
+    ASSERT_NEAR(Corrected.Spectrum.LevelDb[Bin] - Plain.Spectrum.LevelDb[Bin], -Response, 1e-3)
+        << Hz << " Hz";
   }
   // The peak between its bins moves by a slope's share of a bin at most.
-  EXPECT_NEAR(Corrected.Peaks[0].FrequencyHz, Plain.Peaks[0].FrequencyHz, Plain.Spectrum.BinHz / 100);
-  EXPECT_THAT(Corrected.Notes, testing::Contains(HasSubstr("the spectrum above 100.0 Hz lies outside the "
-                                                           "microphone's calibrated range")));
+  EXPECT_NEAR(Corrected.Peaks[0].FrequencyHz, Plain.Peaks[0].FrequencyHz,
+              Plain.Spectrum.BinHz / 100);
+  EXPECT_THAT(Corrected.Notes,
+              testing::Contains(HasSubstr("the spectrum above 100.0 Hz lies outside the "
+                                          "microphone's calibrated range")));
 }
 
 TEST(MicrophoneCalibration, TheSensitivityCalibratesUnlessACalibrationIsGiven) {
   const std::string Hum = TestHomeFolder() + "/hum.wav";
   ASSERT_TRUE(WriteRecording(Hum, {20, 8000, {{{HumBands()[5].MidHz, 0.1}}}}, Wav16()));
-  const std::string File = CalibrationFile("\"Sens Factor =-1.378dB, SERNO: 7000000\"\n5 0\n1000 0\n");
+  const std::string File =
+      CalibrationFile("\"Sens Factor =-1.378dB, SERNO: 7000000\"\n5 0\n1000 0\n");
   // 94 dB SPL reads -19.378 dBFS, so a 0 dBFS sine is 113.378 dB SPL and a -20 dBFS one 93.4.
-  ProgramOutcome Run = RunProgram(VELTRONE_ANALYSE_PROGRAM, {"--bands", "--mic-calibration", File, Hum});
+  ProgramOutcome Run =
+      RunProgram(VELTRONE_ANALYSE_PROGRAM, {"--bands", "--mic-calibration", File, Hum});
   EXPECT_EQ(Run.ExitCode, 0) << Run.Err;
   EXPECT_THAT(Run.Out, HasSubstr("levels in dB SPL (a 0 dBFS sine is 113.4 dB SPL)"));
   EXPECT_THAT(Run.Out, HasSubstr("\n      31.5    93.4"));
-  Run = RunProgram(VELTRONE_ANALYSE_PROGRAM, {"--bands", "--calibration", "100", "--mic-calibration", File, Hum});
+  Run = RunProgram(VELTRONE_ANALYSE_PROGRAM,
+                   {"--bands", "--calibration", "100", "--mic-calibration", File, Hum});
   EXPECT_THAT(Run.Out, HasSubstr("levels in dB SPL (a 0 dBFS sine is 100.0 dB SPL)"));
-  Run = RunProgram(VELTRONE_ANALYSE_PROGRAM, {"--bands", "--mic-calibration", TestHomeFolder() + "/none.txt", Hum});
+  Run = RunProgram(VELTRONE_ANALYSE_PROGRAM,
+                   {"--bands", "--mic-calibration", TestHomeFolder() + "/none.txt", Hum});
   EXPECT_EQ(Run.ExitCode, 1);
   EXPECT_EQ(Run.Out, "");
-  EXPECT_EQ(Run.Err, "veltrone-analyse: " + TestHomeFolder() + "/none.txt: cannot be read (No such file or directory).\n");
+  EXPECT_EQ(Run.Err, "veltrone-analyse: " + TestHomeFolder() +
+                         "/none.txt: cannot be read (No such file or directory).\n");
 }
 
 }  // namespace

@@ -24,23 +24,27 @@ std::vector<float> WhiteNoise(double Seconds, double Rms, uint32_t Seed) {
   std::vector<float> Samples(static_cast<size_t>(Seconds * Rate));
   for (float& Sample : Samples) {
     Seed = Seed * 1664525u + 1013904223u;
-    Sample = static_cast<float>(Rms * std::sqrt(12.0) * (static_cast<double>(Seed >> 8) / (1 << 24) - 0.5));
+    Sample = static_cast<float>(Rms * std::sqrt(12.0) *
+                                (static_cast<double>(Seed >> 8) / (1 << 24) - 0.5));
   }
   return Samples;
 }
 
 void AddSine(std::vector<float>& Samples, double Hz, double Amplitude) {
   for (size_t I = 0; I < Samples.size(); ++I)
-    Samples[I] += static_cast<float>(Amplitude * std::sin(2 * std::numbers::pi * Hz * static_cast<double>(I) / Rate));
+    Samples[I] += static_cast<float>(
+        Amplitude * std::sin(2 * std::numbers::pi * Hz * static_cast<double>(I) / Rate));
 }
 
 // A 4th-order Butterworth high-pass at CornerHz (two sections of the audio cookbook's
 // high-pass, Q 0.5412 and 1.3066), as a phone's voice path filters.
 void HighPass(std::vector<float>& Samples, double CornerHz) {
   for (const double Q : {0.5411961, 1.3065630}) {
-    const double W = 2 * std::numbers::pi * CornerHz / Rate, Alpha = std::sin(W) / (2 * Q), C = std::cos(W);
+    const double W = 2 * std::numbers::pi * CornerHz / Rate, Alpha = std::sin(W) / (2 * Q),
+                 C = std::cos(W);
     const double A0 = 1 + Alpha;
-    const double B0 = (1 + C) / 2 / A0, B1 = -(1 + C) / A0, B2 = B0, A1 = -2 * C / A0, A2 = (1 - Alpha) / A0;
+    const double B0 = (1 + C) / 2 / A0, B1 = -(1 + C) / A0, B2 = B0, A1 = -2 * C / A0,
+                 A2 = (1 - Alpha) / A0;
     double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
     for (float& Sample : Samples) {
       const double X = Sample, Y = B0 * X + B1 * X1 + B2 * X2 - A1 * Y1 - A2 * Y2;
@@ -84,12 +88,15 @@ TEST(PhoneRollOff, IsFoundAtTheCornerOfAHighPassAndTheBandsBelowAreNotMeasured) 
     const RecordingEvidence Evidence = Measured(Samples);
     ASSERT_TRUE(Evidence.Phone.RollOffBand);
     EXPECT_EQ(HumBands()[*Evidence.Phone.RollOffBand].NominalHz, Corner);
-    for (size_t B = 0; B < *Evidence.Phone.RollOffBand; ++B) EXPECT_FALSE(Evidence.Bands.Measured[B]);
+    for (size_t B = 0; B < *Evidence.Phone.RollOffBand; ++B)
+      EXPECT_FALSE(Evidence.Bands.Measured[B]);
     EXPECT_TRUE(Evidence.Bands.Measured[*Evidence.Phone.RollOffBand]);
     const std::string Label = HumBands()[*Evidence.Phone.RollOffBand].Label();
     const std::string Table = BandsAsText("made", Evidence);
-    EXPECT_THAT(Table, HasSubstr("\nthe recording falls off below " + Label + " Hz: bands below it are not measured\n"));
-    EXPECT_THAT(Table, HasSubstr("\n        40   not measured (the recording falls off below " + Label + " Hz)\n"));
+    EXPECT_THAT(Table, HasSubstr("\nthe recording falls off below " + Label +
+                                 " Hz: bands below it are not measured\n"));
+    EXPECT_THAT(Table, HasSubstr("\n        40   not measured (the recording falls off below " +
+                                 Label + " Hz)\n"));
     // The hum's frequency stays in sight.
     PeakSearch Search;
     Search.FromHz = 20;
@@ -122,7 +129,8 @@ std::vector<float> HumAndBursts() {
   AddSine(Samples, 40, 0.05);
   for (size_t I = 0; I < Samples.size(); ++I) {
     const double T = static_cast<double>(I) / Rate;
-    if (std::fmod(T, 8) < 3) Samples[I] += static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 160 * T));
+    if (std::fmod(T, 8) < 3)
+      Samples[I] += static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 160 * T));
   }
   return Samples;
 }
@@ -134,8 +142,10 @@ TEST(PhoneLevelControl, IsFoundWhereASteadyBandSinksWhileTheOthersGrowLoud) {
   ASSERT_TRUE(Evidence.Phone.LevelControlledBand);
   EXPECT_EQ(HumBands()[*Evidence.Phone.LevelControlledBand].NominalHz, 40);
   EXPECT_THAT(BandsAsText("made", Evidence),
-              HasSubstr("\nthe recording's level follows the sound's loudness (automatic level control, as phones "
-                        "apply it): the 40 Hz band moves against the others, so levels over time are not comparable\n"));
+              HasSubstr("\nthe recording's level follows the sound's loudness (automatic level "
+                        "control, as phones "
+                        "apply it): the 40 Hz band moves against the others, so levels over time "
+                        "are not comparable\n"));
 }
 
 // Over recordings of other noises and burst times: steady noise and a hum are never
@@ -153,7 +163,8 @@ TEST(PhoneLevelControl, HoldsOverManyNoises) {
     AddSine(Controlled, 40, 0.05);
     for (size_t I = 0; I < Controlled.size(); ++I) {
       const double T = static_cast<double>(I) / Rate;
-      if (std::fmod(T + Seed, 8) < 3) Controlled[I] += static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 160 * T));
+      if (std::fmod(T + Seed, 8) < 3)
+        Controlled[I] += static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 160 * T));
     }
     LevelControl(Controlled, 0.1);
     if (!Measured(Controlled).Phone.LevelControlledBand) ++Missed;

@@ -38,8 +38,9 @@ SyntheticRecording HumInNoise() {
 
 std::string Encoded(const char* Name, const SyntheticRecording& Recording, const AacFile& File) {
   const std::string Path = TestHomeFolder() + "/" + Name;
-  const std::string Failed = WriteAac(Path, Recording.Samples(), static_cast<int>(Recording.Channels.size()),
-                                      Recording.SampleRate, File);
+  const std::string Failed =
+      WriteAac(Path, Recording.Samples(), static_cast<int>(Recording.Channels.size()),
+               Recording.SampleRate, File);
   EXPECT_EQ(Failed, "") << Name;
   return Path;
 }
@@ -64,15 +65,18 @@ TEST_P(PhoneAndVideoFiles, GiveTheHumThePeakOfTheWav) {
   EXPECT_EQ(FromLossy.SampleRate, 48000);
   EXPECT_NEAR(FromLossy.Seconds, 20, 0.1);
   EXPECT_NEAR(FromWav.Peaks[0].FrequencyHz, 38.5, FromWav.Spectrum.ResolutionHz);
-  EXPECT_NEAR(FromLossy.Peaks[0].FrequencyHz, FromWav.Peaks[0].FrequencyHz, FromWav.Spectrum.ResolutionHz);
+  EXPECT_NEAR(FromLossy.Peaks[0].FrequencyHz, FromWav.Peaks[0].FrequencyHz,
+              FromWav.Spectrum.ResolutionHz);
   EXPECT_NEAR(FromLossy.Peaks[0].LevelDbfs, FromWav.Peaks[0].LevelDbfs, 1);
   EXPECT_THAT(FromLossy.Notes, testing::Contains(StartsWith("a lossy recording: levels above ")));
   EXPECT_THAT(FromWav.Notes, testing::Not(testing::Contains(StartsWith("a lossy recording"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Containers, PhoneAndVideoFiles,
-                         testing::Values(ContainerCase{"hum.m4a", "ipod"}, ContainerCase{"hum.mp4", "mp4"},
-                                         ContainerCase{"hum.mov", "mov"}, ContainerCase{"hum.3gp", "3gp"}),
+                         testing::Values(ContainerCase{"hum.m4a", "ipod"},
+                                         ContainerCase{"hum.mp4", "mp4"},
+                                         ContainerCase{"hum.mov", "mov"},
+                                         ContainerCase{"hum.3gp", "3gp"}),
                          [](const auto& Info) { return std::string(Info.param.Muxer); });
 
 TEST(FfmpegReader, KeepsTheRateAndChannelsOfTheFile) {
@@ -95,7 +99,8 @@ TEST(FfmpegReader, KeepsTheRateAndChannelsOfTheFile) {
   std::vector<float> Block(2 * 1000);
   double Left = 0, Right = 0;
   int64_t Frames = 0;
-  for (size_t Count; (Count = Reader->Read(Block.data(), 1000)) > 0; Frames += static_cast<int64_t>(Count))
+  for (size_t Count; (Count = Reader->Read(Block.data(), 1000)) > 0;
+       Frames += static_cast<int64_t>(Count))
     for (size_t I = 0; I < Count; ++I) {
       Left += Block[2 * I] * Block[2 * I];
       Right += Block[2 * I + 1] * Block[2 * I + 1];
@@ -115,8 +120,9 @@ TEST(FfmpegReader, RefusesACutM4aWithOneMessage) {
     AnalyseFile(Cut, {});
     ADD_FAILURE() << "a cut recording was read";
   } catch (const AnalysisError& Error) {
-    EXPECT_THAT(Error.what(), StartsWith(Cut + ": not a readable recording (its QuickTime / MOV container is "
-                                               "damaged or cut short: "));
+    EXPECT_THAT(Error.what(),
+                StartsWith(Cut + ": not a readable recording (its QuickTime / MOV container is "
+                                 "damaged or cut short: "));
     EXPECT_THAT(Error.what(), testing::Not(HasSubstr("\n")));
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -134,7 +140,8 @@ TEST(FfmpegReader, LeavesWhatLibsndfileReadsToIt) {
         try {
           OpenRecording(Text);
         } catch (const AnalysisError& Error) {
-          EXPECT_STREQ(Error.what(), (Text + ": not a readable recording (Format not recognised).").c_str());
+          EXPECT_STREQ(Error.what(),
+                       (Text + ": not a readable recording (Format not recognised).").c_str());
           throw;
         }
       },
@@ -149,7 +156,8 @@ TEST(LossyRecording, BandsWithinTheReliableRangeOfTheLoudestHoldToOneDb) {
   Recording.SampleRate = 48000;
   const std::vector<ThirdOctaveBand>& Bands = HumBands();
   for (size_t B = 0; B < Bands.size(); ++B)
-    Recording.Channels[0].push_back({Bands[B].MidHz, std::pow(10.0, (-6 - 7.0 * static_cast<double>(B)) / 20)});
+    Recording.Channels[0].push_back(
+        {Bands[B].MidHz, std::pow(10.0, (-6 - 7.0 * static_cast<double>(B)) / 20)});
   const std::string Wav = TestHomeFolder() + "/steps.wav";
   ASSERT_TRUE(WriteRecording(Wav, Recording, Wav16()));
   const RecordingEvidence Exact = GatherEvidence(Wav, {});
@@ -159,7 +167,8 @@ TEST(LossyRecording, BandsWithinTheReliableRangeOfTheLoudestHoldToOneDb) {
 
   for (const int BitRate : {64000, 128000}) {
     SCOPED_TRACE(BitRate);
-    const RecordingEvidence Coded = GatherEvidence(Encoded("steps.m4a", Recording, {"ipod", BitRate}), {});
+    const RecordingEvidence Coded =
+        GatherEvidence(Encoded("steps.m4a", Recording, {"ipod", BitRate}), {});
     ASSERT_TRUE(Coded.Ok()) << Coded.Error;
     EXPECT_TRUE(Coded.Lossy);
     const std::optional<double> ReliableFrom = LossyReliableFromDb(Coded.Bands);
@@ -176,10 +185,13 @@ TEST(LossyRecording, BandsWithinTheReliableRangeOfTheLoudestHoldToOneDb) {
     }
     EXPECT_GE(Reliable, 4u);
     EXPECT_GE(OffBeyond, 1u) << "the range is no wider than the coding keeps";
-    EXPECT_THAT(BandsAsText("steps.m4a", Coded),
-                HasSubstr("\na lossy recording: levels above -36.1 dBFS are reliable to about ±1 dB; the hum's "
-                          "frequency is exact\n"));
-    EXPECT_THAT(BandsAsJson("steps.m4a", Coded), HasSubstr("\"notes\": [\"a lossy recording: levels above"));
+    EXPECT_THAT(
+        BandsAsText("steps.m4a", Coded),
+        HasSubstr(
+            "\na lossy recording: levels above -36.1 dBFS are reliable to about ±1 dB; the hum's "
+            "frequency is exact\n"));
+    EXPECT_THAT(BandsAsJson("steps.m4a", Coded),
+                HasSubstr("\"notes\": [\"a lossy recording: levels above"));
   }
 }
 
