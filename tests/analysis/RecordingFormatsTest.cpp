@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -131,7 +132,17 @@ TEST(FfmpegReader, RefusesACutM4aWithOneMessage) {
 TEST(FfmpegReader, LeavesWhatLibsndfileReadsToIt) {
   const std::string Wav = TestHomeFolder() + "/hum.wav";
   ASSERT_TRUE(WriteRecording(Wav, HumInNoise(), Wav16()));
-  EXPECT_EQ(dynamic_cast<FfmpegReader*>(OpenRecording(Wav).get()), nullptr);
+  const std::unique_ptr<RecordingReader> Sound = OpenRecording(Wav);
+  EXPECT_EQ(dynamic_cast<FfmpegReader*>(Sound.get()), nullptr);
+  EXPECT_FALSE(Sound->Lossy());
+  EXPECT_EQ(Sound->FullScale(), 32767.0f / 32768);
+  // Read from the start and from a chosen frame on, the same samples.
+  ASSERT_TRUE(Sound->Seekable());
+  std::vector<float> Whole(2000), FromThere(1000);
+  ASSERT_EQ(Sound->Read(Whole.data(), 2000), 2000u);
+  Sound->Seek(1000);
+  ASSERT_EQ(Sound->Read(FromThere.data(), 1000), 1000u);
+  EXPECT_TRUE(std::equal(FromThere.begin(), FromThere.end(), Whole.begin() + 1000));
   // A text file named like a phone's recording keeps libsndfile's reason.
   const std::string Text = TestHomeFolder() + "/notes.m4a";
   WriteWholeFile(Text, "not a recording\n");
