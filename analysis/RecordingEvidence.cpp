@@ -131,11 +131,10 @@ void Measure(RecordingEvidence& Result, const std::string& Name, double Rate, do
   if (Request.Microphone) Result.Meter->ScaleBands(BandPowerGains(*Request.Microphone));
   if (Result.Picture) Result.Picture->Finish();
   Result.Seconds = Done / Rate;
-  Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
-  for (size_t Band = 0; Band < Result.Bands.Measured.size(); ++Band)
-    if (Result.OutsideMicrophoneRange(Band)) Result.Bands.Measured[Band] = false;
-  Result.Phone = FindPhoneTraits(*Result.Meter, Result.Bands);
-  for (size_t Band = 0; Band < Result.Phone.RollOffBand.value_or(0); ++Band) Result.Bands.Measured[Band] = false;
+  // The phone's traits from the corrected levels, so that a microphone's own roll-off
+  // that the file makes up for is none.
+  Result.Phone = FindPhoneTraits(*Result.Meter, SummariseBands(*Result.Meter, Request.Scale));
+  Result.Bands = EvidenceBands(Result);
 }
 
 // Runs Job, turning its exceptions into the result's error.
@@ -155,6 +154,14 @@ RecordingEvidence Gather(const EvidenceRequest& Request, Job Run) {
 }
 
 }  // namespace
+
+BandTable EvidenceBands(const RecordingEvidence& Evidence) {
+  BandTable Bands = SummariseBands(*Evidence.Meter, Evidence.Scale);
+  for (size_t Band = 0; Band < Bands.Measured.size(); ++Band)
+    if (Evidence.OutsideMicrophoneRange(Band) || Band < Evidence.Phone.RollOffBand.value_or(0))
+      Bands.Measured[Band] = false;
+  return Bands;
+}
 
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress) {

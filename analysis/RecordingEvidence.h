@@ -35,7 +35,7 @@ struct RecordingEvidence {
   bool Lossy = false;  // of a lossy coding (AAC, MP3, ...): see LossyRecordingNote
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
-  BandTable Bands;  // bands outside the microphone's range count as not measured
+  BandTable Bands;  // EvidenceBands: the measured bands of the meter
   std::unique_ptr<BandLevelMeter> Meter;  // the levels over time
   std::unique_ptr<Spectrogram> Picture;   // when asked for
 
@@ -46,6 +46,10 @@ struct RecordingEvidence {
     return Microphone && !Microphone->Covers(HumBands()[Band].MidHz);
   }
 };
+
+// The band table of Evidence's meter at its scale, the bands outside the microphone's
+// range and below the recording's roll-off left out (not measured).
+BandTable EvidenceBands(const RecordingEvidence& Evidence);
 
 // Progress as for the peaks; when it answers false the result carries "cancelled".
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,

@@ -256,7 +256,7 @@ void TEvidenceView::Recompute() {
   EdStart->setStyleSheet(!EdStart->text().trimmed().isEmpty() && !Start ? "color: red" : "");
   if (Shown) {
     Shown->Scale.OffsetDb = Calibration();
-    Shown->Bands = SummariseBands(*Shown->Meter, Shown->Scale);
+    Shown->Bands = EvidenceBands(*Shown);
     if (Shown->Picture)
       SgSpectrogram->setSpectrogram(*Shown->Picture, Shown->Scale);
     else

@@ -20,6 +20,7 @@
 #include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "support/AppPaths.h"
+#include "tests/analysis/PhoneSignals.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/FindControl.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -86,6 +87,28 @@ TEST_F(EvidenceView, ShowsTheBandsInDbfsThenInDbSplWithTheCriteriaOnceCalibrated
   EXPECT_EQ(Cell(5, 7), "+20.5");
   EXPECT_EQ(Cell(0, 5), "");  // the 10 Hz band lies below the curve
   EXPECT_NEAR(Control<TSpectrogramWidget>("SgSpectrogram")->topLevel(), 80, 5);
+}
+
+// A phone's recording: noise and a hum high-passed at 100 Hz. The bands below read as not
+// measured, and stay so once calibrated.
+TEST_F(EvidenceView, TellsAPhonesRollOffAndLeavesTheBandsBelowItOut) {
+  std::vector<float> Phone = WhiteNoise(30, 0.05, 7);
+  AddSine(Phone, 38.5, 0.05);
+  HighPass(Phone, 100);
+  const std::string Path = TestHomeFolder() + "/phone.wav";
+  WriteFloatWav(Path, Phone, static_cast<int>(PhoneSignalRate));
+  Analyse(Path);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  for (const char* Calibration : {"", "100"}) {
+    SCOPED_TRACE(Calibration);
+    Type("EdCalibration", Calibration);
+    EXPECT_EQ(Cell(6, 1), "below the recording's roll-off");  // 40 Hz
+    EXPECT_EQ(Cell(9, 1), "below the recording's roll-off");  // 80 Hz
+    EXPECT_NE(Cell(10, 1), "below the recording's roll-off");
+    EXPECT_FALSE(Cell(10, 1).isEmpty());
+    EXPECT_THAT(Control<QTableWidget>("TwBands")->toolTip().toStdString(),
+                HasSubstr("The recording falls off below 100 Hz: bands below it are not measured."));
+  }
 }
 
 // At 800 Hz there is no spectrogram up to 500 Hz, and no 200 Hz band; the rest is there.
