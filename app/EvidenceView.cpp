@@ -23,6 +23,7 @@
 #include "analysis/RecordingFormats.h"
 #include "analysis/RecordingWriter.h"
 #include "report/EvidenceFigures.h"
+#include "app/InputDeviceChoice.h"
 #include "audio/SoundCapture.h"
 #include "settings/CalibrationSettings.h"
 #include "support/AppPaths.h"
@@ -85,6 +86,10 @@ void TEvidenceView::BuildForm() {
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
   CbBand->setCurrentIndex(5);
+  CbNightInput = new QComboBox(this);
+  CbNightInput->setObjectName("CbNightInput");
+  CbNightInput->setToolTip(tr("The microphone a night is recorded from; its calibration is remembered by its name"));
+  FillInputDevices(*CbNightInput);
   BtRecordNight = new QPushButton(tr("Record a ni&ght…"), this);
   BtRecordNight->setObjectName("BtRecordNight");
   BtStopNight = new QPushButton(tr("Sto&p"), this);
@@ -165,6 +170,7 @@ void TEvidenceView::BuildForm() {
   Time->addWidget(EdDiary, 1);
   Time->addWidget(BtDiary);
   Time->addStretch();
+  Time->addWidget(CbNightInput);
   Time->addWidget(BtRecordNight);
   Time->addWidget(BtStopNight);
   Time->addWidget(PbNightLevel);
@@ -422,7 +428,7 @@ void TEvidenceView::AskNightFolder() {
 void TEvidenceView::StartNight(const std::string& Folder) {
   if (Writer) return;
   auto Device = std::make_unique<SoundCapture>();
-  if (const std::string Reason = Device->Start(); !Reason.empty()) {
+  if (const std::string Reason = Device->Start(ChosenInputDevice(*CbNightInput)); !Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
     return;
   }
@@ -443,6 +449,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   Writer = std::move(File);
   EdStart->setText(QtText(Start.Text()));
   BtRecordNight->setEnabled(false);
+  CbNightInput->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();
   TickNight();
@@ -474,9 +481,10 @@ void TEvidenceView::TickNight() {
     }
   }
   const ClockTime Time = Now();
-  LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
-                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(),
-                            QtText(Time.Text()).mid(11), QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));
+  LbNight->setText(tr("Recording %1 from %2 since %3; now %4, %5 recorded. The Leq column shows the last second.")
+                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), QtText(ShownDeviceName(DeviceName)),
+                            EdStart->text(), QtText(Time.Text()).mid(11),
+                            QtText(FixedPoint(Writer->SecondsWritten() / 3600, 2)) + " h"));
   if (Capture->Lost())
     EndNight("The microphone was lost (unplugged, or the sound system stopped).\r\r" + Writer->Path() +
              " keeps what was recorded until then.");
@@ -501,6 +509,7 @@ void TEvidenceView::EndNight(const std::string& Problem) {
   NightMeter.reset();
   PbNightLevel->setValue(0);
   BtRecordNight->setEnabled(true);
+  CbNightInput->setEnabled(true);
   BtStopNight->setEnabled(false);
   LbNight->setText(tr("Recorded into %1.").arg(QtText(Path)));
   if (!Message.empty()) ErrorBox(Message, Caption);

@@ -78,6 +78,7 @@ class TEvidenceView : public QWidget {
   QPushButton* BtRememberCalibration;
   QLineEdit* EdStart;
   QComboBox* CbBand;
+  QComboBox* CbNightInput;  // the input device a night is recorded from
   QPushButton* BtRecordNight;
   QPushButton* BtStopNight;
   QProgressBar* PbNightLevel;

@@ -239,4 +239,39 @@ TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
+// A night from a chosen input: its name shows while recording, and the calibration is
+// remembered for it, and set again when it records the next time.
+TEST_F(EvidenceView, RecordsANightFromTheChosenInputAndKeepsItsCalibration) {
+  const std::string Stream = TestHomeFolder() + "/microphone.raw";
+  const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
+  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});  // offering the disk driver's input
+  Window->show();
+  auto* Input = Control<QComboBox>("CbNightInput");
+  ASSERT_GE(Input->count(), 2);
+  Input->setCurrentIndex(1);
+  const std::string Device = Input->currentText().toStdString();
+  for (const char* Typed : {"101.5", ""}) {
+    Type("EdCalibration", Typed);
+    Dialogs.ChooseFileNext(TestHomeFolder() + "/anything.flac");
+    QTest::mouseClick(Control<QPushButton>("BtRecordNight"), Qt::LeftButton);
+    ASSERT_TRUE(Control<TEvidenceView>("EvidenceView")->RecordingNight());
+    EXPECT_FALSE(Input->isEnabled());
+    EXPECT_THAT(Control<QLabel>("LbNight")->text().toStdString(), HasSubstr(" from " + Device + " since "));
+    if (*Typed != 0) {
+      QTest::mouseClick(Control<QPushButton>("BtRememberCalibration"), Qt::LeftButton);
+      EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Calibration]\n" + Device + "=101.5\n"));
+    } else {
+      EXPECT_EQ(Control<QLineEdit>("EdCalibration")->text(), "101.50");  // remembered for this input
+    }
+    QTest::mouseClick(Control<QPushButton>("BtStopNight"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT((Window->Analysis() != nullptr) && !Window->Busy(), Patience);
+    EXPECT_TRUE(Input->isEnabled());
+  }
+  unsetenv("SDL_DISKAUDIOFILEIN");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
 }  // namespace

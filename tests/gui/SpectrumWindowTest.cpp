@@ -516,6 +516,35 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
+TEST_F(Microphone, RecordsFromTheChosenInputAndNamesIt) {
+  // Made anew, so that it offers the disk driver's capture device.
+  Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});
+  Window->show();
+  auto* Input = Control<QComboBox>("CbInput");
+  ASSERT_GE(Input->count(), 2);
+  EXPECT_EQ(Input->itemText(0), "Default input");
+  Input->setCurrentIndex(1);
+  const QString Device = Input->currentText();
+  const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
+  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
+                                     Samples.size() * sizeof(float)));
+  Control<QSpinBox>("SpRecordSeconds")->setValue(5);
+  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Recording from " + Device + " …");
+  EXPECT_FALSE(Input->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  EXPECT_TRUE(Input->isEnabled());
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_NEAR(Window->Analysis()->Peaks[0].FrequencyHz, 61.2, 0.02);
+  // A device that is not there is refused with the reason.
+  Input->addItem("Gone", "Gone");
+  Input->setCurrentIndex(Input->count() - 1);
+  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("capture device could not be opened"));
+}
+
 TEST_F(Microphone, NoCaptureDeviceGivesOneBoxAndTheWindowStaysUsable) {
   // The disk driver cannot open its missing stream file: no capture device.
   QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
