@@ -433,7 +433,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     return;
   }
   const ClockTime Start = Now();
-  auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
+  auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate(), Device->DeviceName());
   if (!File->Writing()) {
     Device->Stop();
     ErrorBox("The recording cannot be written:\r\r" + File->Error(), Caption);

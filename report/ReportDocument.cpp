@@ -117,7 +117,9 @@ QString EquipmentSection(const ReportMaterial& Material) {
   for (const RecordingMaterial& Recording : Material.Recordings)
     Html += Paragraph(FileName(Recording.Path) + ": " + Escaped(FixedPoint(Recording.Analysis.SampleRate, 0)) +
                       " Hz sample rate, spectrum resolution " +
-                      Escaped(FixedPoint(Recording.Analysis.Spectrum.ResolutionHz, 3)) + " Hz.");
+                      Escaped(FixedPoint(Recording.Analysis.Spectrum.ResolutionHz, 3)) + " Hz" +
+                      (Recording.InputDevice.empty() ? QString() : ", recorded from " + Escaped(Recording.InputDevice)) +
+                      ".");
   return Html;
 }
 

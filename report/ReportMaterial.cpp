@@ -1,6 +1,7 @@
 #include "report/ReportMaterial.h"
 
 #include "analysis/AnalysisError.h"
+#include "analysis/RecordingWriter.h"
 #include "pack/Sha256.h"
 #include "report/SpectrumFigure.h"
 
@@ -57,7 +58,8 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
         StartUtc = static_cast<double>(LocalTimeToUtc(S.Year, S.Month, S.Day, S.Hour, S.Minute, S.Second).UtcSeconds);
         Agreement = AgreeWithDiary(*Evidence.Meter, StartUtc, Material.Diary->Entries, Evidence.Scale);
       }
-      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc});
+      Material.Recordings.push_back(
+          {Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc, RecordedInputDevice(Path)});
     } catch (const AnalysisCancelled&) {
       return MaterialFailure("cancelled");
     } catch (const std::exception& Error) {

@@ -46,6 +46,7 @@ struct RecordingMaterial {
   // How its levels follow the diary; none without a diary or a known start.
   std::optional<DiaryAgreement> Agreement;
   double StartUtcSeconds = 0;  // of the recording, when Agreement is there
+  std::string InputDevice;     // the one its tags name (RecordedInputDevice); may be empty
 };
 
 struct ReportMaterial {
