@@ -57,6 +57,15 @@ class EvidenceView : public testing::Test {
     QTest::mouseClick(Control<QPushButton>("BtOpen"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
   }
+  // From here on SDL's disk driver "captures" a raw stream of mono floats at 48 kHz: 4 s
+  // of a 100 Hz band sine at -20 dBFS.
+  static void CaptureFromDisk() {
+    const std::string Stream = TestHomeFolder() + "/microphone.raw";
+    const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
+    WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  }
   void Type(const char* Field, const QString& Text) {
     auto* Edit = Control<QLineEdit>(Field);
     Edit->setText(Text);
@@ -210,11 +219,7 @@ TEST_F(EvidenceView, ADiaryGivesTheAgreementOfEachBandAndNamesTheBest) {
 
 // A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.
 TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
-  const std::string Stream = TestHomeFolder() + "/microphone.raw";
-  const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  CaptureFromDisk();
   const std::string Folder = TestHomeFolder();
   Dialogs.ChooseFileNext(Folder + "/anything.flac");  // the folder counts; the name is the start
   QTest::mouseClick(Control<QPushButton>("BtRecordNight"), Qt::LeftButton);
@@ -243,11 +248,7 @@ TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
 // A night from a chosen input: its name shows while recording, and the calibration is
 // remembered for it, and set again when it records the next time.
 TEST_F(EvidenceView, RecordsANightFromTheChosenInputAndKeepsItsCalibration) {
-  const std::string Stream = TestHomeFolder() + "/microphone.raw";
-  const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  CaptureFromDisk();
   Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});  // offering the disk driver's input
   Window->show();
   auto* Input = Control<QComboBox>("CbNightInput");

@@ -474,15 +474,19 @@ class Microphone : public SpectrumWindow {
     unsetenv("SDL_DISKAUDIOFILEIN");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+  // Records 5 s of the stream: a 61.2 Hz sine at -14 dBFS in faint noise.
+  void RecordAHum() {
+    const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
+    WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
+                                       Samples.size() * sizeof(float)));
+    Control<QSpinBox>("SpRecordSeconds")->setValue(5);
+    QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  }
   std::string Stream;
 };
 
 TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
-  const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
-                                     Samples.size() * sizeof(float)));
-  Control<QSpinBox>("SpRecordSeconds")->setValue(5);
-  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  RecordAHum();
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   ASSERT_TRUE(Window->Busy());
   auto* Plot = Control<TPlotWidget>("PlSpectrum");
@@ -525,11 +529,7 @@ TEST_F(Microphone, RecordsFromTheChosenInputAndNamesIt) {
   EXPECT_EQ(Input->itemText(0), "Default input");
   Input->setCurrentIndex(1);
   const QString Device = Input->currentText();
-  const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
-                                     Samples.size() * sizeof(float)));
-  Control<QSpinBox>("SpRecordSeconds")->setValue(5);
-  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  RecordAHum();
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Recording from " + Device + " …");
   EXPECT_FALSE(Input->isEnabled());
