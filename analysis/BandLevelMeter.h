@@ -37,6 +37,9 @@ struct MeterSettings {
   double IntervalSeconds = 1;  // above 0: the length of the values of IntervalMeanSquares()
   float FullScale = 1;         // the magnitude of a sample at full scale (OverloadSeconds.h)
   bool KeepOverloaded = false; // count overloaded seconds into the statistics too
+  // Empty, or one power gain per band of HumBands() by which every filtered square of the
+  // band is multiplied before it is counted: a microphone's correction (MicrophoneCorrection.h).
+  std::vector<double> BandGains;
 };
 
 class BandLevelMeter {

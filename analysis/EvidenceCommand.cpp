@@ -103,6 +103,8 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
                    const EvidenceProgress& Progress) {
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Options.CalibrationDb;
+  Request.Microphone = Options.Microphone;
+  if (!Request.Scale.OffsetDb && Options.Microphone) Request.Scale.OffsetDb = Options.Microphone->CalibrationOffsetDb();
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
   Request.KeepOverloaded = Options.KeepOverloaded;
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
@@ -176,6 +178,9 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       TellMissingFigures(File, *Agreement);
     }
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
+    // The text and JSON tables carry it in their heads; a spreadsheet's lines cannot.
+    if (Table && Options.Format == "tsv")
+      for (const std::string& Note : EvidenceNotes(Evidence)) std::cerr << "veltrone-analyse: " << File << ": " << Note << "\n";
     if (Table) {
       if (Options.Format == "text")
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));

@@ -3,10 +3,12 @@
 // --interval, --spectrogram, --calibration): the evidence road of the command line.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/MicrophoneResponse.h"
 #include "diary/DiaryEntry.h"
 
 class StandardInputCopy;
@@ -21,6 +23,8 @@ struct EvidenceOptions {
   std::string DiaryPath;                  // --diary: the band table gains the agreement
   std::optional<DiaryTime> Start;         // --start: when the recordings started
   int Channel = 1;                        // --channel: the one measured, 1 for the first
+  // --mic-calibration: corrects the bands; its sensitivity calibrates without --calibration.
+  std::shared_ptr<const MicrophoneResponse> Microphone;
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };

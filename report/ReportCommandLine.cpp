@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
                  "When the recordings started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
   App.add_option("--calibration", Request.CalibrationDb, "dB SPL of a 0 dBFS sine: levels in dB SPL")
       ->check(CLI::Range(MinCalibrationDb, MaxCalibrationDb));
+  std::string Microphone;
+  App.add_option("--mic-calibration", Microphone,
+                 "The microphone's frequency-response file: corrects the levels; its sensitivity calibrates");
   App.add_option("--name", Request.Name, "Who: as it should appear in the report");
   App.add_option("--address", Request.Address, "Where: as it should appear in the report");
   App.add_option("--equipment", Request.Equipment, "The microphone and recorder used");
@@ -81,6 +84,7 @@ int main(int argc, char** argv) {
                                                  "2026-12-16T23:00:00+01:00: " + Start);
     }
     if (!Diary.empty()) Request.Diary = Diary;
+    if (!Microphone.empty()) Request.MicrophoneFile = Microphone;
     if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))
       throw CLI::ValidationError("--calibration", "not a finite number");
     if (Request.Protocols.empty() && Request.Recordings.empty())

@@ -6,6 +6,7 @@
 // its evidence (band levels) as the evidence view measures it, and how they follow the
 // hum diary.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ struct ReportRequest {
   // When the recordings started; in place of what their files tell.
   std::optional<ClockTime> Start;
   std::optional<double> CalibrationDb;  // dB SPL of a 0 dBFS sine; none: levels in dBFS
+  // The measurement microphone's response file: corrects the spectra and bands; its
+  // sensitivity calibrates where CalibrationDb is none.
+  std::optional<std::string> MicrophoneFile;
+};
+
+// The microphone's response file as read for the report, with the SHA-256 of its bytes.
+struct MicrophoneMaterial {
+  std::shared_ptr<const MicrophoneResponse> Response;
+  std::string Sha256;
 };
 
 struct RecordingMaterial {
@@ -36,6 +46,7 @@ struct RecordingMaterial {
   // How its levels follow the diary; none without a diary or a known start.
   std::optional<DiaryAgreement> Agreement;
   double StartUtcSeconds = 0;  // of the recording, when Agreement is there
+  std::string InputDevice;     // the one its tags name (RecordedInputDevice); may be empty
 };
 
 struct ReportMaterial {
@@ -43,6 +54,9 @@ struct ReportMaterial {
   std::vector<NamedProtocol> Protocols;
   std::vector<RecordingMaterial> Recordings;
   std::optional<DiaryContents> Diary;
+  std::optional<MicrophoneMaterial> Microphone;
+  // The calibration the levels are in: Request's, else the microphone file's sensitivity.
+  std::optional<double> CalibrationDb;
 };
 
 // Reads and measures everything Request names, telling the fraction done. A protocol or
