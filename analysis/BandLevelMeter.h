@@ -73,6 +73,8 @@ class BandLevelMeter {
   const LevelStatistics& Statistics(size_t Band) const { return BandStatistics[Band]; }
   const OverloadSeconds& Overloads() const { return Overload; }
   bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
+  // The factor on the band's mean squares (MeterSettings::BandGains), 1 without one.
+  double BandGain(size_t Band) const { return Settings.BandGains.empty() ? 1 : Settings.BandGains[Band]; }
   double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
 
   // Told an interval's number (from 0) and its BandCount() mean squares as it closes.
