@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisError.h"
 #include "analysis/EvidenceCommand.h"
+#include "analysis/MicrophoneResponse.h"
 #include "analysis/OrderedWork.h"
 #include "analysis/PeakReport.h"
 #include "analysis/Procedures.h"
@@ -73,9 +75,13 @@ CLI::Validator Hertz(bool Positive) {
 }
 
 const char* HelpFooter =
-    "Each file is read once as a stream (WAV, FLAC, Ogg/Vorbis, Opus, MP3 and the other\n"
-    "formats of libsndfile), several side by side; the spectrum is the average of the\n"
-    "channels' powers, band levels are of one channel (--channel). Levels are those of a sine's\n"
+    "Each file is read once as a stream, several side by side: WAV, FLAC, Ogg/Vorbis,\n"
+    "Opus, MP3 and the other formats of libsndfile, and through FFmpeg the files of\n"
+    "phones and cameras: AAC and ALAC in M4A, MP4 and MOV, 3GP/AMR, WMA, WebM and\n"
+    "Matroska, the sound of a video. The sample rate is kept. A lossy recording's levels\n"
+    "hold to about 1 dB within 30 dB of its loudest band; a note names the level.\n"
+    "The spectrum is the average of the channels' powers, band levels are of one channel\n"
+    "(--channel). Levels are those of a sine's\n"
     "peak amplitude: a full-scale sine reads 0 dBFS. Prominence is how far a peak\n"
     "stands above the median level around it; peaks of less than 6 dB are left out.\n"
     "The resolution grows with the recording: its windows are a third of its length (at\n"
@@ -150,6 +156,14 @@ const char* HelpFooter =
     "hum was there: the steps whose peak stands --prominence DB (10 unless given) above\n"
     "the local floor, two or more in a row, one missing step bridged (tsv: file,\n"
     "start_s, stop_s).\n"
+    "--mic-calibration FILE corrects the spectrum and the bands (at each band's mid\n"
+    "frequency) by a measurement microphone's response file, as Room EQ Wizard reads\n"
+    "them: lines of \"Hz dB\" or \"Hz dB phase\" (spaces, tabs, comma or semicolon\n"
+    "between), comment lines starting with *, \" or #. A comment line with a\n"
+    "sensitivity calibrates the levels unless --calibration is given: \"Sens Factor\n"
+    "=-1.378dB\" (miniDSP, off their nominal -18 dBFS for 94 dB SPL) or one naming the\n"
+    "dBFS of 94 dB SPL (\"* Sensitivity -19.4 dBFS @ 94 dB SPL\"). Bands outside the\n"
+    "file's frequencies read \"outside the microphone's calibrated range\".\n"
     "\n"
     "Exit status: 0 when every file was analysed; 1 when a file could not be read or\n"
     "analysed (the others are still analysed); 2 for a wrong command line.";
@@ -217,6 +231,10 @@ int main(int argc, char** argv) {
   App.add_option("--band", Evidence.Assessment.BandHz, "With --bands: the hum's frequency in Hz (default: the strongest peak's)")
       ->check(Finite & CLI::Range(HumBands().front().LowerHz, HumBands().back().UpperHz));
   App.add_flag("--control", Evidence.Assessment.Control, "With --bands: the recording is a control (no hum expected)");
+  std::string MicrophonePath;
+  App.add_option("--mic-calibration", MicrophonePath,
+                 "The microphone's frequency-response file (Hz and dB per line): corrects the levels; "
+                 "its sensitivity line calibrates without --calibration");
   std::string StartText;
   App.add_option("--start", StartText,
                  "When the recording started, e.g. 2026-12-16T23:00:00 (local time) or with +01:00");
@@ -277,6 +295,14 @@ int main(int argc, char** argv) {
     return App.exit(Error) == 0 ? 0 : ExitUsage;
   }
   Search.MaxCount = static_cast<size_t>(Top);
+  if (!MicrophonePath.empty()) {
+    Result<MicrophoneResponse> Microphone = ReadMicrophoneResponse(MicrophonePath);
+    if (!Microphone.Ok()) {
+      std::cerr << "veltrone-analyse: " << Microphone.Problem().Text << "\n";
+      return ExitFailed;
+    }
+    Evidence.Microphone = std::make_shared<const MicrophoneResponse>(std::move(Microphone.Value()));
+  }
 
   ProgressLine Progress(IsTerminal(StandardError));
   if (Track.HumHz > 0) {
@@ -303,7 +329,9 @@ int main(int argc, char** argv) {
   // The files side by side, one per core, printed in their order.
   RecordingsSideBySide<RecordingAnalysis> Work(
       Given.Paths, UsableCores(),
-      [&Search](const std::string& File, const AnalysisProgress& Told) { return AnalyseFile(File, Search, Told); },
+      [&Search, Microphone = Evidence.Microphone](const std::string& File, const AnalysisProgress& Told) {
+        return AnalyseFile(File, Search, Told, Microphone.get());
+      },
       [&Progress](const std::string& File, double Fraction) { Progress.Show(File, Fraction); },
       [&Progress] { Progress.Clear(); });
   for (const std::string& File : Given.Names) {

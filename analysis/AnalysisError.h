@@ -10,6 +10,13 @@ class AnalysisError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file a reader does not know as sound: another reader may know it. The message names
+// the file and the reason, like any AnalysisError.
+class UnknownRecordingFormat : public AnalysisError {
+ public:
+  using AnalysisError::AnalysisError;
+};
+
 // Thrown when the caller asked the analysis to stop.
 class AnalysisCancelled : public std::exception {
  public:

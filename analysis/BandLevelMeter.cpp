@@ -71,6 +71,8 @@ void BandLevelMeter::Integrate(const float* Samples, size_t Count) {
   Squares.resize(Count);
   for (size_t Band = 0; Band < Filters.size(); ++Band) {
     Filters[Band].PushSquares(Samples, Count, Squares.data());
+    if (const double Gain = BandGain(Band); Gain != 1)
+      for (double& Square : Squares) Square *= Gain;
     double Sum = 0;
     for (const double Square : Squares) Sum += Square;
     Seconds.Sums[Band] += Sum;

@@ -39,6 +39,9 @@ struct MeterSettings {
   double IntervalSeconds = 1;  // above 0: the length of the values of IntervalMeanSquares()
   float FullScale = 1;         // the magnitude of a sample at full scale (OverloadSeconds.h)
   bool KeepOverloaded = false; // count overloaded seconds into the statistics too
+  // Empty, or one power gain per band of HumBands() by which every filtered square of the
+  // band is multiplied before it is counted: a microphone's correction (MicrophoneCorrection.h).
+  std::vector<double> BandGains;
 };
 
 class BandLevelMeter {
@@ -78,6 +81,8 @@ class BandLevelMeter {
   // out for an overload).
   const std::vector<bool>& SecondsCounted() const { return CountedSeconds; }
   bool KeepsOverloaded() const { return Settings.KeepOverloaded; }
+  // The factor on the band's mean squares (MeterSettings::BandGains), 1 without one.
+  double BandGain(size_t Band) const { return Settings.BandGains.empty() ? 1 : Settings.BandGains[Band]; }
   double InputRate() const { return Decimate.OutputRate() * static_cast<double>(Decimate.Factor()); }
 
   // Told an interval's number (from 0) and its BandCount() mean squares as it closes.

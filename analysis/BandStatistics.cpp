@@ -44,8 +44,10 @@ BandTable SummariseBands(const BandLevelMeter& Meter, const LevelScale& Scale) {
     Figures.L50Db = LevelOf(Statistics.FastExceededMeanSquare(50), Scale);
     Figures.L90Db = LevelOf(Statistics.FastExceededMeanSquare(90), Scale);
     Figures.L95Db = LevelOf(Statistics.FastExceededMeanSquare(95), Scale);
+    // The recording's own noise, corrected as the band is.
     const double Noise = QuantisationNoiseMeanSquare(HumBands()[Band], Meter.InputRate(),
-                                                     Meter.Overloads().FullScale());
+                                                     Meter.Overloads().FullScale()) *
+                         Meter.BandGain(Band);
     Figures.UnderRange = Statistics.LeqMeanSquare() && Noise > 0 &&
                          *Statistics.LeqMeanSquare() < Noise * std::pow(10.0, UnderRangeDb / 10);
     Table.Bands.push_back(Figures);

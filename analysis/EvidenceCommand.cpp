@@ -127,6 +127,8 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
                    const EvidenceProgress& Progress) {
   EvidenceRequest Request;
   Request.Scale.OffsetDb = Options.CalibrationDb;
+  Request.Microphone = Options.Microphone;
+  if (!Request.Scale.OffsetDb && Options.Microphone) Request.Scale.OffsetDb = Options.Microphone->CalibrationOffsetDb();
   Request.IntervalSeconds = Options.IntervalSeconds.value_or(1);
   Request.KeepOverloaded = Options.KeepOverloaded;
   Request.WithSpectrogram = !Options.SpectrogramPath.empty();
@@ -217,6 +219,9 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
       if (!PrintAssessment(File, Given.Paths[Each], Evidence, Options, Moment, Periods, Figures)) AllDone = false;
       continue;
     }
+    // The text and JSON tables carry it in their heads; a spreadsheet's lines cannot.
+    if (Table && Options.Format == "tsv")
+      for (const std::string& Note : EvidenceNotes(Evidence)) SayOnStandardError("veltrone-analyse: " + File + ": " + Note + "\n");
     if (Table) {
       if (Options.Format == "text")
         std::cout << (Intervals ? IntervalsAsText(File, Evidence) : BandsAsText(File, Evidence, Figures));

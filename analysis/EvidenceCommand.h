@@ -3,11 +3,13 @@
 // --interval, --spectrogram, --calibration): the evidence road of the command line.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/AssessmentRequest.h"
+#include "analysis/MicrophoneResponse.h"
 #include "diary/DiaryEntry.h"
 
 class StandardInputCopy;
@@ -25,6 +27,8 @@ struct EvidenceOptions {
   // --periods, --heard, --procedure, --band, --control: the assessment by a procedure
   // instead of the band table.
   AssessmentRequest Assessment;
+  // --mic-calibration: corrects the bands; its sensitivity calibrates without --calibration.
+  std::shared_ptr<const MicrophoneResponse> Microphone;
 
   bool Wanted() const { return Bands || IntervalSeconds || !SpectrogramPath.empty(); }
 };

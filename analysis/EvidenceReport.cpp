@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/Criteria.h"
+#include "analysis/LossyCoding.h"
 #include "analysis/PeakReport.h"
 #include "support/JsonText.h"
 #include "support/TsvText.h"
@@ -92,7 +93,13 @@ std::string FileLine(const std::string& File, const RecordingEvidence& Evidence)
   if (Evidence.Start) Line += ", started " + StartText(*Evidence.Start);
   Line += ", " + UnitLine(Evidence);
   if (const std::string Overload = OverloadText(Evidence.Bands); !Overload.empty()) Line += ", " + Overload;
-  return Line + "\n";
+  Line += "\n";
+  if (Evidence.Microphone)
+    Line += "microphone response " + Evidence.Microphone->Path + " (first line: " + Evidence.Microphone->FirstLine +
+            "), corrected at each band's mid frequency from " + FixedPoint(Evidence.Microphone->LowestHz(), 1) +
+            " to " + FixedPoint(Evidence.Microphone->HighestHz(), 1) + " Hz\n";
+  for (const std::string& Note : EvidenceNotes(Evidence)) Line += Note + "\n";
+  return Line;
 }
 
 // ", \"leq_db\": -20.0, \"lmax_db\": ...": the band's levels, null where it is not measured.
@@ -112,7 +119,29 @@ std::string JsonHead(const std::string& File, const RecordingEvidence& Evidence)
          ", \"overload_kept\": " + (Evidence.Bands.OverloadKept ? "true" : "false");
 }
 
+// What the object closes with: the lossy note, the microphone's file and the bands outside
+// its range.
+std::string JsonTail(const RecordingEvidence& Evidence) {
+  std::string Notes;
+  for (const std::string& Note : EvidenceNotes(Evidence)) Notes += (Notes.empty() ? "" : ", ") + JsonString(Note);
+  std::string Outside;
+  for (size_t Band = 0; Band < HumBands().size(); ++Band)
+    if (Evidence.OutsideMicrophoneRange(Band)) Outside += (Outside.empty() ? "" : ", ") + HumBands()[Band].Label();
+  return ", \"notes\": [" + Notes + "]" +
+         ", \"microphone_file\": " + (Evidence.Microphone ? JsonString(Evidence.Microphone->Path) : "null") +
+         ", \"microphone_first_line\": " +
+         (Evidence.Microphone ? JsonString(Evidence.Microphone->FirstLine) : "null") +
+         ", \"outside_calibrated_range_hz\": [" + Outside + "]}";
+}
+
 }  // namespace
+
+std::vector<std::string> EvidenceNotes(const RecordingEvidence& Evidence) {
+  std::vector<std::string> Notes;
+  for (std::string Note : {LossyRecordingNote(Evidence), Evidence.Phone.RollOffNote(), Evidence.Phone.LevelControlNote()})
+    if (!Note.empty()) Notes.push_back(std::move(Note));
+  return Notes;
+}
 
 std::string BandsTsvHeader(bool WithDiary) {
   std::string Header = "file\tband_hz";
@@ -163,7 +192,11 @@ std::string BandsAsText(const std::string& File, const RecordingEvidence& Eviden
     const ThirdOctaveBand& Band = HumBands()[I];
     Text += Padded(Band.Label(), 10);
     if (!Evidence.Bands.Measured[I]) {
-      Text += "   not measured (the sample rate is too low)\n";
+      Text += Evidence.OutsideMicrophoneRange(I) ? "   outside the microphone's calibrated range\n"
+              : I < Evidence.Phone.RollOffBand.value_or(0)
+                  ? "   not measured (the recording falls off below " +
+                        HumBands()[*Evidence.Phone.RollOffBand].Label() + " Hz)\n"
+                  : "   not measured (the sample rate is too low)\n";
       continue;
     }
     const BandFigures& Figures = Evidence.Bands.Bands[I];
@@ -222,7 +255,7 @@ std::string BandsAsJson(const std::string& File, const RecordingEvidence& Eviden
     }
     Text += "}";
   }
-  return Text + "]}";
+  return Text + "]" + JsonTail(Evidence);
 }
 
 std::string IntervalsTsvHeader() { return "file\tstart_s\tband_hz\tleq_db\n"; }
@@ -280,5 +313,5 @@ std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Ev
               "}";
     Text += "]}";
   }
-  return Text + "]}";
+  return Text + "]" + JsonTail(Evidence);
 }

@@ -5,6 +5,7 @@
 // nothing is compared with a criterion (its fields stay empty, or null in JSON).
 
 #include <string>
+#include <vector>
 
 #include "analysis/DiaryAgreement.h"
 #include "analysis/RecordingEvidence.h"
@@ -23,19 +24,25 @@ std::string BandsAsTsv(const std::string& File, const RecordingEvidence& Evidenc
                        const DiaryAgreement* Agreement = nullptr);
 
 // A line naming the file, its length, the unit and its overloaded seconds ("12 s
-// overloaded, left out"), a line on why the figures are empty when they are, then one
-// line per band with its levels, "under range" where it is, both criteria and how far the
-// Leq lies above each; with the diary a line on its entries,
+// overloaded, left out"), a line naming the microphone's response file when one corrects
+// the levels, a line for each of EvidenceNotes, a line on why the figures are empty when
+// they are, then one line per band with its levels, "under range" where it is, both
+// criteria and how far the Leq lies above each; with the diary a line on its entries,
 // the columns "r", "heard" and "not heard", and a last line naming the band that follows
 // the diary best.
 std::string BandsAsText(const std::string& File, const RecordingEvidence& Evidence,
                         const DiaryAgreement* Agreement = nullptr);
 
+// What the band table's head says of the recording, as sentences: a lossy coding
+// (LossyRecordingNote), a phone's roll-off and level control (PhoneTraits).
+std::vector<std::string> EvidenceNotes(const RecordingEvidence& Evidence);
+
 // {"file", "sample_rate_hz", "seconds", "unit", "calibration_db", "start", "overload_s",
 //  "overload_kept", "no_figures_reason",
 //  "bands": [{"band_hz", "leq_db", "lmax_db", "lfmax_db", "lsmax_db", "l10_db", "l50_db",
 //             "l90_db", "l95_db", "under_range", "reference_db", "excess_db",
-//             "threshold_db", "above_threshold_db"}, ...]}; with the diary each band also
+//             "threshold_db", "above_threshold_db"}, ...],
+//  "notes", "microphone_file", "microphone_first_line", "outside_calibrated_range_hz"}; with the diary each band also
 // has "r", "point_biserial_r", "leq_heard_db", "leq_not_heard_db", and the object
 // "diary_entries" and "best_band_hz".
 std::string BandsAsJson(const std::string& File, const RecordingEvidence& Evidence,
@@ -55,5 +62,6 @@ std::string IntervalAsTsv(const std::string& File, const BandLevelMeter& Meter, 
 // under a header of the bands.
 std::string IntervalsAsText(const std::string& File, const RecordingEvidence& Evidence);
 // {"file", "unit", "interval_s", "start", "overload_s", "overload_kept",
-//  "intervals": [{"start_s", "bands": [{"band_hz", "leq_db"}, ...]}, ...]}
+//  "intervals": [{"start_s", "bands": [{"band_hz", "leq_db"}, ...]}, ...], and the
+//  closing keys of the band table's object}
 std::string IntervalsAsJson(const std::string& File, const RecordingEvidence& Evidence);

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/LossyCoding.h"
+#include "analysis/MicrophoneCorrection.h"
 #include "analysis/RecordingPass.h"
 #include "analysis/SamplesReader.h"
 
@@ -54,13 +56,15 @@ PowerSpectrum PowerAverage(const std::vector<PowerSpectrum>& Spectra) {
     for (const PowerSpectrum& Each : Spectra) Power += std::pow(10.0, Each.LevelDb[Bin] / 10.0);
     Result.LevelDb[Bin] = static_cast<float>(10 * std::log10(Power / static_cast<double>(Spectra.size())));
   }
+
   return Result;
 }
 
 }  // namespace
 
-PeakMeasure::PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name)
-    : Rate(Rate), Name(Name), Band(CheckedBand(Search, Rate, Frames, Name, Notes)) {
+PeakMeasure::PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name,
+                         const MicrophoneResponse* Microphone)
+    : Rate(Rate), Name(Name), Band(CheckedBand(Search, Rate, Frames, Name, Notes)), Microphone(Microphone) {
   for (int Channel = 0; Channel < Channels; ++Channel)
     Analysers.push_back(std::make_unique<SpectrumAnalyser>(Rate, Band.ToHz, Frames / Rate, Band.ResolutionHz,
                                                            Band.AveragedWindows));
@@ -84,13 +88,29 @@ RecordingAnalysis PeakMeasure::Result(const RecordingPass& Pass) const {
   std::vector<PowerSpectrum> Spectra;
   for (const auto& Analyser : Analysers) Spectra.push_back(Analyser->Average());
   Result.Spectrum = PowerAverage(Spectra);
+  if (Microphone) {
+    CorrectSpectrum(Result.Spectrum, *Microphone);
+    Result.Notes.push_back("levels corrected by the microphone response " + Microphone->Path +
+                           " (first line: " + Microphone->FirstLine + ")");
+    if (const std::string Outside = SpectrumRangeNote(*Microphone, Band.FromHz, Band.ToHz); !Outside.empty())
+      Result.Notes.push_back(Outside);
+  }
   Result.Peaks = FindPeaks(Result.Spectrum, Band);
   return Result;
 }
 
+void NoteLossyPeaks(RecordingAnalysis& Analysis) {
+  if (Analysis.Peaks.empty()) return;
+  double Strongest = Analysis.Peaks.front().LevelDbfs;
+  for (const SpectrumPeak& Peak : Analysis.Peaks) Strongest = std::max(Strongest, Peak.LevelDbfs);
+  Analysis.Notes.push_back(LossyRecordingNote(Strongest - LossyReliableRangeDb, "dBFS"));
+}
+
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
-                              const AnalysisProgress& Progress) {
-  return *MeasureRecording(Path, {Search, std::nullopt}, Progress).Analysis;
+                              const AnalysisProgress& Progress, const MicrophoneResponse* Microphone) {
+  PassRequest Request{Search, std::nullopt};
+  Request.PeaksMicrophone = Microphone;
+  return *MeasureRecording(Path, Request, Progress).Analysis;
 }
 
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,

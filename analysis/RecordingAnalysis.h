@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "analysis/MicrophoneResponse.h"
 #include "analysis/PassConsumer.h"
 #include "analysis/PeakFinder.h"
 #include "analysis/SpectrumAnalyser.h"
@@ -39,8 +40,10 @@ class PeakMeasure : public PassConsumer {
  public:
   // Rate in Hz; Frames: those the recording announces (they set the window length).
   // Throws AnalysisError naming Name when the recording holds no frames or the band is
-  // no band (see AnalyseFile), before any filter is built.
-  PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name);
+  // no band (see AnalyseFile), before any filter is built. With Microphone (kept by the
+  // caller), its response corrects the spectrum before the peaks are found.
+  PeakMeasure(double Rate, int Channels, double Frames, const PeakSearch& Search, const std::string& Name,
+              const MicrophoneResponse* Microphone = nullptr);
 
   void Push(const float* const* Channel, size_t Count) override;
   void Finish() override {}
@@ -54,6 +57,7 @@ class PeakMeasure : public PassConsumer {
   std::string Name;
   std::vector<std::string> Notes;  // of the band (before it: CheckedBand writes them)
   PeakSearch Band;
+  const MicrophoneResponse* Microphone;
   std::vector<std::unique_ptr<SpectrumAnalyser>> Analysers;  // one per channel
 };
 
@@ -61,8 +65,13 @@ class PeakMeasure : public PassConsumer {
 // unusable samples, is too short, or when the band is no band (not numbers, narrower than
 // MinBandWidthHz, or above half the sample rate), which is checked before any filter is
 // built.
+// With Microphone, its response corrects the spectrum before the peaks are found.
 RecordingAnalysis AnalyseFile(const std::string& Path, const PeakSearch& Search,
-                              const AnalysisProgress& Progress = {});
+                              const AnalysisProgress& Progress = {},
+                              const MicrophoneResponse* Microphone = nullptr);
+
+// A lossy recording's note on how far its peaks' levels hold: from its strongest peak down.
+void NoteLossyPeaks(RecordingAnalysis& Analysis);
 
 // The same for a mono recording in memory; Name stands for the file in messages.
 RecordingAnalysis AnalyseSamples(const std::vector<float>& Mono, double SampleRate,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/AnalysisError.h"
+#include "analysis/MicrophoneCorrection.h"
 #include "analysis/PeakReport.h"
 #include "analysis/RecordingPass.h"
 #include "analysis/SamplesReader.h"
@@ -17,7 +18,8 @@ class EvidenceMeasure::ChannelLevels {
  public:
   ChannelLevels(double Rate, const EvidenceRequest& Request, float FullScale, bool Measured)
       : Meter(std::make_unique<BandLevelMeter>(
-            Rate, MeterSettings{Request.IntervalSeconds, FullScale, Request.KeepOverloaded})) {
+            Rate, MeterSettings{Request.IntervalSeconds, FullScale, Request.KeepOverloaded,
+                                Request.Microphone ? BandPowerGains(*Request.Microphone) : std::vector<double>()})) {
     if (Measured && Request.Intervals) Meter->StreamIntervals(Request.Intervals);
     if (!Measured || !Request.WithSpectrogram) return;
     ToPicture.emplace(Rate, DecimationFactorFor(Rate, Spectrogram::HighestHz), Spectrogram::HighestHz);
@@ -129,7 +131,11 @@ RecordingEvidence EvidenceMeasure::Take(const RecordingPass& Pass) {
   ChannelLevels& Chosen = *Levels[Measured];
   Result.Meter = std::move(Chosen.Meter);
   Result.Picture = std::move(Chosen.Picture);
-  Result.Bands = SummariseBands(*Result.Meter, Request.Scale);
+  Result.Microphone = Request.Microphone;
+  // The phone's traits from the corrected levels, so that a microphone's own roll-off
+  // that the file makes up for is none.
+  Result.Phone = FindPhoneTraits(*Result.Meter, SummariseBands(*Result.Meter, Request.Scale));
+  Result.Bands = EvidenceBands(Result);
   return Result;
 }
 
@@ -140,6 +146,7 @@ RecordingEvidence EvidenceOf(const EvidenceRequest& Request,
                              const std::function<RecordingMeasures(const PassRequest&)>& Measure) {
   RecordingEvidence Failed;
   Failed.Scale = Request.Scale;
+  Failed.Microphone = Request.Microphone;
   try {
     return std::move(*Measure({std::nullopt, Request}).Evidence);
   } catch (const AnalysisError& Error) {
@@ -151,6 +158,14 @@ RecordingEvidence EvidenceOf(const EvidenceRequest& Request,
 }
 
 }  // namespace
+
+BandTable EvidenceBands(const RecordingEvidence& Evidence) {
+  BandTable Bands = SummariseBands(*Evidence.Meter, Evidence.Scale);
+  for (size_t Band = 0; Band < Bands.Measured.size(); ++Band)
+    if (Evidence.OutsideMicrophoneRange(Band) || Band < Evidence.Phone.RollOffBand.value_or(0))
+      Bands.Measured[Band] = false;
+  return Bands;
+}
 
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress) {

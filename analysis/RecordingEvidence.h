@@ -14,6 +14,8 @@
 #include "analysis/BandStatistics.h"
 #include "analysis/LevelScale.h"
 #include "analysis/PassConsumer.h"
+#include "analysis/MicrophoneResponse.h"
+#include "analysis/PhoneRecording.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/Spectrogram.h"
@@ -31,6 +33,8 @@ struct EvidenceRequest {
   // When set, the measured channel's intervals go here as they are measured, and are not
   // kept in the meter (see BandLevelMeter::StreamIntervals).
   BandLevelMeter::IntervalSink Intervals;
+  // When given, its response corrects the band levels (MicrophoneCorrection.h).
+  std::shared_ptr<const MicrophoneResponse> Microphone;
 };
 
 struct RecordingEvidence {
@@ -39,9 +43,12 @@ struct RecordingEvidence {
   double Seconds = 0;
   int Channels = 1;  // of the recording
   int Channel = 1;   // the one measured, 1 for the first
+  std::shared_ptr<const MicrophoneResponse> Microphone;  // the correction applied, if any
+  PhoneTraits Phone;  // bands below its roll-off count as not measured
+  bool Lossy = false;  // of a lossy coding (AAC, MP3, ...): see LossyRecordingNote
   std::optional<ClockTime> Start;  // from the file, when it tells
   LevelScale Scale;
-  BandTable Bands;
+  BandTable Bands;  // EvidenceBands: the measured bands of the meter
   std::unique_ptr<BandLevelMeter> Meter;  // the levels over time
   std::unique_ptr<Spectrogram> Picture;   // when asked for
   // What was changed to measure it, or should be known of it, as sentences: samples set
@@ -49,6 +56,11 @@ struct RecordingEvidence {
   std::vector<std::string> Notes;
 
   bool Ok() const { return Error.empty(); }
+  // True for a band of HumBands() whose mid frequency lies outside the range of the
+  // microphone's file: its levels are left uncorrected and are not shown as measured.
+  bool OutsideMicrophoneRange(size_t Band) const {
+    return Microphone && !Microphone->Covers(HumBands()[Band].MidHz);
+  }
 };
 
 class RecordingPass;
@@ -88,6 +100,9 @@ class EvidenceMeasure : public PassConsumer {
   size_t Measured;  // 0-based
   std::vector<std::unique_ptr<ChannelLevels>> Levels;  // per channel
 };
+// The band table of Evidence's meter at its scale, the bands outside the microphone's
+// range and below the recording's roll-off left out (not measured).
+BandTable EvidenceBands(const RecordingEvidence& Evidence);
 
 // Progress as for the peaks; when it answers false the result carries "cancelled".
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,

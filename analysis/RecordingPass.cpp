@@ -147,7 +147,7 @@ RecordingMeasures MeasureRecording(RecordingReader& Reader, const std::string& N
   RecordingPass Pass(Reader, Name);
   std::optional<PeakMeasure> Peaks;
   if (Request.Peaks) {
-    Peaks.emplace(Rate, Channels, Frames, *Request.Peaks, Name);
+    Peaks.emplace(Rate, Channels, Frames, *Request.Peaks, Name, Request.PeaksMicrophone);
     Pass.Add(*Peaks);
   }
   // Evidence the recording cannot give leaves the peaks to be measured.
@@ -165,8 +165,14 @@ RecordingMeasures MeasureRecording(RecordingReader& Reader, const std::string& N
     }
   }
   Pass.Run(Progress);
-  if (Peaks) Result.Analysis = Peaks->Result(Pass);
-  if (Evidence) Result.Evidence = Evidence->Take(Pass);
+  if (Peaks) {
+    Result.Analysis = Peaks->Result(Pass);
+    if (Reader.Lossy()) NoteLossyPeaks(*Result.Analysis);
+  }
+  if (Evidence) {
+    Result.Evidence = Evidence->Take(Pass);
+    Result.Evidence->Lossy = Reader.Lossy();
+  }
   return Result;
 }
 

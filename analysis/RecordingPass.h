@@ -44,6 +44,9 @@ class RecordingPass {
 struct PassRequest {
   std::optional<PeakSearch> Peaks;
   std::optional<EvidenceRequest> Evidence;
+  // When set (kept by the caller), its response corrects the peaks' spectrum; the band
+  // levels take EvidenceRequest::Microphone.
+  const MicrophoneResponse* PeaksMicrophone = nullptr;
 };
 
 struct RecordingMeasures {

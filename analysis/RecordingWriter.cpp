@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -19,10 +20,25 @@ std::string SecondsText(double Seconds) {
   return Text;
 }
 
+// The start of the comment tag that names the input device.
+constexpr const char* DeviceTagStart = "input device: ";
+
 }  // namespace
 
+std::string RecordedInputDevice(const std::string& Path) {
+  SF_INFO Info{};
+  SNDFILE* File = sf_open(Path.c_str(), SFM_READ, &Info);
+  if (File == nullptr) return {};
+  const char* Comment = sf_get_string(File, SF_STR_COMMENT);
+  std::string Device;
+  if (Comment != nullptr && std::string_view(Comment).starts_with(DeviceTagStart))
+    Device = Comment + std::strlen(DeviceTagStart);
+  sf_close(File);
+  return Device;
+}
+
 RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate,
-                                 const std::string& MarksFolder)
+                                 const std::string& Device, const std::string& MarksFolder)
     : FilePath(Folder + "/" + RecordingFileName(Start)), Rate(SampleRate) {
   // Made here, exclusively, so that no earlier recording is ever overwritten.
   Descriptor = ::open(FilePath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -44,6 +60,7 @@ RecordingWriter::RecordingWriter(const std::string& Folder, const ClockTime& Sta
   }
   // The start with its offset inside the file: the Vorbis comment DATE.
   sf_set_string(File, SF_STR_DATE, WithOffset(Start).IsoText().c_str());
+  if (!Device.empty()) sf_set_string(File, SF_STR_COMMENT, (DeviceTagStart + Device).c_str());
   Mark = std::make_unique<UnfinishedRecordingMark>(MarksFolder, FilePath);
   KeepWhatIsWritten();
 }

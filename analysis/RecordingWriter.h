@@ -19,11 +19,17 @@
 
 struct sf_private_tag;
 
+// The input device a recording names in its comment tag ("input device: NAME", as
+// RecordingWriter writes it); "" when it names none or cannot be read.
+std::string RecordedInputDevice(const std::string& Path);
+
 class RecordingWriter {
  public:
   // Opens Folder/RecordingFileName(Start); Error() says why not (the file is not made).
-  // An existing file of that name is never overwritten. Its mark goes into MarksFolder.
+  // An existing file of that name is never overwritten. A Device name goes into the
+  // file's comment tag (see RecordedInputDevice). Its mark goes into MarksFolder.
   RecordingWriter(const std::string& Folder, const ClockTime& Start, double SampleRate,
+                  const std::string& Device = std::string(),
                   const std::string& MarksFolder = UnfinishedRecordingsFolder());
   // Closes the file.
   ~RecordingWriter();

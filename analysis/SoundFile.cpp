@@ -142,7 +142,7 @@ SoundFileReader::SoundFileReader(const std::string& Path) : Path(Path) {
                         Code == SF_ERR_UNSUPPORTED_ENCODING;
     const std::string Why =
         Public ? Reason(nullptr) : "its content is damaged or of a format that cannot be read";
-    throw AnalysisError(Path + ": not a readable recording (" + Why + ").");
+    throw UnknownRecordingFormat(Path + ": not a readable recording (" + Why + ").");
   }
   Rate = Info.samplerate;
   ChannelCount = Info.channels;

@@ -21,8 +21,9 @@ constexpr int MaxRecordingSampleRate = 768000;
 // to floats in a loop the compiler vectorises, in place of libsndfile's own conversion.
 class SoundFileReader : public RecordingReader {
  public:
-  // Throws AnalysisError naming the file when it cannot be opened as sound or its sample
-  // rate lies above MaxRecordingSampleRate.
+  // Throws UnknownRecordingFormat naming the file when libsndfile cannot open it as sound,
+  // AnalysisError when it is no regular file or its sample rate lies above
+  // MaxRecordingSampleRate.
   explicit SoundFileReader(const std::string& Path);
   ~SoundFileReader() override;
   SoundFileReader(const SoundFileReader&) = delete;

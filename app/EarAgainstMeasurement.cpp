@@ -11,6 +11,7 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingFormats.h"
 #include "report/ResultsFigures.h"
 #include "report/SpectrumFigure.h"
 #include "support/MessageBoxes.h"
@@ -90,7 +91,7 @@ void TEarAgainstMeasurement::ChooseRecording() {
   if (Busy()) return;
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, "Recording to compare the matches with",
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {},
+       RecordingsFileFilter, {},
        RecordingFolder ? RecordingFolder() : std::string()});
   if (Chosen) AnalyseRecording(*Chosen);
 }

@@ -22,8 +22,10 @@
 #include "analysis/EvidenceReport.h"
 #include "diary/DiaryFile.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingFormats.h"
 #include "analysis/RecordingWriter.h"
 #include "report/EvidenceFigures.h"
+#include "app/InputDeviceChoice.h"
 #include "audio/SoundCapture.h"
 #include "settings/CalibrationSettings.h"
 #include "settings/DiarySettings.h"
@@ -87,6 +89,13 @@ void TEvidenceView::BuildForm() {
   CbBand->setObjectName("CbBand");
   for (const ThirdOctaveBand& Band : HumBands()) CbBand->addItem(QtText(Band.Label()) + " Hz");
   CbBand->setCurrentIndex(5);
+  CbNightInput = new QComboBox(this);
+  CbNightInput->setObjectName("CbNightInput");
+  CbNightInput->setAccessibleName(tr("Microphone a night is recorded from"));
+  CbNightInput->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  CbNightInput->setMinimumContentsLength(16);
+  CbNightInput->setToolTip(tr("The microphone a night is recorded from; its calibration is remembered by its name"));
+  FillInputDevices(*CbNightInput, tr("Default input for nights"));
   BtRecordNight = new QPushButton(tr("Record a ni&ght…"), this);
   BtRecordNight->setObjectName("BtRecordNight");
   BtStopNight = new QPushButton(tr("Sto&p"), this);
@@ -177,6 +186,7 @@ void TEvidenceView::BuildForm() {
   Time->addStretch();
   // The night's recording at the foot, beside what it says of itself.
   auto* Night = new QHBoxLayout;
+  Night->addWidget(CbNightInput);
   Night->addWidget(BtRecordNight);
   Night->addWidget(BtStopNight);
   Night->addWidget(PbNightLevel);
@@ -295,7 +305,7 @@ void TEvidenceView::Recompute() {
   EdStart->setStyleSheet(!EdStart->text().trimmed().isEmpty() && !Start ? "color: red" : "");
   if (Shown) {
     Shown->Scale.OffsetDb = Calibration();
-    Shown->Bands = SummariseBands(*Shown->Meter, Shown->Scale);
+    Shown->Bands = EvidenceBands(*Shown);
     if (Shown->Picture)
       SgSpectrogram->setSpectrogram(*Shown->Picture, Shown->Scale);
     else
@@ -425,7 +435,7 @@ void TEvidenceView::ShowLevels() {
 void TEvidenceView::CalibrateFromRecording() {
   const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, "Calibrator Recording",
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, {}});
+       RecordingsFileFilter, {}, {}});
   if (!Chosen) return;
   const double CalibratorDb = CbCalibrator->currentIndex() == 0 ? 94 : 114;
   const CalibrationResult Result = CalibrateFromFile(*Chosen, CalibratorDb, SbChannel->value());
@@ -473,12 +483,12 @@ void TEvidenceView::StartNight(const std::string& Folder) {
     if (Links.ListeningEnded) Links.ListeningEnded();
   };
   auto Device = std::make_unique<SoundCapture>();
-  if (const std::string Reason = Device->Start(); !Reason.empty()) {
+  if (const std::string Reason = Device->Start(ChosenInputDevice(*CbNightInput)); !Reason.empty()) {
     Refused("No sound can be recorded: the capture device could not be opened.\r\r" + Reason);
     return;
   }
   const ClockTime Start = ClockNow();
-  auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate());
+  auto File = std::make_unique<RecordingWriter>(Folder, Start, Device->SampleRate(), Device->DeviceName());
   if (!File->Writing()) {
     Device->Stop();
     Refused("The recording cannot be written:\r\r" + File->Error());
@@ -504,6 +514,7 @@ void TEvidenceView::StartNight(const std::string& Folder) {
   LbEvidenceOf->setText(tr("Levels of the night being recorded"));
   Recompute();
   BtRecordNight->setEnabled(false);
+  CbNightInput->setEnabled(false);
   BtStopNight->setEnabled(true);
   NightTimer->start();
   TickNight();
@@ -540,9 +551,9 @@ void TEvidenceView::TickNight() {
                                .arg(Seconds / 3600)
                                .arg(Seconds / 60 % 60, 2, 10, QLatin1Char('0'))
                                .arg(Seconds % 60, 2, 10, QLatin1Char('0'));
-  LbNight->setText(tr("Recording %1 since %2; now %3, %4 recorded. The Leq column shows the last second.")
-                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), EdStart->text(), QtText(Time.Text()).mid(11),
-                            Recorded) +
+  LbNight->setText(tr("Recording %1 from %2 since %3; now %4, %5 recorded. The Leq column shows the last second.")
+                       .arg(QFileInfo(QtText(Writer->Path())).fileName(), QtText(ShownDeviceName(DeviceName)),
+                            EdStart->text(), QtText(Time.Text()).mid(11), Recorded) +
                    (NightSilenced.empty() ? QString() : " " + QtText(NightSilenced)));
   if (Capture->Lost())
     EndNight("The microphone was lost (unplugged, or the sound system stopped).\r\r" + Writer->Path() +
@@ -568,6 +579,7 @@ void TEvidenceView::EndNight(const std::string& Problem) {
   NightMeter.reset();
   PbNightLevel->setValue(0);
   BtRecordNight->setEnabled(true);
+  CbNightInput->setEnabled(true);
   BtStopNight->setEnabled(false);
   LbNight->setText(tr("Recorded into %1.").arg(QtText(Path)));
   NightSilenced.clear();

@@ -94,6 +94,7 @@ class TEvidenceView : public QWidget {
   QSpinBox* SbChannel;
   QLineEdit* EdStart;
   QComboBox* CbBand;
+  QComboBox* CbNightInput;  // the input device a night is recorded from
   QPushButton* BtRecordNight;
   QPushButton* BtStopNight;
   QProgressBar* PbNightLevel;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/RecordingFormats.h"
 #include "pack/EvidencePack.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFile.h"
@@ -28,7 +29,6 @@
 namespace {
 
 const char* const Caption = "Report";
-const char* const RecordingFilter = "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*";
 constexpr int TickMilliseconds = 100;
 
 std::vector<std::string> Items(const QListWidget* List) {
@@ -166,7 +166,7 @@ void TFrmReport::BuildForm() {
   connect(BtAddProtocol, &QPushButton::clicked, this,
           [this] { AddFiles(LwProtocols, "Add protocol files", "ASCII Text|*.txt|All files|*"); });
   connect(BtAddRecording, &QPushButton::clicked, this,
-          [this] { AddFiles(LwRecordings, "Add recordings", RecordingFilter); });
+          [this] { AddFiles(LwRecordings, "Add recordings", RecordingsFileFilter); });
   connect(BtChooseDiary, &QPushButton::clicked, this, [this] {
     if (const std::optional<std::string> Chosen = CurrentUserDialogs().AskFileName(
             {FileDialogKind::Open, "Choose the hum diary", "Diary|*.tsv|All files|*", "", Defaults.Folder}))

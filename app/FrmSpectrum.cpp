@@ -19,9 +19,11 @@
 
 #include "analysis/AnalysisError.h"
 #include "app/EvidenceView.h"
+#include "app/InputDeviceChoice.h"
 #include "analysis/PeakNames.h"
 #include "app/LiveSpectrum.h"
 #include "analysis/PeakReport.h"
+#include "analysis/RecordingFormats.h"
 #include "analysis/SpectrumChoiceCheck.h"
 #include "analysis/SpectrumTable.h"
 #include "analysis/RecordingPass.h"
@@ -124,6 +126,7 @@ void TFrmSpectrum::ConnectHandlers() {
   // The averaging counts only while the resolution follows the recording.
   connect(Form->EdResolution, &QLineEdit::textChanged, this, [this] { SetBusy(Busy()); });
   connect(Form->BtExportSpectrum, &QPushButton::clicked, this, &TFrmSpectrum::ExportSpectrum);
+  FillInputDevices(*Form->CbInput, tr("Default input"));
   connect(Form->BtRecord, &QPushButton::clicked, this, &TFrmSpectrum::StartRecording);
   connect(Form->BtCancel, &QPushButton::clicked, this, &TFrmSpectrum::Cancel);
   connect(Form->BtSaveRecording, &QPushButton::clicked, this, &TFrmSpectrum::SaveRecording);
@@ -179,6 +182,7 @@ void TFrmSpectrum::SetBusy(bool IsBusy) {
   Form->BtOpen->setEnabled(!IsBusy);
   Form->BtAddRecording->setEnabled(!IsBusy && !Shown.empty());
   Form->BtRecord->setEnabled(!IsBusy);
+  Form->CbInput->setEnabled(!IsBusy);
   Form->SpRecordSeconds->setEnabled(!IsBusy);
   Form->BtSaveRecording->setEnabled(!IsBusy && LastRecording != nullptr);
   Form->BtCancel->setEnabled(IsBusy);
@@ -225,7 +229,7 @@ std::optional<std::string> TFrmSpectrum::AskRecording(const char* Title) const {
                                                              : std::string();
   return CurrentUserDialogs().AskFileName(
       {FileDialogKind::Open, Title,
-       "Recordings|*.wav *.flac *.ogg *.oga *.opus *.mp3 *.aif *.aiff|All files|*", {}, Folder});
+       RecordingsFileFilter, {}, Folder});
 }
 
 void TFrmSpectrum::AnalyseFile(const std::string& Path, bool Add) {
@@ -386,7 +390,7 @@ void TFrmSpectrum::StartRecording() {
   if (Busy()) return;
   const std::string Silenced = ListeningBegins();
   auto Capture = std::make_unique<SoundCapture>();
-  const std::string Reason = Capture->Start();
+  const std::string Reason = Capture->Start(ChosenInputDevice(*Form->CbInput));
   if (!Reason.empty()) {
     ErrorBox("No sound can be recorded: the capture device could not be opened.\r\r" + Reason, Caption);
     ListeningEnds();
@@ -401,7 +405,7 @@ void TFrmSpectrum::StartRecording() {
   LastRecording.reset();
   Recording.reserve(RecordingTarget);
   LivePicture = std::make_unique<TLiveSpectrum>(*Form->PlSpectrum, RecordingRate, Seconds, Search());
-  Form->LbSource->setText(QStringLiteral("Recording from the microphone …") +
+  Form->LbSource->setText("Recording from " + QtText(ShownDeviceName(Recorder->DeviceName())) + " …" +
                           (Silenced.empty() ? QString() : " " + QtText(Silenced)));
   SetBusy(true);
 }

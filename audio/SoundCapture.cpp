@@ -4,7 +4,26 @@
 
 namespace {
 
-constexpr int WantedRate = 48000;
+// The rate asked of a device whose own rate is lower or unknown, in Hz.
+constexpr int FallbackRate = 48000;
+// The lowest of a device's own rates recorded at as it is, in Hz.
+constexpr int LowestOwnRate = 44100;
+
+// The rate a device gives of itself (SDL 2.0.16 on); 0 when it does not say.
+int OwnRate(const std::string& Device) {
+  SDL_AudioSpec Spec{};
+  if (Device.empty()) {
+    char* Name = nullptr;
+    if (SDL_GetDefaultAudioInfo(&Name, &Spec, 1) != 0) return 0;
+    SDL_free(Name);
+    return Spec.freq;
+  }
+  for (int Index = 0; Index < SDL_GetNumAudioDevices(1); ++Index) {
+    const char* Name = SDL_GetAudioDeviceName(Index, 1);
+    if (Name != nullptr && Device == Name) return SDL_GetAudioDeviceSpec(Index, 1, &Spec) == 0 ? Spec.freq : 0;
+  }
+  return 0;
+}
 constexpr Uint16 BufferFrames = 2048;
 
 }  // namespace
@@ -13,7 +32,17 @@ SoundCapture::SoundCapture() = default;
 
 SoundCapture::~SoundCapture() { Stop(); }
 
-std::string SoundCapture::Start() {
+std::vector<std::string> SoundCapture::DeviceNames() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::vector<std::string> Names;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Names;
+  for (int Index = 0; Index < SDL_GetNumAudioDevices(1); ++Index)
+    if (const char* Name = SDL_GetAudioDeviceName(Index, 1)) Names.emplace_back(Name);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return Names;
+}
+
+std::string SoundCapture::Start(const std::string& Device) {
   Stop();
   {
     const std::lock_guard Guard(Lock);
@@ -25,7 +54,8 @@ std::string SoundCapture::Start() {
   // independent.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
   SDL_AudioSpec Wanted{};
-  Wanted.freq = WantedRate;
+  const int Own = OwnRate(Device);
+  Wanted.freq = Own >= LowestOwnRate ? Own : FallbackRate;
   Wanted.format = AUDIO_F32SYS;
   Wanted.channels = 1;
   Wanted.samples = BufferFrames;
@@ -33,7 +63,8 @@ std::string SoundCapture::Start() {
   Wanted.userdata = this;
   SDL_AudioSpec Obtained{};
   // A device that runs at another rate records at that rate; SDL converts the format.
-  DeviceId = SDL_OpenAudioDevice(nullptr, 1, &Wanted, &Obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  DeviceId = SDL_OpenAudioDevice(Device.empty() ? nullptr : Device.c_str(), 1, &Wanted, &Obtained,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (DeviceId == 0) {
     std::string Reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -42,8 +73,8 @@ std::string SoundCapture::Start() {
   Rate = Obtained.freq;
   char* DefaultName = nullptr;
   SDL_AudioSpec DefaultSpec{};
-  Name.clear();
-  if (SDL_GetDefaultAudioInfo(&DefaultName, &DefaultSpec, 1) == 0 && DefaultName != nullptr) {
+  Name = Device;
+  if (Device.empty() && SDL_GetDefaultAudioInfo(&DefaultName, &DefaultSpec, 1) == 0 && DefaultName != nullptr) {
     Name = DefaultName;
     SDL_free(DefaultName);
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/Criteria.h"
+#include "analysis/EvidenceReport.h"
 #include "widgets/PlotWidget.h"
 #include "widgets/QtText.h"
 #include "widgets/SpectrogramWidget.h"
@@ -25,6 +26,8 @@ std::vector<BandRow> BandRows(const RecordingEvidence* Evidence) {
     const ThirdOctaveBand& Band = HumBands()[I];
     BandRow& Cells = Rows.emplace_back();
     Cells[Column::Band] = QtText(Band.Label());
+    if (Evidence && Evidence->OutsideMicrophoneRange(I)) Cells[Leq] = "outside the microphone's calibrated range";
+    else if (Evidence && I < Evidence->Phone.RollOffBand.value_or(0)) Cells[Leq] = "below the recording's roll-off";
     if (!Evidence || !Evidence->Bands.Measured[I]) continue;
     const BandFigures& Figures = Evidence->Bands.Bands[I];
     // Digital silence has no level to show or to compare.
@@ -80,6 +83,10 @@ QString TableNote(const RecordingEvidence* Evidence) {
 QString BandNotes(const RecordingEvidence& Evidence) {
   const BandTable& Bands = Evidence.Bands;
   QString Notes;
+  for (const std::string& Text : EvidenceNotes(Evidence)) {
+    const QString Sentence = QtText(Text);
+    Notes += QLatin1Char(' ') + Sentence.left(1).toUpper() + Sentence.mid(1) + QLatin1Char('.');
+  }
   if (Bands.OverloadedSeconds > 0)
     Notes += QStringLiteral(" %1 s overloaded, %2.").arg(Bands.OverloadedSeconds).arg(Bands.OverloadKept ? "kept" : "left out");
   if (!Bands.Reason.empty()) Notes += QStringLiteral(" No band figures: %1.").arg(QtText(Bands.Reason));

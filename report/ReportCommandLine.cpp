@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
   App.add_option("--band", Request.Assessment.BandHz, "The hum's frequency in Hz (default: the median of the matches, else the strongest peak)")
       ->check(CLI::Range(HumBands().front().LowerHz, HumBands().back().UpperHz));
   App.add_flag("--control", Request.Assessment.Control, "The recording is a control (no hum expected)");
+  std::string Microphone;
+  App.add_option("--mic-calibration", Microphone,
+                 "The microphone's frequency-response file: corrects the levels; its sensitivity calibrates");
   App.add_option("--name", Request.Name, "Who: as it should appear in the report");
   App.add_option("--address", Request.Address, "Where: as it should appear in the report");
   App.add_option("--equipment", Request.Equipment, "The microphone and recorder used");
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
                                                  "2026-12-16T23:00:00+01:00: " + Start);
     }
     if (!Diary.empty()) Request.Diary = Diary;
+    if (!Microphone.empty()) Request.MicrophoneFile = Microphone;
     if (Request.CalibrationDb && !std::isfinite(*Request.CalibrationDb))
       throw CLI::ValidationError("--calibration", "not a finite number");
     if (Request.Assessment.Heard && Diary.empty()) throw CLI::ValidationError("--heard", "needs --diary");

@@ -127,14 +127,25 @@ QString EquipmentSection(const ReportMaterial& Material) {
   const ReportRequest& R = Material.Request;
   QString Html = Heading("Equipment and calibration");
   Html += Paragraph("Equipment: " + (R.Equipment.empty() ? QStringLiteral("not stated") : Escaped(R.Equipment)) + ".");
-  Html += Paragraph(R.CalibrationDb
-                        ? "Calibration: a sine at full scale (0 dBFS) reads " + Escaped(FixedPoint(*R.CalibrationDb, 2)) +
-                              " dB SPL; levels are in dB SPL."
+  const std::optional<double>& Calibration = Material.CalibrationDb;
+  Html += Paragraph(Calibration
+                        ? "Calibration: a sine at full scale (0 dBFS) reads " + Escaped(FixedPoint(*Calibration, 2)) +
+                              " dB SPL" + (R.CalibrationDb ? QString() : QStringLiteral(" (the microphone's sensitivity)")) +
+                              "; levels are in dB SPL."
                         : QStringLiteral("Calibration: none; levels are relative to full scale (dBFS)."));
+  if (const std::optional<MicrophoneMaterial>& Microphone = Material.Microphone) {
+    const MicrophoneResponse& File = *Microphone->Response;
+    Html += Paragraph("Microphone response: " + Escaped(File.Path) + " (first line: " + Escaped(File.FirstLine) +
+                      "; SHA-256 " + Escaped(Microphone->Sha256) + "), from " + Escaped(FixedPoint(File.LowestHz(), 1)) +
+                      " to " + Escaped(FixedPoint(File.HighestHz(), 1)) +
+                      " Hz; the spectra are corrected bin by bin, the bands at their mid frequencies.");
+  }
   for (const RecordingMaterial& Recording : Material.Recordings)
     Html += Paragraph(FileName(Recording.Path) + ": " + Escaped(FixedPoint(Recording.Analysis.SampleRate, 0)) +
                       " Hz sample rate, spectrum resolution " +
-                      Escaped(FixedPoint(Recording.Analysis.Spectrum.ResolutionHz, 3)) + " Hz.");
+                      Escaped(FixedPoint(Recording.Analysis.Spectrum.ResolutionHz, 3)) + " Hz" +
+                      (Recording.InputDevice.empty() ? QString() : ", recorded from " + Escaped(Recording.InputDevice)) +
+                      ".");
   return Html;
 }
 

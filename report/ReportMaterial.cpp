@@ -2,6 +2,8 @@
 
 #include "analysis/AnalysisError.h"
 #include "analysis/RecordingPass.h"
+#include "analysis/RecordingWriter.h"
+#include "pack/Sha256.h"
 #include "report/SpectrumFigure.h"
 
 namespace {
@@ -36,6 +38,17 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
     const MatchStatistics Matches = MakeResultsTable(Material.Protocols).back().Statistics;
     if (Matches.Count > 0) MatchesMedianHz = Matches.Median;
   }
+  Material.CalibrationDb = Request.CalibrationDb;
+  if (Request.MicrophoneFile) {
+    Result<MicrophoneResponse> Response = ReadMicrophoneResponse(*Request.MicrophoneFile);
+    if (!Response.Ok()) return MaterialFailure(Response.Problem().Text);
+    Result<std::string> Digest = Sha256OfFile(*Request.MicrophoneFile);
+    if (!Digest.Ok()) return MaterialFailure(Digest.Problem().Text);
+    Material.Microphone = MicrophoneMaterial{std::make_shared<const MicrophoneResponse>(std::move(Response.Value())),
+                                            Digest.Value()};
+    if (!Material.CalibrationDb) Material.CalibrationDb = Material.Microphone->Response->CalibrationOffsetDb();
+  }
+  const MicrophoneResponse* Microphone = Material.Microphone ? Material.Microphone->Response.get() : nullptr;
   const double Count = static_cast<double>(Request.Recordings.size());
   for (size_t I = 0; I < Request.Recordings.size(); ++I) {
     const std::string& Path = Request.Recordings[I];
@@ -43,8 +56,11 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
     const AnalysisProgress Part = [&](double F) { return !Progress || Progress((static_cast<double>(I) + F) / Count); };
     try {
       EvidenceRequest Measure;
-      Measure.Scale.OffsetDb = Request.CalibrationDb;
-      RecordingMeasures Measured = MeasureRecording(Path, {SpectrumFigure::HumBandSearch(), Measure}, Part);
+      Measure.Scale.OffsetDb = Material.CalibrationDb;
+      if (Material.Microphone) Measure.Microphone = Material.Microphone->Response;
+      PassRequest Asked{SpectrumFigure::HumBandSearch(), Measure};
+      Asked.PeaksMicrophone = Microphone;
+      RecordingMeasures Measured = MeasureRecording(Path, Asked, Part);
       RecordingAnalysis Analysis = std::move(*Measured.Analysis);
       RecordingEvidence Evidence = std::move(*Measured.Evidence);
       if (!Evidence.Ok()) return MaterialFailure(Evidence.Error);
@@ -65,8 +81,8 @@ Result<ReportMaterial> GatherReportMaterial(const ReportRequest& Request, const 
         Assessed = Assess(*Evidence.Meter, RequestedInput(Request.Assessment, Evidence, MomentOf(*Evidence.Start), Periods,
                                                           Analysis.Peaks, MatchesMedianHz, Agreement ? &*Agreement : nullptr));
       }
-      Material.Recordings.push_back(
-          {Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc, std::move(Assessed)});
+      Material.Recordings.push_back({Path, std::move(Analysis), std::move(Evidence), std::move(Agreement), StartUtc,
+                                     std::move(Assessed), RecordedInputDevice(Path)});
     } catch (const AnalysisCancelled&) {
       return MaterialFailure("cancelled");
     } catch (const std::exception& Error) {

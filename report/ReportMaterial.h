@@ -6,6 +6,7 @@
 // its evidence (band levels) as the evidence view measures it, and how they follow the
 // hum diary.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ struct ReportRequest {
   // When asked, each recording is assessed by a procedure and the report leads with the
   // verdicts.
   AssessmentRequest Assessment;
+  // The measurement microphone's response file: corrects the spectra and bands; its
+  // sensitivity calibrates where CalibrationDb is none.
+  std::optional<std::string> MicrophoneFile;
+};
+
+// The microphone's response file as read for the report, with the SHA-256 of its bytes.
+struct MicrophoneMaterial {
+  std::shared_ptr<const MicrophoneResponse> Response;
+  std::string Sha256;
 };
 
 struct RecordingMaterial {
@@ -43,6 +53,7 @@ struct RecordingMaterial {
   std::optional<DiaryAgreement> Agreement;
   double StartUtcSeconds = 0;  // of the recording, when Agreement is there
   std::optional<Assessment> Assessed;  // when an assessment was asked
+  std::string InputDevice;     // the one its tags name (RecordedInputDevice); may be empty
 };
 
 struct ReportMaterial {
@@ -50,6 +61,9 @@ struct ReportMaterial {
   std::vector<NamedProtocol> Protocols;
   std::vector<RecordingMaterial> Recordings;
   std::optional<DiaryContents> Diary;
+  std::optional<MicrophoneMaterial> Microphone;
+  // The calibration the levels are in: Request's, else the microphone file's sensitivity.
+  std::optional<double> CalibrationDb;
 };
 
 // Reads and measures everything Request names, telling the fraction done. A protocol or

@@ -11,7 +11,7 @@ PackRequest ReportPackRequest(const ReportMaterial& Material, const std::string&
   Pack.Facts.Version = Version;
   Pack.Facts.MadeUtc = MadeUtc;
   Pack.Facts.Equipment = Material.Request.Equipment;
-  Pack.Facts.CalibrationDb = Material.Request.CalibrationDb;
+  Pack.Facts.CalibrationDb = Material.CalibrationDb;
   for (const RecordingMaterial& Recording : Material.Recordings)
     Pack.Facts.Recordings.push_back(
         {"", Recording.Evidence.Start ? WithOffset(*Recording.Evidence.Start).IsoText() : std::string(),

@@ -134,8 +134,8 @@ std::vector<std::string> LimitSentences(const ReportMaterial& Material) {
     Sentences.push_back("No calibration was given: the levels are relative to the recorder's full scale (dBFS) "
                         "and say nothing about the sound pressure; they are not compared with any criterion.");
   else
-    Sentences.push_back("The levels in dB SPL rest on the calibration given (" +
-                        FixedPoint(*Material.Request.CalibrationDb, 2) +
+    Sentences.push_back("The levels in dB SPL rest on the calibration (" +
+                        FixedPoint(*Material.CalibrationDb, 2) +
                         " dB SPL for a full-scale sine); an error in it shifts every level by the same amount. "
                         "A measurement with a class 1 sound level meter settles the absolute levels.");
   return Sentences;

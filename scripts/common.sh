@@ -12,6 +12,7 @@ PACKAGES=(
   libcli11-dev                    # command line of veltrone-batch and veltrone-analyse
   libsndfile1-dev                 # reading recordings for the spectrum (WAV, FLAC, Ogg, MP3)
   libflac-dev                     # the length of a recording cut short written into its FLAC header
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev  # phone and video files
   libfftw3-dev                    # the transforms of the spectrum
   zlib1g-dev                      # the PNG pictures of veltrone-analyse
   libzip-dev                      # the ZIP archive of the evidence pack

@@ -36,7 +36,7 @@ std::string RecordAndKill() {
   if (pipe(Ready) != 0) return {};
   const pid_t Child = fork();
   if (Child == 0) {
-    RecordingWriter Writer(TestHomeFolder(), Start, Rate, Marks());
+    RecordingWriter Writer(TestHomeFolder(), Start, Rate, "", Marks());
     std::vector<float> Block(4000);
     for (size_t First = 0; Writer.Writing() && First < Sent; First += Block.size()) {
       for (size_t I = 0; I < Block.size(); ++I) Block[I] = Sample(First + I);
@@ -127,7 +127,7 @@ TEST(CutShortRecording, DamageBeforeTheEndLeavesTheFileAsItIs) {
 }
 
 TEST(CutShortRecording, ARecordingStillBeingWrittenIsLeftAlone) {
-  RecordingWriter Writer(TestHomeFolder(), Start, Rate, Marks());
+  RecordingWriter Writer(TestHomeFolder(), Start, Rate, "", Marks());
   ASSERT_TRUE(Writer.Writing()) << Writer.Error();
   const std::vector<float> Block(20000, 0.25f);
   ASSERT_TRUE(Writer.Append(Block.data(), Block.size()));

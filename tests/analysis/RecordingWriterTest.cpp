@@ -60,6 +60,25 @@ TEST(RecordingWriter, WritesTheSamplesToAFileNamedAfterTheStart) {
   EXPECT_LT(Worst, 1e-6);  // 24 bits
 }
 
+TEST(RecordingWriter, NamesTheInputDeviceInItsTags) {
+  std::string Path;
+  {
+    RecordingWriter Writer(TestHomeFolder(), Start, 48000, "UMIK-1: USB Audio (hw:2,0)");
+    ASSERT_TRUE(Writer.Writing()) << Writer.Error();
+    const std::vector<float> Samples = Block(4800, 0);
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size()));
+    ASSERT_TRUE(Writer.Close());
+    Path = Writer.Path();
+  }
+  EXPECT_EQ(RecordedInputDevice(Path), "UMIK-1: USB Audio (hw:2,0)");
+  EXPECT_EQ(ReadBack(Path).size(), 4800u);
+  // A recording without the tag, and a file that is no recording, name none.
+  const std::string Wav = TestHomeFolder() + "/plain.wav";
+  WriteMonoWav(Wav, Block(4800, 0), 48000);
+  EXPECT_EQ(RecordedInputDevice(Wav), "");
+  EXPECT_EQ(RecordedInputDevice(TestHomeFolder() + "/none.flac"), "");
+}
+
 TEST(RecordingWriter, NeverOverwritesAnEarlierRecordingAndSaysWhy) {
   const std::string Path = TestHomeFolder() + "/" + RecordingFileName(Start);
   WriteWholeFile(Path, "an earlier night");

@@ -196,16 +196,21 @@ TEST(TimeWeighting, ARecordingTooShortToSettleHasNoFigures) {
 }
 
 // A 16-bit recording's quantisation noise, D^2 / 12 spread from 0 to 4 kHz: a tone 5 dB
-// above its share in the 100 Hz band lies under range, one 15 dB above does not.
+// above its share in the 100 Hz band lies under range, one 15 dB above does not. A
+// microphone's correction of the band raises the noise with the tone: the same verdicts.
 TEST(TimeWeighting, ABandNearTheQuantisationNoiseIsUnderRange) {
   const double Step = 1.0 / 32768;
   const ThirdOctaveBand& Band = HumBands()[Band100];
   const double NoiseDb = Dbfs(Step * Step / 12 * (Band.UpperHz - Band.LowerHz) / (Rate / 2));
-  for (const double Above : {5.0, 15.0}) {
-    const double Amplitude = std::pow(10.0, (NoiseDb + Above) / 20);
-    const BandTable Table = Measured(Made(6, Rate, [Amplitude](double T) { return Sine(100, Amplitude, T); }), Rate,
-                                     {1, 32767 / 32768.0f});
-    EXPECT_EQ(Table.Bands[Band100].UnderRange, Above < UnderRangeDb) << Above;
+  for (const double CorrectionDb : {0.0, 12.0}) {
+    for (const double Above : {5.0, 15.0}) {
+      const double Amplitude = std::pow(10.0, (NoiseDb + Above) / 20);
+      MeterSettings Settings{1, 32767 / 32768.0f};
+      if (CorrectionDb != 0) Settings.BandGains.assign(BandLevelMeter::BandCount(), std::pow(10.0, CorrectionDb / 10));
+      const BandTable Table =
+          Measured(Made(6, Rate, [Amplitude](double T) { return Sine(100, Amplitude, T); }), Rate, Settings);
+      EXPECT_EQ(Table.Bands[Band100].UnderRange, Above < UnderRangeDb) << Above << " dB, corrected by " << CorrectionDb;
+    }
   }
 }
 

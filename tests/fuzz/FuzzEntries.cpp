@@ -12,6 +12,7 @@
 #include "analysis/AnalysisError.h"
 #include "analysis/CalibratorTone.h"
 #include "analysis/EvidenceReport.h"
+#include "analysis/FfmpegReader.h"
 #include "analysis/RecordingAnalysis.h"
 #include "analysis/RecordingClock.h"
 #include "analysis/RecordingEvidence.h"
@@ -83,6 +84,26 @@ void FeedRecording(std::string_view Input, const std::string& Folder) {
       Require(Peak.FrequencyHz >= Band.FromHz && Peak.FrequencyHz <= Band.ToHz &&
                   std::isfinite(Peak.LevelDbfs) && std::isfinite(Peak.ProminenceDb),
               "peaks inside the band with finite levels");
+  } catch (const AnalysisError&) {
+    // Refused with a message: what an unreadable recording gets.
+  }
+}
+
+// Phone and video files straight into FFmpeg's reader (the recording reader hands it only
+// what libsndfile refuses): what it opens has a rate and channels recordings have, and it
+// reads to the end in blocks no larger than asked for.
+void FeedContainer(std::string_view Input, const std::string& Folder) {
+  const std::string Path = Folder + "/input";
+  WriteInput(Path, Input);
+  try {
+    FfmpegReader Reader(Path);
+    Require(Reader.SampleRate() > 0 && Reader.SampleRate() <= MaxRecordingSampleRate && Reader.Channels() >= 1 &&
+                Reader.Frames() >= 0,
+            "a sample rate, channels and a length that recordings have");
+    constexpr size_t Frames = 4096;
+    std::vector<float> Block(Frames * static_cast<size_t>(Reader.Channels()));
+    for (size_t Count; (Count = Reader.Read(Block.data(), Frames)) > 0;)
+      Require(Count <= Frames, "no more frames than asked for");
   } catch (const AnalysisError&) {
     // Refused with a message: what an unreadable recording gets.
   }
@@ -380,6 +401,7 @@ void FeedReader(const std::string& Reader, std::string_view Input, const std::st
       {"protocol", [](std::string_view Input, const std::string&) { FeedProtocol(Input); }},
       {"protocolfile", FeedProtocolFile},
       {"recording", FeedRecording},
+      {"container", FeedContainer},
       {"ini", FeedIni},
       {"settings", FeedSettings},
       {"diary", FeedDiary},

@@ -14,6 +14,7 @@
 //   "protocol"      the protocol's text
 //   "protocolfile"  a protocol file, with the limits of its size and lines
 //   "recording"     a recording's spectrum and peaks
+//   "container"     FFmpeg's reader alone, on a phone or video container
 //   "ini"           a sound profile and the ini layer
 //   "settings"      the settings file with the sections of the windows, saved and read again
 //   "diary"         the hum diary, written and read again

@@ -24,6 +24,8 @@
 #include "app/EvidenceView.h"
 #include "app/FrmSpectrum.h"
 #include "support/AppPaths.h"
+#include "support/Paths.h"
+#include "tests/analysis/PhoneSignals.h"
 #include "tests/analysis/SyntheticRecording.h"
 #include "tests/testkit/FindControl.h"
 #include "tests/testkit/ScriptedUserDialogs.h"
@@ -58,6 +60,15 @@ class EvidenceView : public testing::Test {
     Dialogs.ChooseFileNext(Path);
     QTest::mouseClick(Control<QPushButton>("BtOpen"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  }
+  // From here on SDL's disk driver "captures" a raw stream of mono floats at 48 kHz: 4 s
+  // of a 100 Hz band sine at -20 dBFS.
+  static void CaptureFromDisk() {
+    const std::string Stream = TestHomeFolder() + "/microphone.raw";
+    const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
+    WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
   }
   void Type(const char* Field, const QString& Text) {
     auto* Edit = Control<QLineEdit>(Field);
@@ -114,6 +125,28 @@ TEST_F(EvidenceView, TheSpectrogramTellsAScreenReaderWhatItShowsAndShowsTheKeybo
   Picture->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(Picture->hasFocus());
   EXPECT_NE(Picture->grab().toImage(), Unfocused);
+}
+
+// A phone's recording: noise and a hum high-passed at 100 Hz. The bands below read as not
+// measured, and stay so once calibrated.
+TEST_F(EvidenceView, TellsAPhonesRollOffAndLeavesTheBandsBelowItOut) {
+  std::vector<float> Phone = WhiteNoise(30, 0.05, 7);
+  AddSine(Phone, 38.5, 0.05);
+  HighPass(Phone, 100);
+  const std::string Path = TestHomeFolder() + "/phone.wav";
+  WriteFloatWav(Path, Phone, static_cast<int>(PhoneSignalRate));
+  Analyse(Path);
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  for (const char* Calibration : {"", "100"}) {
+    SCOPED_TRACE(Calibration);
+    Type("EdCalibration", Calibration);
+    EXPECT_EQ(Cell(6, 1), "below the recording's roll-off");  // 40 Hz
+    EXPECT_EQ(Cell(9, 1), "below the recording's roll-off");  // 80 Hz
+    EXPECT_NE(Cell(10, 1), "below the recording's roll-off");
+    EXPECT_FALSE(Cell(10, 1).isEmpty());
+    EXPECT_THAT(Control<QTableWidget>("TwBands")->toolTip().toStdString(),
+                HasSubstr("The recording falls off below 100 Hz: bands below it are not measured."));
+  }
 }
 
 // At 800 Hz there is no spectrogram up to 500 Hz, and no 200 Hz band; the rest is there.
@@ -260,11 +293,7 @@ TEST_F(EvidenceView, DigitalSilenceIsSaidAndHasNoLevels) {
 
 // A night on SDL's disk driver, which "captures" a raw stream of mono floats at 48 kHz.
 TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
-  const std::string Stream = TestHomeFolder() + "/microphone.raw";
-  const std::vector<float> Samples = SyntheticRecording{4, 48000, {{{HumBands()[10].MidHz, 0.1}}}}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()), Samples.size() * sizeof(float)));
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILEIN", Stream.c_str(), 1);
+  CaptureFromDisk();
   const std::string Folder = TestHomeFolder();
   Dialogs.ChooseFileNext(Folder + "/anything.flac");  // the folder counts; the name is the start
   QTest::mouseClick(Control<QPushButton>("BtRecordNight"), Qt::LeftButton);
@@ -291,6 +320,44 @@ TEST_F(EvidenceView, RecordsANightToFlacAndAnalysesItWhenStopped) {
   EXPECT_THAT(Control<QLabel>("LbEvidenceOf")->text().toStdString(),
               HasSubstr("No band figures: the recording is shorter than 4 s"));
   EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// A night from a chosen input: its name shows while recording, and the calibration is
+// remembered for it, and set again when it records the next time.
+TEST_F(EvidenceView, RecordsANightFromTheChosenInputAndKeepsItsCalibration) {
+  CaptureFromDisk();
+  Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});  // offering the disk driver's input
+  Window->show();
+  auto* Input = Control<QComboBox>("CbNightInput");
+  ASSERT_GE(Input->count(), 2);
+  Input->setCurrentIndex(1);
+  const std::string Device = Input->currentText().toStdString();
+  for (const char* Typed : {"101.5", ""}) {
+    SCOPED_TRACE(Typed);
+    Type("EdCalibration", Typed);
+    // Each night into a folder of its own: two nights in one second share a name.
+    const std::string Folder = TestHomeFolder() + (*Typed != 0 ? "/first" : "/second");
+    CreateFolderPath(Folder);
+    Dialogs.ChooseFileNext(Folder + "/anything.flac");
+    QTest::mouseClick(Control<QPushButton>("BtRecordNight"), Qt::LeftButton);
+    ASSERT_TRUE(Control<TEvidenceView>("EvidenceView")->RecordingNight()) << testing::PrintToString(Dialogs.Texts());
+    EXPECT_FALSE(Input->isEnabled());
+    EXPECT_THAT(Control<QLabel>("LbNight")->text().toStdString(), HasSubstr(" from " + Device + " since "));
+    if (*Typed != 0) {
+      QTest::mouseClick(Control<QPushButton>("BtRememberCalibration"), Qt::LeftButton);
+      EXPECT_THAT(ReadWholeFile(SettingsFilePath()), HasSubstr("[Calibration]\n" + Device + "=101.5\n"));
+    } else {
+      EXPECT_EQ(Control<QLineEdit>("EdCalibration")->text(), "101.50");  // remembered for this input
+    }
+    QTest::mouseClick(Control<QPushButton>("BtStopNight"), Qt::LeftButton);
+    EXPECT_FALSE(Control<TEvidenceView>("EvidenceView")->RecordingNight());
+    EXPECT_TRUE(Input->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+    ASSERT_FALSE(Window->Busy());
+    Dialogs.Boxes.clear();  // a night this short may be too short to analyse
+  }
+  unsetenv("SDL_DISKAUDIOFILEIN");
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

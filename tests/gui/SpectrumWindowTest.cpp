@@ -525,21 +525,25 @@ class Microphone : public SpectrumWindow {
     unsetenv("SDL_DISKAUDIOFILEIN");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+  // Records 5 s of the stream: a 61.2 Hz sine at -14 dBFS in faint noise.
+  void RecordAHum() {
+    const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
+    WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
+                                       Samples.size() * sizeof(float)));
+    Control<QSpinBox>("SpRecordSeconds")->setValue(5);
+    QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  }
   std::string Stream;
 };
 
 TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
-  const std::vector<float> Samples = SyntheticRecording{6, 48000, {{{61.2, 0.2}}}, 0.001}.Samples();
-  WriteWholeFile(Stream, std::string(reinterpret_cast<const char*>(Samples.data()),
-                                     Samples.size() * sizeof(float)));
   // A file that tells its start, shown before the take.
   const std::string Earlier = TestHomeFolder() + "/Recording_2020-01-01_00-00-00.wav";
   ASSERT_TRUE(WriteRecording(Earlier, {2, 8000, {{{50, 0.1}}}}, Wav16()));
   Analyse(Earlier);
   ASSERT_EQ(Control<QLineEdit>("EdStart")->text(), "2020-01-01 00:00:00");
-  Control<QSpinBox>("SpRecordSeconds")->setValue(5);
   const ClockTime Began = ClockNow();
-  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  RecordAHum();
   ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
   ASSERT_TRUE(Window->Busy());
   auto* Plot = Control<TPlotWidget>("PlSpectrum");
@@ -585,6 +589,31 @@ TEST_F(Microphone, RecordsWithALiveSpectrumThenAnalysesAndSavesTheRecording) {
   ASSERT_FALSE(FromFile.Peaks.empty());
   EXPECT_NEAR(FromFile.Peaks[0].FrequencyHz, 61.2, 0.02);
   EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST_F(Microphone, RecordsFromTheChosenInputAndNamesIt) {
+  // Made anew, so that it offers the disk driver's capture device.
+  Window = std::make_unique<TFrmSpectrum>(SpectrumLinks{});
+  Window->show();
+  auto* Input = Control<QComboBox>("CbInput");
+  ASSERT_GE(Input->count(), 2);
+  EXPECT_EQ(Input->itemText(0), "Default input");
+  Input->setCurrentIndex(1);
+  const QString Device = Input->currentText();
+  RecordAHum();
+  ASSERT_TRUE(Dialogs.Boxes.empty()) << Dialogs.Texts()[0];
+  EXPECT_EQ(Control<QLabel>("LbSource")->text(), "Recording from " + Device + " …");
+  EXPECT_FALSE(Input->isEnabled());
+  QTRY_VERIFY_WITH_TIMEOUT(!Window->Busy(), Patience);
+  EXPECT_TRUE(Input->isEnabled());
+  ASSERT_TRUE((Window->Analysis() != nullptr));
+  EXPECT_NEAR(Window->Analysis()->Peaks[0].FrequencyHz, 61.2, 0.02);
+  // A device that is not there is refused with the reason.
+  Input->addItem("Gone", "Gone");
+  Input->setCurrentIndex(Input->count() - 1);
+  QTest::mouseClick(Control<QPushButton>("BtRecord"), Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+  EXPECT_THAT(Dialogs.Boxes[0].Request.Text, HasSubstr("capture device could not be opened"));
 }
 
 TEST_F(Microphone, NoCaptureDeviceGivesOneBoxAndTheWindowStaysUsable) {

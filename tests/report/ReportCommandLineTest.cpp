@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "diary/DiaryEntry.h"
+#include "analysis/RecordingWriter.h"
+#include "tests/analysis/EncodedRecording.h"
 #include "tests/report/ReportFixture.h"
 #include "tests/testkit/RunProgram.h"
 
@@ -389,6 +391,49 @@ TEST(ReportCommandLine, AnAssessmentLeadsTheSummaryWithItsVerdict) {
       << Text;
   EXPECT_NE(Text.find("Caution: the time assessed is shorter than the 5 minutes"), std::string::npos);
   EXPECT_EQ(Text.find("exceed the reference curve"), std::string::npos);
+}
+
+// A phone's AAC recording of the case's hum, a night recorded from a named input and a
+// measurement microphone's file with a sensitivity: the report reads them, is calibrated
+// by the file and names it and the input.
+TEST(ReportCommandLine, NamesTheMicrophoneFileAndReadsAPhoneRecording) {
+  const ReportCase Case;
+  SyntheticRecording Night48k;
+  Night48k.Seconds = 8;
+  Night48k.SampleRate = 48000;
+  Night48k.Channels = {{{40, 0.1}}};
+  Night48k.NoiseRms = 0.0005;
+  const std::string Phone = TestHomeFolder() + "/phone.m4a";
+  ASSERT_EQ(WriteAac(Phone, Night48k.Samples(), 1, Night48k.SampleRate, {"ipod"}), "");
+  const std::string Microphone = TestHomeFolder() + "/umik.txt";
+  WriteWholeFile(Microphone, "\"Sens Factor =-1.378dB, SERNO: 7000000\"\n10 -3\n20000 0\n");
+  const std::string Digest = TestHomeFolder() + "/digest.txt";
+  ASSERT_EQ(std::system(("sha256sum " + ShellQuoted(Microphone) + " > " + ShellQuoted(Digest)).c_str()), 0);
+  const std::string Sha256 = ReadWholeFile(Digest).substr(0, 64);
+
+  // A night the program recorded from a chosen input names it in its tags.
+  std::string Night;
+  {
+    RecordingWriter Writer(TestHomeFolder(), {2026, 12, 16, 23, 0, 0}, 48000, "UMIK-1 USB");
+    const std::vector<float> Samples = Night48k.Samples();
+    ASSERT_TRUE(Writer.Append(Samples.data(), Samples.size()));
+    ASSERT_TRUE(Writer.Close());
+    Night = Writer.Path();
+  }
+
+  const std::string Html = TestHomeFolder() + "/report.html";
+  const ProgramOutcome Run = RunProgram(
+      Program, {"-o", Html, "--recording", Phone, "--recording", Night, "--mic-calibration", Microphone});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Err;
+  const std::string Text = ReadWholeFile(Html);
+  EXPECT_NE(Text.find("Calibration: a sine at full scale (0 dBFS) reads 113.38 dB SPL (the microphone's "
+                      "sensitivity)"),
+            std::string::npos);
+  EXPECT_NE(Text.find("Microphone response: " + Microphone + " (first line: &quot;Sens Factor =-1.378dB, SERNO: "
+                      "7000000&quot;; SHA-256 " + Sha256 + "), from 10.0 to 20000.0 Hz"),
+            std::string::npos);
+  EXPECT_NE(Text.find("A lossy recording: levels above"), std::string::npos);
+  EXPECT_NE(Text.find("Hz, recorded from UMIK-1 USB."), std::string::npos);
 }
 
 }  // namespace
