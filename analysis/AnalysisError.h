@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Errors of the analysis: a file that cannot be read, a band the recording cannot show.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The assessment of a recording by a published procedure (Procedures.h): the seconds
 // counted (AssessmentPeriods.h), the band that holds the hum, and per third-octave band

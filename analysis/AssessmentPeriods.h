@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The periods of an assessment: stretches of wall-clock time that are assessed or left
 // out ("exclude": traffic, people moving, a sound of our own), each with an optional

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The assessment of a recording (Assessment.h) as veltrone-analyse prints it: a table per
 // band with the figures over the seconds assessed, one line per weighted total of the

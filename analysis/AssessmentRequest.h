@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a person asks of an assessment in a command line or a report (the periods file,
 // the diary's heard periods, the procedure, the hum's frequency, a control), turned into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Third-octave band levels of one channel of a stream, fed block by block (a file being
 // read or a microphone): the samples are decimated to about 1 kHz, each band of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figures of each band over a recording, from the meter's statistics
 // (LevelStatistics.h): Leq, Lmax of the 1 s Leq, LZFmax and LZSmax (IEC 61672-1:2013),

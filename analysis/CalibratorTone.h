@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration offset from a recording of a sound calibrator: a steady tone of a known
 // level (94 or 114 dB SPL) at 1 kHz or 250 Hz on the microphone.

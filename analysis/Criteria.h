@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Criteria that third-octave band levels (Leq, dB SPL) are compared with: published
 // curves as data, one level per nominal band frequency, each with its source, so that

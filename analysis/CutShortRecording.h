@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A FLAC recording cut short: its writer was killed, or the disk filled before it could
 // close. Its frames are there, but STREAMINFO still holds what libFLAC writes first (0

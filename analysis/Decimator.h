@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Anti-alias low-pass filter and decimation by a whole factor, fed block by block.
 

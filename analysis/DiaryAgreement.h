@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a recording's levels follow the hum diary. The band levels over time are taken
 // per minute of the clock (Leq: the mean of the mean squares of the minute's seconds);

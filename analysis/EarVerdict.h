@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ear against the measurement: does the median of the blind matches lie on a peak of
 // a recording's spectrum, or on a harmonic or subharmonic of one, within the spectrum's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band levels, levels over time and spectrogram of veltrone-analyse (--bands,
 // --interval, --spectrogram, --calibration): the evidence road of the command line.

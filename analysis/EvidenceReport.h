@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band table and the band levels over time as text: for people (text), for
 // spreadsheets (tsv) and for programs (json). Levels with one decimal and a point,

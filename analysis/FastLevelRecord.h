@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Fast level of every band, ten samples a second, kept for the whole recording so that
 // its statistics can be taken over any set of seconds afterwards (the periods a person

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recordings that libsndfile does not read, through FFmpeg's libraries: AAC and ALAC in
 // M4A, MP4 and MOV, 3GP and AMR, WMA, WebM and Matroska, the sound track of a video.

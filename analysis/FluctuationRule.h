@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a low-frequency sound counts as fluctuating, after the laboratory tests of the UK
 // procedure (Moorhouse, Waddington, Adams 2009; see Procedures.h): its Fast level's L10 -

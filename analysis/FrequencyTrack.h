@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frequency of the hum's peaks over time: every step of a recording (10 s unless
 // chosen) gets its own spectrum, its peaks are found as in the whole recording's spectrum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When the hum is there: each step of its track counts as present when its peak stands
 // at least a set prominence above the local floor; the present steps make periods, and

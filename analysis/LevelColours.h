@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The colours of levels in the spectrogram and its colour bar: dark blue for the lowest
 // level shown, through purple, red and orange, to pale yellow for the highest.

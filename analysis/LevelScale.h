@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Levels from mean squares, in the convention of the spectrum: a sine of peak amplitude
 // A (full scale 1) has the mean square A^2 / 2 and reads 20 log10(A) dBFS, so a

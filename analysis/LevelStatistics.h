@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The statistics of one band over the seconds a meter counts, kept so that the
 // statistics of consecutive stretches of a recording can be joined and their memory stays

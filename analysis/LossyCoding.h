@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a lossy coding (AAC, MP3, Opus, AMR, WMA) leaves of a recording's levels. Its coder
 // spends its bits on the loudest sound: the quantisation noise it adds lies some 45 dB

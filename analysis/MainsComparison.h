@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grid-locked or its own speed: a hum's track set against the mains line of the same
 // recording. The grid's frequency wanders by a few hundredths of a hertz over minutes; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A microphone's response file applied to what it measured: the band levels corrected by
 // the response at each band's mid frequency (interpolated over log frequency, not weighted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A measurement microphone's frequency-response file, as their makers and calibration
 // services hand them out for Room EQ Wizard: one line per frequency, "Hz dB" or

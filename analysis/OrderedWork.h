@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Items measured side by side on several threads and taken in their order: the files
 // given to a command at once, each read by a pass of its own, printed as they were given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seconds of a stream in which a sample reaches full scale: such a second is
 // overloaded (IEC 61672-1:2013, 5.11, asks a meter to indicate it), its levels are not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A measurement fed by a RecordingPass: the recording's cleaned samples, block by block,
 // each channel apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The peaks of a spectrum: located between the bins, with their level and how far they
 // stand above the local noise floor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the peaks of a list may be, in words: a harmonic of a lower peak of the same list,
 // a line of the mains or of one of its harmonics.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The peak lists as text: for people (text), for spreadsheets (tsv, csv) and for
 // programs (json). Numbers always with a point: frequency 2 decimals, level and

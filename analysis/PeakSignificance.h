@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a peak of a Welch spectrum stands out of the noise. Each bin of an average of K
 // half-overlapping Hann windows is, for noise alone, the bin's true power times a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a phone does to a recording, found in the recording itself. A phone's voice path
 // filters the sound below some 50 to 100 Hz and controls its level automatically; both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The published procedures for assessing low-frequency noise indoors, as data with their
 // sources: which third-octave bands each compares, with which limits (dB SPL, band Leq)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A whole recording analysed: from a sound file (streamed) or from samples in memory
 // (a microphone recording), to its spectrum and the peaks in a band. A recording of

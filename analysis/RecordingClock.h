@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // When a recording started, as a wall-clock date and time of day with its UTC offset when
 // known: from the file's date tag (the FLAC Vorbis comment DATE that Veltrone writes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording measured as evidence: third-octave band levels over the whole recording and
 // over time, and (when asked) its spectrogram; read from a file as a stream, so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The kinds of recording the readers take (libsndfile's, then FFmpeg's), as the filter of
 // an open dialog (UserDialogs.h): phones' and cameras' files beside the sound files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One read of a recording for all that is measured of it, as an effects chain pushes a
 // buffer: a reader (on a thread of its own, a few blocks ahead), one cleaner of unusable

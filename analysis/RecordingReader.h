@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording read as a stream of interleaved float frames, whatever its container: the
 // reader interface of the analysis core. libsndfile reads what it knows; FFmpeg's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A long recording written as it comes in (a night on the microphone): mono FLAC, 24-bit,
 // through libsndfile, named after its start time (RecordingFileName) in a folder of the

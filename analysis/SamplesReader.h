@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A mono recording in memory (a microphone's) read as a recording: what the measurements
 // of a file are also fed with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound files through libsndfile: a reader that streams a recording as blocks of
 // interleaved frames, and a writer for a mono recording as a 16-bit WAV file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places and nights compared: the hum's band level and prominence per place, with the
 // difference to the loudest place (loudest in the bedroom and lower in the garden points

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A spectrogram of the hum range, fed block by block: time in columns of ColumnSeconds,
 // frequency in rows from 10 to 500 Hz (the bins of the transform, about 1 Hz apart), the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrogram as a picture for files: time from left to right, 10 Hz at the bottom
 // to 500 Hz at the top (linear, one pixel row per row of the spectrogram), colour for the

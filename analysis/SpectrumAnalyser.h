@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The road from samples to a spectrum of the hum band: low-pass and decimation to a rate
 // that suits the band, then Welch's averaged spectrum. Fed block by block, by a file

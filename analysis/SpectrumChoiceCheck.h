@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The band, resolution and averaging typed into the spectrum window, checked, and turned
 // into the peak search that analyses with them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectra of several recordings as one table for spreadsheets: a frequency column on
 // one grid shared by all, then the level of each recording.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The third-octave bands of the hum range, 10 to 200 Hz, and their band-pass filters.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exponential time weighting after IEC 61672-1:2013 (5.8): the squared band signal
 // averaged with the time constant Fast (125 ms) or Slow (1 s). In continuous time

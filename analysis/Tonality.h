@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The third-octave screening for audible tones of ISO 1996-2:2017, Annex K (informative):
 // a band holds a tone when its time-average level exceeds the levels of both neighbouring

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frequency track of a hum and when it is there, of veltrone-analyse (--track,
 // --presence, --step, --mains, --prominence): the source road of the command line.

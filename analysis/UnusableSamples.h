@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Samples that hold no sound: not numbers, or far beyond full scale. One cleaner for
 // every measurement of a recording, so that the spectrum, the band levels, the

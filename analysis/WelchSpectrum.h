@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Welch's averaged power spectrum, fed block by block: Hann windows with 50 % overlap,
 // each transformed by FFTW (zero-padded to at least twice its length), powers averaged.

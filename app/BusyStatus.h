@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Marks a computation the user waits for: the hourglass cursor and a text in the status
 // line while it lives; the cursor is restored and the line emptied on every way out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ear against the measurement, a view of the results window: the blind matches of the
 // protocols shown, drawn on the frequency axis of the spectrum of a recording the user

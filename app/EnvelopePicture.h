@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture beside the envelope fields: a sketch of one envelope course over time with
 // arrows that name its parameters (Min Height, Max Height, Length, Transition). It has

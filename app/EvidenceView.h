@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The second view of the spectrum window: the measured evidence of a recording. Its
 // third-octave band table (Leq, Lmax, L90, the UK reference curve and the hearing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch dialog: edits the batch settings of Options and writes one WAV file per
 // frequency step, with a progress bar and a Cancel button that stops the run after the

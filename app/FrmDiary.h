@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hum diary window (Run > Hum diary…, F12 in the main window): noting that the hum
 // is heard now, or not heard, takes one click on one of six equal buttons, which saves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's life, the view of the session's state, and the menus and buttons
 // that become its commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: a view of the hum session. Keys, wheel, mouse, buttons and menus
 // become the session's commands; the frequency, the volume, what plays, the protocol and

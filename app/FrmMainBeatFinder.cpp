@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat finder of the Run menu and of the spectrum window: its tones play through the
 // window's output in place of the hum, and its result goes into the session's protocol.
 

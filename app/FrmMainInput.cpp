@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keys, wheel and mouse presses on its free areas, turned into the
 // session's commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window and the octave check of the Protocol menu. The octave check plays
 // the main frequency, its octave below and its octave above in random order as tones A,
 // B and C, asks which one matches the hum best, and writes the answer into the protocol.

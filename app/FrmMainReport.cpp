@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's road to the report: File > Report… and File > Export evidence… open
 // the report dialog with what is open: the protocol in use, the recordings shown, the
 // diary, and the calibration now set.

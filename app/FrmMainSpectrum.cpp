@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's road to the spectrum window: a peak chosen there becomes the main
 // frequency and plays, or the centre of the beat finder; "Hide" here hides the peak
 // frequencies there; while the microphone listens, the hum and the stimulation are

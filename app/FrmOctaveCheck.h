@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question of the octave check: which of the tones A, B and C matches the hum best?
 // Buttons A, B, C and "None" answer; "Play again" plays the tones once more. The tones'

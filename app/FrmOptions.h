@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog: the temporary and protocol folders, sound duration and ramp,
 // frequency step, mouse-button tasks and the stimulation sound. Shows the fields of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report dialog (File > Report… and File > Export evidence…): who and where as the
 // user types them, the protocols (the one in use to begin with), the recordings, the hum

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The results window: the statistics of chosen protocol files in a table (one row per
 // file and one for all of them), every match over time (one colour per file, the median

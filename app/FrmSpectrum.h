@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrum window: the spectra of recordings (files, or the microphone) over the band
 // chosen, overlaid in one plot with a colour and a legend entry each; the peaks of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows a busy cursor for its lifetime and restores the previous one on every way out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice of input device in the recording panels: the system's default first, then the
 // capture devices the audio system offers, by name.

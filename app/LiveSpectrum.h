@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The live picture of a recording in progress: the microphone's samples go in as they
 // arrive, and the spectrum of what was recorded so far is drawn in the plot, at most

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's button icons: Start and Stop (a triangle and a square), the arrows
 // Up and Down, and the chevron of an overflowing bar's extension button, drawn in the button text colour of a palette, so that they read on a light

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's navy ink (the frequency, the envelope curve, the stimulation gauge),
 // kept readable under a dark desktop theme.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small round gauge: a pie that fills clockwise from twelve o'clock in navy on the
 // button-face colour, in proportion to a progress from 0 to 100. No border, no text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of veltrone: [options] [profile.vt]. It is read before Qt's
 // application object exists, so --help, --version and a wrong command line end the

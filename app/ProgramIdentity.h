@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the desktop knows the program by: its name and version, the application id that
 // names its desktop entry and metainfo, and its icon, which every window and dialog of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's style: the style Qt chose (or the one asked for with -style), with the
 // extension buttons of menu and tool bars drawn rather than read from the style's image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-dialog interface on Qt: QMessageBox for boxes and questions, QFileDialog for
 // open and save dialogs, each modal over the active window. Installs itself while it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An icon made of PNG files rendered for given sizes (the program's icon), each read only
 // when a size near it is first drawn, and read as PNG: no image format plugin is loaded

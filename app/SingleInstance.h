@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running program per settings file. The first start listens on a local socket in the
 // user's runtime folder; a later start with the same settings hands its sound profile (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The locale formats of the user's system locale: its decimal separator, its short date
 // format and its long time format without the time zone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends the program in order on SIGTERM, SIGINT and SIGHUP (a logout, kill, Ctrl-C in the
 // terminal): every running event loop ends, so the main window is destroyed and saves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Veltrone: simulates low-frequency humming noises so that a listener can find the
 // frequency of a hum they hear.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the session and the windows need of sound output. Sounds are handed over in
 // memory: mono 16-bit samples at OutputRate, shared so that nothing is copied while the

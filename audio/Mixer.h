@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The mix of the output stream, without a device: the current sound, looping or played
 // once, and the sounds it replaced fading out. Plain C++; the device's audio thread calls

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound output through SDL2 audio: the mix of audio/Mixer on the default output device,
 // opened at the first play request. Once everything has faded, the device is paused, so

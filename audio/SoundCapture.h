@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recording from a capture device (the system's default or one chosen by name) through
 // SDL2 into a buffer: mono floats at the device's rate. The audio thread appends; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrone-batch: the batch job of the Batch dialog on the command line. Its defaults
 // are the batch and envelope settings of the user's Veltrone.ini, which it never writes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch job: one WAV file per frequency step, from the start frequency towards the
 // end frequency, into the batch folder. Plain C++; the front ends (the batch dialog and

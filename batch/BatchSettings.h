@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch settings as the user types them (dialog fields or command-line options),
 // and their checks. Shared by the batch dialog and veltrone-batch, so both accept and

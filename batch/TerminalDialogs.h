@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user-dialog implementation of veltrone-batch: boxes go to standard error as
 // "Caption: text"; a question is answered Yes with --yes, asked on the terminal when

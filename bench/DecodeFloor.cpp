@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor under any analysis of a recording, for bench/one-pass: libsndfile's decode of
 // every frame to floats in large blocks and nothing else, or (--raw) a plain read() of a
 // 16-bit PCM WAV file's bytes in 1 MiB blocks and their conversion to floats. Prints the

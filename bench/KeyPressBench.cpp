@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of a frequency key (F5/F6) as the main window runs it: the session's SetFreq
 // asks the window for edited envelope fields, computes the hum, writes the hum file and
 // hands the samples to the output from memory.

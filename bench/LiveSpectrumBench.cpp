@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live spectrum's cost against the offline analysis of the same sound. A minute of a
 // 48 kHz microphone recording (hum tones, mains lines and noise) goes, in 60 blocks per
 // second as the window's frame timer takes them, through the spectrum window's live

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing a spectrum in the plot widget: one iteration renders a 1000 x 400 picture of a
 // line series with the given number of points over a log frequency axis, once showing the
 // whole band and once zoomed to a tenth of it. Offscreen.

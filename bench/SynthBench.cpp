@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The road of the hum sound: sine, envelope, file; 60 Hz for 3 s with a ramp of 0.02 s at
 // the volume 0.7, and the default envelope.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's benchmarks run in a fresh home folder of their own, offscreen, with
 // SDL's dummy audio driver: nothing of the user's settings is read or written.

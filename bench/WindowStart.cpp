@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time from the start of main to the first paint of a window, offscreen: the main
 // window as the program starts it (its style and identity, settings of a known version,
 // so no about box) or a minimal Qt window (one label). Prints the milliseconds; bench/window-start runs both by turns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a batch job's writes: files of the sizes of the default job (98 files of
 // 30 s, mono 16-bit at 44100 Hz, from 1 to 98 Hz) written from memory, one open, one write
 // and one close each, the bytes prepared before the clock starts. With --fsync each file is

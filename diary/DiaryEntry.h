@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One entry of the hum diary: when the person noted it, how loud they heard the hum then
 // (0 = not heard), where, and an optional note. Times are kept as UTC seconds with the

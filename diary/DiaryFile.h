@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The diary file: UTF-8 text, one line per entry after the header line
 // "time<TAB>heard<TAB>place<TAB>note", each line "2026-12-16T23:05:00+01:00<TAB>3<TAB>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The evidence pack of a report: one new folder with the report, copies of the
 // recordings, protocols and diary it used (PackLayout), SHA256SUMS and manifest.json

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where each file a report used lies in its evidence pack: the recordings, protocols and
 // diary in folders of their own under their own names; a further file of a name already

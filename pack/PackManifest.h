@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The manifest of an evidence pack: SHA256SUMS, which `sha256sum -c` checks in the pack's
 // folder, and manifest.json with the equipment, the calibration, the times and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SHA-256 (FIPS 180-4) of bytes and of files, as the lower-case hexadecimal text that
 // sha256sum prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ZIP archive of files of a folder, written through libzip: to a temporary file beside
 // the archive, renamed into place when complete, so a failure leaves no partial archive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line a beat finder leaves in the protocol. It starts with "#", so that readers of
 // matches pass over it as a note, and holds the time, the centre the tone started from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line that says under which conditions the matches below it were made. It starts
 // with "#", so that readers of matches pass over it as a note; the session writes it

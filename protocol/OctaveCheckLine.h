@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line an octave check leaves in the protocol: it starts with "#", so that it stands
 // apart from the time and frequency lines, and holds the time, the three tones A, B and C

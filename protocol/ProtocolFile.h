@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes the protocol text file (protocol/ProtocolFormat.h). Every line is flushed to
 // disk before the append returns, so an abrupt end of the program loses no saved match;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The protocol file's format, shared by its writer and its reader: three header lines
 // (the date, a blank line, the column titles), then one line per saved match, the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads protocol files: the header lines, the time and frequency lines and the octave
 // check lines. Besides what the program writes (CR LF) it takes files edited by hand: LF

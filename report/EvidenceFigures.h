@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The evidence of a recording as the spectrum window's second view and the report show
 // it: the third-octave band table against the criteria (the UK reference curve and the

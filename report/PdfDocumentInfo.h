@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What QPdfWriter cannot say about a PDF it wrote: the subject in the document's
 // information and the language of its text in the catalogue. Both are added as an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrone-report: the report of a case from protocols and recordings, as PDF or HTML,
 // without a window (the offscreen platform unless another is set).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report as one QTextDocument, built once from its material: title, who and where
 // (only what the user typed), the period, the equipment and calibration, the summary,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a report to its file: HTML when the name ends in ".html" or ".htm" (in any
 // case), else PDF; replaced whole, so a failure leaves the old file or none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a report is made of: what the user chose (who and where as typed, the protocols,
 // recordings, the start time, the calibration, the equipment) and what was read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The evidence pack of a report as File > Export evidence and veltrone-report --pack make
 // it: the report as "report.pdf", the files the material was made of, and the facts of

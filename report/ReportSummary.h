@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's plain-language words: a short summary that says only what the material
 // supports ("The levels in the 40 Hz band exceed the reference curve by 6.0 dB"), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figures of the results window, of which the report shows the first two: every match
 // over time (one colour per file, the median and the interquartile band of the matches in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrum of a recording as the spectrum window and the report draw it: the band on
 // a logarithmic frequency axis, the level from 10 dB above the highest point down 100 dB,

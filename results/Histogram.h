@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A histogram of matched frequencies on a logarithmic frequency scale: the bins are of
 // equal width in octaves (at least 1/96 octave; at most 40 bins over the range of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Statistics of a set of matched frequencies and their octave analysis: every match is
 // compared with the median of the set; a match within 6 % of the median, of twice or of

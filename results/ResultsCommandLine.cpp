@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrone-results: the statistics and the octave analysis of protocol files on the
 // command line, one line per file and one for all files together.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table of results: one row per protocol file and one for all files together
 // ("ALL"), with the columns that the window, the CSV export and veltrone-results share,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/run, scripts/test, scripts/package and the packaging tests: installs
 # the Debian packages the project needs, copies the source tree.
 

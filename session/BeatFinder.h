@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The beat finder: a steady tone a fraction of a hertz beside a centre (a peak of a
 // recording, or the matched frequency), which the listener moves step by step while

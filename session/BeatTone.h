@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steady tones for listening to beats: loops that hold whole periods of every tone they
 // carry, so that the loop repeated sample for sample is one unbroken sine (or sum of

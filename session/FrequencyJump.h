@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The random step of the frequency after a saved protocol match, so that the next test
 // starts from a frequency the listener does not know.

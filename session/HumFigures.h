@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Figures of the looping hum shown beside its controls: its peak level and the frequency
 // its loop really plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hum as a session: the main frequency and the volume of the looping hum, the
 // envelope, the frequency protocol, the stimulation, the octave check and the beat

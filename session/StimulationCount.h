@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counting a stimulation in timer ticks: how many ticks it lasts and how full its gauge is.
 // Both are worked out in extended precision (long double) before rounding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration of each input device, remembered in the settings file's
 // [Calibration] section: one key per device name, the value the level in dB SPL of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the hum diary window remembers in the settings file's [Diary] section: the diary
 // file ("File"; by default HumDiary.tsv in the protocol folder) and the places noted

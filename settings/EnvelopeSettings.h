@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight envelope parameters as the user types them, their checks, and their keys in
 // the settings file and in sound profiles; shared by the main window's envelope fields,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An ini file (sections in square brackets, key=value lines) with the value formats of
 // the settings and profile files. Reads give the file as loaded with the writes made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every user setting in one record, read from and written to the settings file
 // "Veltrone.ini". The file also carries the main frequency of the main window.

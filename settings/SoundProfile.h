@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sound profiles: the parameters of one hum sound (duration, transition time, main
 // frequency, the random envelope) in a small ini file, twelve keys in the sections

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the spectrum window analyses with, remembered in the settings file's [Spectrum]
 // section: the band ("From", "To", in Hz), the resolution ("Resolution", in Hz; 0 for

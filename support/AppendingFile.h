@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file that grows by whole pieces of text (the lines of a protocol or a diary): each
 // append is one write that reaches the disk before it returns, so an abrupt end of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error style of the cores: an operation that can fail gives back what went
 // wrong as a value, the exact text and caption of the error box a front end shows for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A copy of a file into a new file, which says which of the two failed: a source that
 // cannot be read, or a destination that cannot be written (a full disk), each with its

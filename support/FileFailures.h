@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What went wrong with a file, in words for a message (to stand in brackets or after the
 // name), from the errno value that the file routines hand up.

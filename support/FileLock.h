@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An exclusive advisory lock (flock) of a file, held while the FileLock lives, so that
 // programs that read, change and replace a file (a correction of the diary) and those

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large buffers that are filled at once (a protocol's matches, a list of frequencies):
 // backed by large pages (2 MiB) where the system offers them, so that filling them takes a

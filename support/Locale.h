@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The locale formats the program uses: the decimal separator (settings file, profile
 // files, batch file names), today's date in the short date format and the time of day

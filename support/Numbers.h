@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Number entry and display: tolerant of a comma or a point on entry, always a point on
 // display; clamping and the ratio comparison the windows share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths, file names and folders in the platform's path syntax (on Linux "/" separates
 // folders and there are no drives; a leading "//" is kept as a network path is).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A true-colour PNG image made in memory (zlib for the compression), for pictures that
 // the command-line tools write without a window system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The process-wide pseudo-random generator (std::mt19937_64). Randomize seeds it from
 // the time of day in milliseconds, unless a test has fixed the seed.

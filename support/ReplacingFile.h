@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the program writes a whole file (settings, profiles, WAV files, batch files):
 // the bytes go into a new hidden temporary file beside the target, which is flushed to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files written by ReplacingFile that reach the disk and their names together, for a job
 // that writes many (the batch): one flush of their file system instead of one wait per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A recording named "-" on a command line is read from standard input. The readers of
 // recordings seek (headers, a second look at the start), which a pipe cannot, so standard

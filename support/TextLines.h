@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading text files that come from outside (protocols, diaries): the bytes are taken
 // piece by piece, as a stream, and split into lines at LF, CR LF or a lone CR, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one way the program talks to the user: message boxes, yes/no questions and
 // open/save file dialogs. The GUI installs a Qt implementation; tests install a

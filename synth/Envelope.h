@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A random amplitude envelope: a base level with randomly placed, randomly high and long
 // peaks whose bell-shaped flanks wrap around the end of the sound, so that the looped

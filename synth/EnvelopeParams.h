@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight parameters of the random amplitude envelope, in one value: the settings,
 // sound profiles, the batch job, the session and the envelope itself share it.

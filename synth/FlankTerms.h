@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The flank terms of an envelope peak, Level * exp(-(D / Width)^2), for a row of distances D,
 // each with the slack that bounds its difference to the term computed in extended precision

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sums of envelope gains and terms in double, rounded to float, with the check that tells
 // when a double sum may round elsewhere than the sum in extended precision.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // exp(-X) for 0 <= X <= NegativeExpLimit from plain double operations and no library call,
 // so that a loop over many arguments compiles to vector instructions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rounding to the nearest whole number with ties to the even one, and into the range of a
 // signed 16-bit sample, shared by the sine generator and the envelope.

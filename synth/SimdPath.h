@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The instruction sets the sample loops are compiled for, and the one they run with: the
 // best the CPU offers, or the one VELTRONE_SIMD names (sse2, avx2, avx512) when the CPU

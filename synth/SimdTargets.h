@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Attributes that compile one function for a wider instruction set than the baseline;
 // the inline functions it calls are compiled into it. The rounding stays that of single

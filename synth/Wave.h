@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One short PCM sound in memory and its generator: a sine trimmed to whole periods with
 // linear fade-in and fade-out ramps. Always mono, 44100 samples per second, 16 bits.

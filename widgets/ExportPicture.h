@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures for export that say what they are: title lines (what is shown, of which files,
 // when) drawn above one or more plots side by side, on the plots' palette. The lines are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: HTML help pages from the program's resources, opened at a topic by
 // its identifier ("Content", "Envelope", "Keyboard", "Spectrum", "Recording", "Results",

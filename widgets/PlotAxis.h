@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbers behind one axis of TPlotWidget: a linear or logarithmic scale, the home range
 // and the zoomed view inside it, the mapping of values to a position from 0 to 1, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small x/y plot drawn with QPainter: the spectrum and the results windows use it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts across the Qt edge byte for byte. The core keeps paths as the system's bytes;
 // most are UTF-8, but a folder name need not be. Qt's own conversions (fromStdString,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows that fit the screen they open on: a window laid out for a large screen, or
 // grown by a larger font or scale factor, is made no larger than the screen's free area

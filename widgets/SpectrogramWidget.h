@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The spectrogram on screen: time across, frequency up (linear, 10 to 500 Hz), colour for
 // the level (LevelColours.h) over 60 dB below the loudest cell, with a colour bar and its

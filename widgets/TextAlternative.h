@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text a screen reader gives for a picture the program draws itself (a plot, the
 // spectrogram, the gauge, the envelope sketch): a name that says what it is and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The analysis of synthetic recordings: frequencies, levels and the peaks found.
 
 #include <sndfile.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings that cannot be analysed, stopping, the live spectrum and saving a recording.
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real veltrone-analyse for the assessment by a procedure: the periods from a
 // file and from the diary, the procedure's figures, and its refusals.
 

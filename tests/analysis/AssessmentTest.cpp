@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The assessment of recordings by the published procedures: the weightings and the
 // procedures' figures against the published tables, the fluctuation rule and the Annex K
 // screening at their edges, the periods, and the night of a hum heard in two periods,

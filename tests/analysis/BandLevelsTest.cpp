@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Third-octave band filters against the class 1 masks, band levels of sines and noise,
 // Leq, Lmax and L90.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The acceptance limits of IEC 61260-1:2014 (Table 1, class 1) on the relative
 // attenuation of a one-third-octave filter at the normalised frequency Omega = f / fm:

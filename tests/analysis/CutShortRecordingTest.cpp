@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A night recording cut short (its writer killed) made whole at the next start: its
 // sample count written into its header, every sample kept; a file the user only opens
 // is never changed.

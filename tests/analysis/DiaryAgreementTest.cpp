@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Agreement of the diary and the levels, against a plain computation of the same figures
 // from the levels the test recording was made with.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The verdict of the ear against the measurement: the median of the matches on a peak, on
 // a harmonic or subharmonic of one, or on none, within the spectrum's resolution or the
 // median's own uncertainty, whichever is larger.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lossy recordings for the tests, encoded with FFmpeg's own AAC encoder in the containers
 // phones and cameras write, so that no ffmpeg program is needed to make them.

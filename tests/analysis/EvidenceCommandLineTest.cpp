@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real veltrone-analyse for band levels, levels over time and the spectrogram.
 
 #include <cmath>

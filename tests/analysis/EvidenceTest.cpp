@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calibration from a calibrator's tone, the start time of recordings, the spectrogram and
 // its picture.
 

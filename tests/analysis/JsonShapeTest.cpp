@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON of every command-line tool has one shape: an object whose "files" array holds
 // an object per file; every array holds objects (a series), never bare numbers, and every
 // value is a number, a string, true/false or null. Read back with Qt's JSON parser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measurement microphones' response files: the forms they come in, what is refused, and
 // the response applied to the band levels, the spectrum and the calibration.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every number form of the reports and manifests is printable text for any double: the
 // extremes read back as the value they stand for, in fixed or exponent form.
 #include <gtest/gtest.h>

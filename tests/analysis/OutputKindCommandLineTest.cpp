@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrone-analyse given a device or a pipe as its picture's output: refused, and named for
 // what it is, not as a matter of permissions.
 

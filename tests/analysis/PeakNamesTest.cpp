@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names of peaks: harmonics of lower peaks of the list, and mains lines.
 
 #include <gmock/gmock.h>

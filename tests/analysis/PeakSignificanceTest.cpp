@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The significance a peak needs: against the closed form of a single window, and noise
 // alone leaving the list of peaks empty while a tone in it is listed.
 #include <gtest/gtest.h>

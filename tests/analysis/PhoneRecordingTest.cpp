@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A phone's marks found in made recordings: the high-pass filter of its voice path and
 // its automatic level control, and nothing found where neither was applied.
 

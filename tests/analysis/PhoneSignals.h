@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Made recordings of what phones do to sound, at PhoneSignalRate: seeded white noise,
 // sines, the high-pass filter of a phone's voice path and its automatic level control.

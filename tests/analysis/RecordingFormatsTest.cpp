@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings in the containers of phones and cameras, read through FFmpeg's libraries:
 // the same peaks as the WAV of the same sound, lossy codings told with the range their
 // levels hold, damaged files refused with one message.

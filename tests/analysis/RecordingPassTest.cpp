@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass per recording: each recording read once for all its measurements, one cleaner
 // of unusable samples for every measurement, each channel measured on its own, and
 // several recordings measured side by side.

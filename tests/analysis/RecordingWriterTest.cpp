@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A night's recording written to FLAC as it comes in, and what happens when the disk fills.
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the hum comes from: frequency tracks to a stated precision, the hum against the
 // mains line of the same recording, when the hum is there, places and nights compared.
 // Signals are made here at 500 Hz, with the phase of each line integrated from its

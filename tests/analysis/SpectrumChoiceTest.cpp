@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum window's band, resolution and averaging: what is refused and why, what is
 // read, and the whole-spectrum table of several recordings on one grid.
 

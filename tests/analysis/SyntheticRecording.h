@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthetic recordings for the analysis tests: sines per channel plus seeded white
 // noise, written with libsndfile in any of its formats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast and Slow levels, percentile levels, the filters' settling, overloaded seconds and
 // under-range bands, against references computed here on the signal itself (not through
 // the meter's filters): an exponential average of the squared samples at the input rate.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real veltrone-analyse for the frequency track of a hum and its presence.
 
 #include <gmock/gmock.h>

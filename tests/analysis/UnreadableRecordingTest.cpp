@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording this user may not read is said to be unreadable, on each road that reads
 // recordings, never "damaged".
 

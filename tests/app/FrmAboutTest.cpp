@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box as the user sees it.
 #include "app/FrmAbout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's name, version, application id and icon, as the desktop sees them, and its
 // style.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt dialogs, answered by a timer that finds the open dialog, checks what it shows
 // and clicks like a user would.
 #include "widgets/QtText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pie gauge, the envelope picture and the busy cursor.
 #include <QApplication>
 #include <QCursor>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mix of the output stream without a device: loops, crossfades, stops and sounds
 // played once, frame by frame.
 #include "audio/Mixer.h"

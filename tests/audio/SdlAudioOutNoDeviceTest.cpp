@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output without a usable device: the failure comes back once per run of failures,
 // the requests return, and the device is tried again at every request.
 #include "audio/SdlAudioOut.h"

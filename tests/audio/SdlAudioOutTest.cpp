@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output on SDL's disk driver, which writes the exact output stream into a file:
 // the tests compare that stream with the samples they handed over. Every test starts
 // from silence: the fixture stops the sound and waits until the device is paused.

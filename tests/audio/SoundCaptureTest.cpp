@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording through SDL's disk driver, which reads the captured stream from a raw file
 // (SDL_DISKAUDIOFILEIN) in the device's format: here mono 32-bit floats.
 #include "audio/SoundCapture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a small batch job stay those of the pinned digests, which were taken from
 // the single-threaded code before it had paths for wider instruction sets: envelope off,
 // and on with a fixed seed; on every path this computer runs and for any number of jobs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diary file: appends of whole lines (also when the writer is killed or the disk is
 // full), lines not understood skipped and counted, tabs and line ends in the text kept,
 // edits saved whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The diary's ISO 8601 times with their local offset, written and read in the C locale.
 
 #include <cstdlib>

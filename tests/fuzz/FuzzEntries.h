@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The readers of files that come from outside (protocols, recordings, settings and
 // profile files, diaries, the start of a recording, calibrator recordings, the material

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A libFuzzer target for the reader VELTRONE_FUZZ_READER (see FuzzEntries.h); its files
 // go into a private folder under $TMPDIR (else /tmp), removed at the end.
 

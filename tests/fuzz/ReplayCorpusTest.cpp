@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the kept fuzz inputs (corpus/<reader>/*) through their readers: each must be
 // read or refused with a message, and what is read must make sense (FuzzEntries.cpp).
 

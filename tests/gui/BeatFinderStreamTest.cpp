@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat finder on SDL's disk driver, which writes the exact output stream into a file:
 // the tone, stepped by buttons and keys, and the demonstration's two tones are measured
 // from the stream's samples; the result lands in the protocol as a "#" line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation beeps of a save and the tuned hum as the listener hears them: the
 // played stream on SDL's disk driver.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hum diary window offscreen: two clicks note the hum (and "not heard" as easily),
 // a diary that cannot be written keeps the note and says why, edits of the table are
 // saved whole, and F12 opens the window from the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum window's second view offscreen: band levels with and without calibration,
 // the calibrator, the remembered calibration, the start time, and a night's recording on
 // SDL's disk driver.

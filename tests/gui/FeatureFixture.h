@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window with a fixed date and a scripted clock for the protocol, profile and
 // stimulation tests, and helpers for its menu items and files.

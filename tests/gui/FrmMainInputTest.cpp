@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls that move the frequency and the volume without typing.
 
 #include <QCheckBox>

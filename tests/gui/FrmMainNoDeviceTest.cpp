@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without a sound device: one box, and a lasting notice that stays until a
 // later play finds a device.
 

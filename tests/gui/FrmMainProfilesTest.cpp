@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound profiles and the wave export of the main window.
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frequency protocol: starting and ending, saved lines, the beep, the random step
 // and the failures of the protocol file.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window shows of its sound: playing, stopped or stimulating, which of
 // Start and Stop is in effect, the level, the loop's true frequency, and that the
 // frequency stays hidden with "Hide"; and how the window looks (its ink on a dark theme,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stimulation: its tone, its tick count and gauge, its end and the hum afterwards.
 // The timer's ticks are driven directly on a scripted clock, so no test waits, but one:
 // a blocked event loop on the real clock.

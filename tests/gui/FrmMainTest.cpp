@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's life, the road of the hum sound, typed input and the Help menu.
 
 #include <QAction>

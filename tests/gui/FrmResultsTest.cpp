@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The results window: opened from the Protocol menu (with the open protocol, the hum going
 // on), several files chosen at once, unreadable files named, the table, the exports.
 

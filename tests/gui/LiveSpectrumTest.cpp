@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum window's live picture of a recording in progress, fed as the microphone
 // delivers: drawn at its own pace and only when new sound has come, its level axis
 // following the sound.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window opens the options and batch dialogs from its menu; no window of the
 // program has a keyboard mnemonic twice, and every control of each is named for a screen
 // reader.

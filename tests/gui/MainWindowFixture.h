@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window on a fresh settings file, with every box recorded and answered by the
 // script, and helpers to find its controls and look at the hum file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The octave check on SDL's disk driver, which writes the exact output stream into a
 // file: the three tones A, B and C (the main frequency, its octave below and above, in
 // random order) are in the stream, 0.5 s apart, and the answer lands in the protocol as a

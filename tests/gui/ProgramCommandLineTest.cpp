@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of the program as the running application reads it, and the sound
 // profile it names, loaded into the main window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program, started offscreen in the test's fresh home folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report dialog offscreen, opened from the main window's File menu: a report written
 // as PDF, the evidence pack, and what the user is told when something fails.
 #include <QAction>

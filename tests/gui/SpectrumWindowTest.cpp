@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spectrum window offscreen: a file analysed and its peaks played, "Hide", exports,
 // errors, cancelling, the microphone on SDL's disk driver, and the main window's road.
 

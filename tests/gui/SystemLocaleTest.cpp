@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The locale formats the program takes from the system locale at start.
 
 #include <QRegularExpression>

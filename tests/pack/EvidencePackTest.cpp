@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evidence pack: sha256sum -c passes in its folder and fails after a change, the ZIP
 // holds the same files, names that repeat stay apart, and failures leave the originals.
 #include <gtest/gtest.h>

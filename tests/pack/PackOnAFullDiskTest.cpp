@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An evidence pack onto a disk that fills: the message names the copy that could not be
 // written and why, never the original, which stays whole.
 

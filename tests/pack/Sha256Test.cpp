@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SHA-256 against the test vectors of FIPS 180-4 (NIST's examples), also fed in pieces
 // that cross the 64-byte blocks, and a file.
 #include <gtest/gtest.h>

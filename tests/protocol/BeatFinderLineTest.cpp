@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat finder's protocol line, and readers of matches passing over it as a note.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conditions line: written and read back, hand-edited blanks, and lines that are not
 // one (left to the reader as comments).
 #include <gtest/gtest.h>

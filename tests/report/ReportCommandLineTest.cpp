@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrone-report as a user runs it: the PDF read back with pdftotext, the HTML file, and
 // the errors of unreadable inputs and an unwritable report.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small case for the report's tests: a protocol of three matches around 40 Hz with an
 // octave check, and a recording of a 40 Hz sine at -20 dBFS in faint noise, 8 seconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat finder's tones and offsets: seamless loops at the frequencies asked for, the
 // offsets held in their limits and stepped without drift, the sounds handed to the output.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hum session without Qt and without a sound device: an output that records what it
 // is handed, a listener that records what it is told, boxes through the scripted dialogs.
 #include "session/HumSession.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages that say what is at the name of an output, and a copy that names the file at
 // fault.
 

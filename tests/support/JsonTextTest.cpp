@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text as a JSON string: what any JSON reader takes, whatever the bytes of a name.
 
 #include "support/JsonText.h"

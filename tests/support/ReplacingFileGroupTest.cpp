@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that replace their targets together when their group commits.
 
 #include "support/ReplacingFileGroup.h"

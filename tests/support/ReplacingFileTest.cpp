@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer of whole files: read-only targets, folders without write permission,
 // planted links, kept owners and modes, missing folders, full disks and the temporary
 // files of killed saves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generators compute most samples and gains in double precision and only a few in
 // extended precision; these tests hold them to the plain extended-precision definitions.
 

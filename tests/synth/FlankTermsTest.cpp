@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // exp(-X) from plain double operations, and the flank terms built on it, held to the error
 // bounds that the envelope's choice between double and extended precision relies on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plain definitions of the sine samples and the envelope gains, evaluated step by step
 // in extended precision (long double) without any shortcut: the oracle that the generators

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of a window that a screen reader could not name: those on its tab order
 // (what the keyboard reaches) without an accessible name that has a word in it, or with

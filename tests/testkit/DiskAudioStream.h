@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SDL's disk audio driver for tests that look at what was played: it writes the exact
 // output stream into a file. The driver is chosen before SDL's first start in the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // While it lives, files this process writes cannot grow beyond a size (for root too), so
 // a write fails part way as on a full disk. SIGXFSZ is ignored meanwhile, so the write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The samples per channel that a FLAC file's STREAMINFO gives, read from its bytes as
 // the format lays them out (independent of libFLAC): -1 when the file does not start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Records, through inotify, the names removed from a folder and the names that files are
 // renamed to in it, in the order they happen: "removed NAME", "renamed to NAME".

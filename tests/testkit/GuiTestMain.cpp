@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Main of the GUI tests: an offscreen QApplication and SDL's dummy audio driver unless
 // the environment says otherwise, so no test needs a display or a sound card.
 #include <QApplication>

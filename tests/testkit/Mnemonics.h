@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The keyboard mnemonics of a window ("&R" in "&Reload" answers to Alt+R) that more than
 // one of its controls answers to. Qt then only moves the focus between them on each press

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Faults that only an ordinary user meets (a read-only folder, another user's file) cannot
 // be made for root, which may write anything. Tests of them start with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A folder that takes no new file while some files in it stay writable, for root too
 // (which the permission bits do not stop): a small tmpfs holds the files, its view at

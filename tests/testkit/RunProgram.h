@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a command-line program of the project from a test, in the test's home folder, with
 // standard input not a terminal (the file Input), and returns its exit code and its two

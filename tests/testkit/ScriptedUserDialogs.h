@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A user-dialog implementation for tests: records every message box and file dialog,
 // answers questions and file dialogs from a script. A question or file dialog that the

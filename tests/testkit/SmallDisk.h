@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small tmpfs mounted on a fresh folder while it lives: a real full disk (ENOSPC) for
 // the failed-write tests; with Inodes, a disk on which at most that many files and folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every test runs with HOME, XDG_CONFIG_HOME and XDG_CACHE_HOME in a fresh temporary
 // folder (removed afterwards), the point as decimal separator and the random generator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frequencies of steady tones in a stretch of samples, measured from the samples
 // alone: the magnitude of the Hann-windowed Fourier sum, evaluated at any frequency (not

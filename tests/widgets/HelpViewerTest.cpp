@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window: topics and context numbers open their pages, and F1 finds the number
 // of the focused widget or of the highlighted menu item.
 #include "widgets/HelpViewer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The axis of the plot widget: mapping, mended ranges, ticks and zoom bounds.
 #include <cmath>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plot widget offscreen: wheel, key and drag zoom, double clicks on markers and points, the
 // pointer signals, the pictures it writes and shows, and the hidden tick labels.
 #include <QAccessible>
