@@ -10,6 +10,7 @@
 #include "analysis/AssessmentReport.h"
 #include "analysis/EvidenceReport.h"
 #include "analysis/OrderedWork.h"
+#include "analysis/RecordingPass.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
@@ -84,16 +85,11 @@ bool WritePicture(const std::string& File, const RecordingEvidence& Evidence, co
   return true;
 }
 
-// Prints the assessment of File (read from Path); false (after saying why) when it has none.
-bool PrintAssessment(const std::string& File, const std::string& Path, const RecordingEvidence& Evidence, const EvidenceOptions& Options,
-                     DiaryTime Start, const std::vector<Period>& Periods, const DiaryAgreement* Agreement) {
-  std::vector<SpectrumPeak> Peaks;
-  try {
-    Peaks = AnalyseFile(Path, PeakSearch{}).Peaks;
-  } catch (const AnalysisError& Error) {
-    std::cerr << "veltrone-analyse: " << Error.what() << "\n";
-    return false;
-  }
+// Prints the assessment of File; false (after saying why) when it has none. Peaks: the
+// recording's, measured in the same pass as Evidence.
+bool PrintAssessment(const std::string& File, const RecordingEvidence& Evidence, const std::vector<SpectrumPeak>& Peaks,
+                     const EvidenceOptions& Options, DiaryTime Start, const std::vector<Period>& Periods,
+                     const DiaryAgreement* Agreement) {
   const Assessment Result =
       Assess(*Evidence.Meter, RequestedInput(Options.Assessment, Evidence, Start, Periods, Peaks, std::nullopt, Agreement));
   if (Options.Format == "tsv")
@@ -102,8 +98,31 @@ bool PrintAssessment(const std::string& File, const std::string& Path, const Rec
     std::cout << AssessmentAsText(File, Result,
                                   Agreement ? BestDiaryBandAmongPeaks(*Agreement, PeakFrequencies(Peaks)) : std::nullopt);
   std::cout << std::flush;
-  if (!Result.NoVerdict.empty()) std::cerr << "veltrone-analyse: " << File << ": " << Result.Verdict << "\n";
+  if (!Result.NoVerdict.empty()) SayOnStandardError("veltrone-analyse: " + File + ": " + Result.Verdict + "\n");
   return Result.NoVerdict.empty();
+}
+
+// The evidence of a recording and, for an assessment, its peaks (where the hum's band is
+// found), both from one read; a recording that cannot be measured carries the reason in
+// its evidence.
+struct MeasuredRecording {
+  RecordingEvidence Evidence;
+  std::vector<SpectrumPeak> Peaks;
+};
+
+MeasuredRecording Measure(const std::string& Path, const EvidenceRequest& Request, bool WithPeaks,
+                          const AnalysisProgress& Progress) {
+  if (!WithPeaks) return {GatherEvidence(Path, Request, Progress), {}};
+  MeasuredRecording Measured;
+  try {
+    RecordingMeasures Both = MeasureRecording(Path, {PeakSearch{}, Request}, Progress);
+    Measured.Evidence = std::move(*Both.Evidence);
+    Measured.Peaks = std::move(Both.Analysis->Peaks);
+  } catch (const AnalysisError& Error) {
+    Measured.Evidence.Scale = Request.Scale;
+    Measured.Evidence.Error = Error.what();
+  }
+  return Measured;
 }
 
 }  // namespace
@@ -176,21 +195,22 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   // The files side by side, one per core, printed in their order; intervals as TSV are
   // written as they are measured instead, file after file (their rows are the progress).
   const bool Streamed = Intervals && Options.Format == "tsv";
-  RecordingsSideBySide<RecordingEvidence> Work(
+  RecordingsSideBySide<MeasuredRecording> Work(
       Given.Paths, Streamed ? 1 : UsableCores(),
-      [&Request, &NameOf, Streamed](const std::string& File, const AnalysisProgress& Told) {
+      [&Request, &NameOf, Streamed, Assessing](const std::string& File, const AnalysisProgress& Told) {
         EvidenceRequest Asked = Request;
         if (Streamed)
           Asked.Intervals = [&Name = NameOf.at(File), &Asked](const BandLevelMeter& Meter, size_t Interval,
                                                               const float* MeanSquares) {
             std::cout << IntervalAsTsv(Name, Meter, Interval, MeanSquares, Asked.Scale);
           };
-        return GatherEvidence(File, Asked, Told);
+        return Measure(File, Asked, Assessing, Told);
       },
       Streamed ? [](const std::string&, double) {} : Progress.Show, Progress.Clear);
   for (size_t Each = 0; Each < Given.Names.size(); ++Each) {
     const std::string& File = Given.Names[Each];
-    const RecordingEvidence Evidence = Work.Take();
+    const MeasuredRecording Measured = Work.Take();
+    const RecordingEvidence& Evidence = Measured.Evidence;
     if (!Evidence.Ok()) {
       SayOnStandardError("veltrone-analyse: " + Evidence.Error + "\n");
       AllDone = false;
@@ -217,7 +237,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
     const DiaryAgreement* Figures = Agreement ? &*Agreement : nullptr;
     if (Assessing) {
       const DiaryTime Moment = Options.Start ? *Options.Start : MomentOf(*Evidence.Start);
-      if (!PrintAssessment(File, Given.Paths[Each], Evidence, Options, Moment, Periods, Figures)) AllDone = false;
+      if (!PrintAssessment(File, Evidence, Measured.Peaks, Options, Moment, Periods, Figures)) AllDone = false;
       continue;
     }
     // The text and JSON tables carry it in their heads; a spreadsheet's lines cannot.
