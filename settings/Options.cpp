@@ -47,8 +47,9 @@ struct Reader {
   const IniFile& Ini;
   // An empty value stands for the default folder of the day.
   void Folder(const char* S, const char* K, std::string& Field, const std::string& Default) {
-    const std::string Value = Ini.ReadString(S, K, "");
-    Field = NormalizeFolderName(TrimBlanks(Value).empty() ? Default : Value);
+    // A value that normalises to nothing (blanks, or only delimiters such as "/") is none.
+    const std::string Value = NormalizeFolderName(Ini.ReadString(S, K, ""));
+    Field = Value.empty() ? NormalizeFolderName(Default) : Value;
   }
   void String(const char* S, const char* K, std::string& Field, const std::string& Default) {
     Field = Ini.ReadString(S, K, Default);

@@ -118,6 +118,20 @@ TEST_F(OptionsTest, AFolderEndingInABlankKeepsItsBlank) {
   }
 }
 
+// A folder of only delimiters normalises to nothing, so it is the default, before and
+// after a save.
+TEST_F(OptionsTest, AFolderOfOnlyDelimitersIsTheDefault) {
+  WriteWholeFile(SettingsFilePath(), "[Paths]\nTemp Folder=/\nProtocol Folder=///\n");
+  Load();
+  EXPECT_EQ(Options.TempFolder, DefaultTempFolder());
+  EXPECT_EQ(Options.ProtocolFolder, DefaultDocumentsFolder());
+  Save();
+  Options = TOptions{};
+  Load();
+  EXPECT_EQ(Options.TempFolder, DefaultTempFolder());
+  EXPECT_EQ(Options.ProtocolFolder, DefaultDocumentsFolder());
+}
+
 TEST_F(OptionsTest, OnlyTheDefaultTempFolderIsMadeAtLoad) {
   const std::string Elsewhere = TestHomeFolder() + "/elsewhere";
   WriteSettings("[Paths]\nTemp Folder=" + Elsewhere + "\n");
