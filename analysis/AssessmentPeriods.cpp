@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "support/FileFailures.h"
 #include "support/Paths.h"
 #include "support/ReplacingFile.h"
 #include "support/TextLines.h"
@@ -148,7 +149,7 @@ Result<std::vector<Period>> ReadPeriods(const std::string& Path) {
 
 Outcome WritePeriods(const std::string& Path, const std::vector<Period>& Periods) {
   if (const int Error = ReplaceFileContent(Path, FormatPeriods(Periods)))
-    return Problem("Could not save the periods", Path, std::strerror(Error));
+    return Problem("Could not save the periods", Path, WriteFailureText(Path, Error));
   return {};
 }
 

@@ -10,7 +10,6 @@
 #include "analysis/AssessmentReport.h"
 #include "analysis/EvidenceReport.h"
 #include "analysis/OrderedWork.h"
-#include "analysis/RecordingPass.h"
 #include "analysis/SoundFile.h"
 #include "analysis/SpectrogramPicture.h"
 #include "diary/DiaryFile.h"
@@ -102,29 +101,6 @@ bool PrintAssessment(const std::string& File, const RecordingEvidence& Evidence,
   return Result.NoVerdict.empty();
 }
 
-// The evidence of a recording and, for an assessment, its peaks (where the hum's band is
-// found), both from one read; a recording that cannot be measured carries the reason in
-// its evidence.
-struct MeasuredRecording {
-  RecordingEvidence Evidence;
-  std::vector<SpectrumPeak> Peaks;
-};
-
-MeasuredRecording Measure(const std::string& Path, const EvidenceRequest& Request, bool WithPeaks,
-                          const AnalysisProgress& Progress) {
-  if (!WithPeaks) return {GatherEvidence(Path, Request, Progress), {}};
-  MeasuredRecording Measured;
-  try {
-    RecordingMeasures Both = MeasureRecording(Path, {PeakSearch{}, Request}, Progress);
-    Measured.Evidence = std::move(*Both.Evidence);
-    Measured.Peaks = std::move(Both.Analysis->Peaks);
-  } catch (const AnalysisError& Error) {
-    Measured.Evidence.Scale = Request.Scale;
-    Measured.Evidence.Error = Error.what();
-  }
-  return Measured;
-}
-
 }  // namespace
 
 GivenRecordings ReadableRecordings(const std::vector<std::string>& Files, StandardInputCopy& Input,
@@ -195,7 +171,7 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
   // The files side by side, one per core, printed in their order; intervals as TSV are
   // written as they are measured instead, file after file (their rows are the progress).
   const bool Streamed = Intervals && Options.Format == "tsv";
-  RecordingsSideBySide<MeasuredRecording> Work(
+  RecordingsSideBySide<EvidenceWithPeaks> Work(
       Given.Paths, Streamed ? 1 : UsableCores(),
       [&Request, &NameOf, Streamed, Assessing](const std::string& File, const AnalysisProgress& Told) {
         EvidenceRequest Asked = Request;
@@ -204,12 +180,14 @@ bool PrintEvidence(const std::vector<std::string>& Files, const EvidenceOptions&
                                                               const float* MeanSquares) {
             std::cout << IntervalAsTsv(Name, Meter, Interval, MeanSquares, Asked.Scale);
           };
-        return Measure(File, Asked, Assessing, Told);
+        // An assessment finds the hum's band among the peaks, from the same read.
+        return Assessing ? GatherEvidenceAndPeaks(File, Asked, PeakSearch{}, Told)
+                         : EvidenceWithPeaks{GatherEvidence(File, Asked, Told), {}};
       },
       Streamed ? [](const std::string&, double) {} : Progress.Show, Progress.Clear);
   for (size_t Each = 0; Each < Given.Names.size(); ++Each) {
     const std::string& File = Given.Names[Each];
-    const MeasuredRecording Measured = Work.Take();
+    const EvidenceWithPeaks Measured = Work.Take();
     const RecordingEvidence& Evidence = Measured.Evidence;
     if (!Evidence.Ok()) {
       SayOnStandardError("veltrone-analyse: " + Evidence.Error + "\n");

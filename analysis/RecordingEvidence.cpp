@@ -142,20 +142,23 @@ RecordingEvidence EvidenceMeasure::Take(const RecordingPass& Pass) {
 
 namespace {
 
-// The evidence of one pass, or the reason there is none.
-RecordingEvidence EvidenceOf(const EvidenceRequest& Request,
+// The evidence (and, when Peaks asks, the peaks) of one pass, or the reason there is none.
+EvidenceWithPeaks EvidenceOf(const EvidenceRequest& Request, const std::optional<PeakSearch>& Peaks,
                              const std::function<RecordingMeasures(const PassRequest&)>& Measure) {
-  RecordingEvidence Failed;
-  Failed.Scale = Request.Scale;
-  Failed.Microphone = Request.Microphone;
+  EvidenceWithPeaks Result;
   try {
-    return std::move(*Measure({std::nullopt, Request}).Evidence);
+    RecordingMeasures Measured = Measure({Peaks, Request});
+    Result.Evidence = std::move(*Measured.Evidence);
+    if (Measured.Analysis) Result.Peaks = std::move(Measured.Analysis->Peaks);
+    return Result;
   } catch (const AnalysisError& Error) {
-    Failed.Error = Error.what();
+    Result.Evidence.Error = Error.what();
   } catch (const AnalysisCancelled& Cancelled) {
-    Failed.Error = Cancelled.what();
+    Result.Evidence.Error = Cancelled.what();
   }
-  return Failed;
+  Result.Evidence.Scale = Request.Scale;
+  Result.Evidence.Microphone = Request.Microphone;
+  return Result;
 }
 
 }  // namespace
@@ -170,14 +173,23 @@ BandTable EvidenceBands(const RecordingEvidence& Evidence) {
 
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress) {
-  return EvidenceOf(Request, [&](const PassRequest& Asked) { return MeasureRecording(Path, Asked, Progress); });
+  return EvidenceOf(Request, std::nullopt,
+                    [&](const PassRequest& Asked) { return MeasureRecording(Path, Asked, Progress); })
+      .Evidence;
+}
+
+EvidenceWithPeaks GatherEvidenceAndPeaks(const std::string& Path, const EvidenceRequest& Request,
+                                         const PeakSearch& Search, const AnalysisProgress& Progress) {
+  return EvidenceOf(Request, Search, [&](const PassRequest& Asked) { return MeasureRecording(Path, Asked, Progress); });
 }
 
 RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRate,
                                  const EvidenceRequest& Request, const std::string& Name,
                                  const AnalysisProgress& Progress) {
-  return EvidenceOf(Request, [&](const PassRequest& Asked) {
-    SamplesReader Reader(Mono, SampleRate);
-    return MeasureRecording(Reader, Name, Asked, Progress);
-  });
+  return EvidenceOf(Request, std::nullopt,
+                    [&](const PassRequest& Asked) {
+                      SamplesReader Reader(Mono, SampleRate);
+                      return MeasureRecording(Reader, Name, Asked, Progress);
+                    })
+      .Evidence;
 }

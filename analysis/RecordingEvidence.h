@@ -109,7 +109,16 @@ BandTable EvidenceBands(const RecordingEvidence& Evidence);
 RecordingEvidence GatherEvidence(const std::string& Path, const EvidenceRequest& Request,
                                  const AnalysisProgress& Progress = {});
 
-// The same for a mono recording in memory (float samples: full scale at 1); Name stands
+// The evidence of a file and its peaks (those Search asks for), from one read; when the
+// recording cannot be measured its evidence carries the reason and the peaks are none.
+struct EvidenceWithPeaks {
+  RecordingEvidence Evidence;
+  std::vector<SpectrumPeak> Peaks;
+};
+EvidenceWithPeaks GatherEvidenceAndPeaks(const std::string& Path, const EvidenceRequest& Request,
+                                         const PeakSearch& Search, const AnalysisProgress& Progress = {});
+
+// The same as GatherEvidence for a mono recording in memory (float samples: full scale at 1); Name stands
 // for the file in messages.
 RecordingEvidence GatherEvidence(const std::vector<float>& Mono, double SampleRate,
                                  const EvidenceRequest& Request, const std::string& Name,
